@@ -1,0 +1,30 @@
+#pragma once
+// The program's log: "demo.log" in the application directory, appended to, INFO and above.
+// Each line reads "LEVEL:component:message". Safe to call from any thread.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace morvane::log {
+
+enum class Level { Debug, Info, Warning, Error };
+
+// Opens (appending) the log file; until then lines go nowhere but to the sink.
+void open(const std::string& path);
+void close();
+
+// An extra receiver of every written line (tests use it to read what was logged).
+using Sink = std::function<void(Level, std::string_view component, std::string_view message)>;
+void set_sink(Sink sink);
+
+void write(Level level, std::string_view component, std::string_view message);
+
+inline void debug(std::string_view c, std::string_view m) { write(Level::Debug, c, m); }
+inline void info(std::string_view c, std::string_view m) { write(Level::Info, c, m); }
+inline void warning(std::string_view c, std::string_view m) { write(Level::Warning, c, m); }
+inline void error(std::string_view c, std::string_view m) { write(Level::Error, c, m); }
+
+std::string_view level_name(Level level);
+
+}  // namespace morvane::log

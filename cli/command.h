@@ -1,0 +1,24 @@
+#pragma once
+// morvane-cli sub-commands: each writes JSON to standard output and returns the exit status.
+// Failures throw CliError, which main prints as {"error": {"title", "message"}} with status 1.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace morvane::cli {
+
+struct CliError : std::runtime_error {
+  CliError(std::string title, std::string message)
+      : std::runtime_error(message), title(std::move(title)) {}
+  std::string title;
+};
+
+using Args = std::vector<std::string>;
+
+// Value of "--name VALUE" in args, or `fallback`.
+std::string option(const Args& args, const std::string& name, const std::string& fallback = "");
+// Positional arguments (those not starting with "--" and not an option's value).
+std::vector<std::string> positionals(const Args& args);
+
+}  // namespace morvane::cli

@@ -1,0 +1,22 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+
+#include "cli/command.h"
+
+namespace morvane::cli {
+
+using Command = std::function<int(const Args&)>;
+
+int run_load(const Args& args);
+
+// Sub-command name to its function.
+inline const std::map<std::string, Command>& command_table() {
+  static const std::map<std::string, Command> table{
+      {"load", run_load},
+  };
+  return table;
+}
+
+}  // namespace morvane::cli
