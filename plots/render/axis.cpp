@@ -118,7 +118,7 @@ double Axis::pixel(double c) const {
 
 void set_range(Axis& axis, const std::vector<Extent>& extents) {
   auto [low, high] = automatic_range(axis, extents);
-  const auto& given = elements((*axis.spec).is_null() ? Json() : member(*axis.spec, "range"));
+  const auto& given = elements(member(*axis.spec, "range"));
   if (given.size() == 2) {
     if (const auto v = range_end(axis, given[0])) low = *v;
     if (const auto v = range_end(axis, given[1])) high = *v;

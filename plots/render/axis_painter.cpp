@@ -92,7 +92,7 @@ void paint_grid(QPainter& painter, const Axis& axis, double across_from, double 
   const Json& spec = *axis.spec;
   if (!axis.visible) return;
   if (boolean_or(spec, "showgrid", true)) {
-    const QColor color = parse_color(spec["gridcolor"]).value_or(QColor(0xee, 0xee, 0xee));
+    const QColor color = parse_color(member(spec, "gridcolor")).value_or(QColor(0xee, 0xee, 0xee));
     const double width = std::clamp(number_or(spec, "gridwidth", 1), 0.0, 20.0);
     if (width > 0) {
       QPen pen(color, width);
@@ -108,7 +108,7 @@ void paint_grid(QPainter& painter, const Axis& axis, double across_from, double 
   const bool zeroline = boolean_or(spec, "zeroline", boolean_or(spec, "showgrid", true));
   const double low = std::min(axis.low, axis.high), high = std::max(axis.low, axis.high);
   if (zeroline && axis.type == AxisType::Linear && low < 0 && high > 0) {
-    const QColor color = parse_color(spec["zerolinecolor"]).value_or(default_axis_color);
+    const QColor color = parse_color(member(spec, "zerolinecolor")).value_or(default_axis_color);
     painter.setPen(QPen(color, std::clamp(number_or(spec, "zerolinewidth", 1), 0.0, 20.0)));
     const double p = axis.pixel(0);
     if (axis.letter == 'x') painter.drawLine(QPointF(p, across_from), QPointF(p, across_to));
@@ -127,13 +127,13 @@ void paint_axis(QPainter& painter, const Axis& axis, const AxisDecor& decor, dou
 
   if (boolean_or(spec, "showline", false)) {
     const double width = std::clamp(number_or(spec, "linewidth", 1), 0.0, 20.0);
-    QPen pen(parse_color(spec["linecolor"]).value_or(axis_color(axis)), width);
+    QPen pen(parse_color(member(spec, "linecolor")).value_or(axis_color(axis)), width);
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     painter.drawLine(at(axis.pixel_low, line), at(axis.pixel_high, line));
   }
   if (decor.tick_length > 0) {
-    QPen pen(parse_color(spec["tickcolor"]).value_or(axis_color(axis)),
+    QPen pen(parse_color(member(spec, "tickcolor")).value_or(axis_color(axis)),
              std::clamp(number_or(spec, "tickwidth", 1), 0.0, 20.0));
     painter.setPen(pen);
     for (const Tick& t : axis.ticks) {
