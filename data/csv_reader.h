@@ -1,0 +1,25 @@
+#pragma once
+// Reading delimited text into a Table.
+//
+// Blank lines are skipped; the first remaining line is the header. Fields may be enclosed
+// in double quotes, a doubled quote inside standing for one. Empty cells and the usual
+// missing-value markers (NA, N/A, NaN, NULL, None, ...) are missing. Each column's kind:
+// integer when every cell is a whole number and none is missing; floating point when every
+// present cell is a number; boolean for True/False words; text otherwise.
+
+#include <string_view>
+
+#include "data/table.h"
+
+namespace morvane {
+
+struct CsvLimits {
+  size_t max_header_bytes = 1 << 20;  // a header line longer than this is not a table
+  size_t max_columns = 20'000;
+};
+
+// Throws ReadError for a row with more fields than the header, a text without any line,
+// or a header past the limits. `text` must be valid UTF-8.
+Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits = {});
+
+}  // namespace morvane
