@@ -1,262 +1,169 @@
 #include "data/csv_reader.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "data/csv_cells.h"
+#include "data/csv_tokenizer.h"
 #include "data/header_names.h"
 #include "data/loader_error.h"
+#include "data/text_source.h"
 
 namespace morvane {
 namespace {
 
-// ---------------------------------------------------------------- tokenizing
+using namespace csv_cells;
 
-// Fields of one row. Unquoted fields point into the text; quoted fields holding a doubled
-// quote are unescaped into `scratch`.
-struct Row {
-  std::vector<std::string_view> fields;
-  std::vector<std::string> scratch;
-};
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class Tokenizer {
- public:
-  Tokenizer(std::string_view text, char delim) : text_(text), delim_(delim) {}
+// What a column holds so far. Numbers start as integers and widen to floating point;
+// anything that is not the column's kind turns it into text.
+enum class Mode : uint8_t { Unknown, Int, Float, Bool, Text };
 
-  size_t position() const { return pos_; }
-  size_t row_start() const { return row_start_; }
-  void seek(size_t pos) { pos_ = pos; }
-  bool done(size_t end) const { return pos_ >= end; }
+// One column's cells within one chunk of rows, stored in the kind seen so far.
+struct ChunkColumn {
+  Mode mode = Mode::Unknown;
+  bool has_missing = false;
+  std::vector<int64_t> ints;     // Unknown, Int, Bool (0/1)
+  std::vector<double> floats;    // Float (NaN when missing)
+  std::vector<uint8_t> missing;  // every mode, 1 = missing
+  std::string chars;             // Text
+  std::vector<uint64_t> ends;    // Text
 
-  // Reads the next non-blank row starting before `end`; false at the end.
-  bool next(Row& row, size_t end) {
-    while (pos_ < end) {
-      const char first = text_[pos_];
-      if ((first == '\n' || first == '\r' || first == ' ') && skip_if_blank()) continue;
-      row.fields.clear();
-      row_start_ = pos_;
-      read_fields(row);
-      return true;
-    }
-    return false;
+  size_t size() const { return missing.size(); }
+
+  size_t expected_rows = 0;  // for reserving storage once the kind is known
+
+  void reserve(size_t rows) {
+    expected_rows = rows;
+    missing.reserve(rows);
   }
 
- private:
-  // Steps over the current line when it holds nothing but spaces.
-  bool skip_if_blank() {
-    size_t p = pos_;
-    while (p < text_.size() && (text_[p] == ' ' || text_[p] == '\r')) {
-      if (text_[p] == '\r' && (p + 1 >= text_.size() || text_[p + 1] != '\n')) break;
-      ++p;
+  void add_missing() {
+    if (ints.capacity() == 0 && mode == Mode::Unknown) ints.reserve(expected_rows);
+    has_missing = true;
+    missing.push_back(1);
+    switch (mode) {
+      case Mode::Float: floats.push_back(kNaN); break;
+      case Mode::Text: ends.push_back(chars.size()); break;
+      default: ints.push_back(0); break;
     }
-    if (p < text_.size() && text_[p] != '\n' && text_[p] != '\r') return false;
-    pos_ = skip_newline(p);
+  }
+
+  void to_float() {
+    floats.reserve(std::max(expected_rows, ints.size()));
+    floats.resize(ints.size());
+    for (size_t i = 0; i < ints.size(); ++i) floats[i] = missing[i] ? kNaN : static_cast<double>(ints[i]);
+    std::vector<int64_t>().swap(ints);
+    mode = Mode::Float;
+  }
+
+  // Text cells take about as many bytes per cell as the first ones did.
+  void reserve_chars() {
+    if (ends.size() == 64 && chars.capacity() < expected_rows * (chars.size() / 64 + 1))
+      chars.reserve(expected_rows * (chars.size() + 63) / 64 * 11 / 10);
+  }
+
+  // Adds a present cell; false when it does not fit the column's kind (it becomes text).
+  bool add(std::string_view raw) {
+    const std::string_view f = trim_spaces(raw);
+    switch (mode) {
+      case Mode::Unknown:
+      case Mode::Int: {
+        if (mode == Mode::Unknown && ints.capacity() == 0) ints.reserve(expected_rows);
+        int64_t i;
+        if (parse_int(f, i)) {
+          mode = Mode::Int;
+          ints.push_back(i);
+          break;
+        }
+        double d;
+        if (parse_double(f, d)) {
+          to_float();
+          floats.push_back(d);
+          break;
+        }
+        if (mode == Mode::Unknown && (is_true_word(f) || is_false_word(f))) {
+          mode = Mode::Bool;
+          ints.push_back(is_true_word(f));
+          break;
+        }
+        return false;
+      }
+      case Mode::Float: {
+        double d;
+        if (!parse_double(f, d)) return false;
+        floats.push_back(d);
+        break;
+      }
+      case Mode::Bool:
+        if (!is_true_word(f) && !is_false_word(f)) return false;
+        ints.push_back(is_true_word(f));
+        break;
+      case Mode::Text:
+        chars.append(raw);
+        ends.push_back(chars.size());
+        reserve_chars();
+        break;
+    }
+    missing.push_back(0);
     return true;
   }
 
-  size_t skip_newline(size_t at) const {
-    if (at >= text_.size()) return text_.size();
-    if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') return at + 2;
-    return at + 1;
-  }
-
-  void read_fields(Row& row) {
-    size_t used_scratch = 0;
-    while (true) {
-      if (pos_ < text_.size() && text_[pos_] == '"') {
-        read_quoted(row, used_scratch);
-      } else {
-        const size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != delim_ && text_[pos_] != '\n' && text_[pos_] != '\r')
-          ++pos_;
-        row.fields.push_back(text_.substr(start, pos_ - start));
-      }
-      if (pos_ < text_.size() && text_[pos_] == delim_) {
-        ++pos_;
-        continue;
-      }
-      pos_ = skip_newline(pos_);
+  void add_text(std::string_view raw) {
+    if (is_missing_marker(raw)) {
+      add_missing();
       return;
     }
+    chars.append(raw);
+    ends.push_back(chars.size());
+    missing.push_back(0);
+    reserve_chars();
   }
 
-  // A field in double quotes; text after the closing quote up to the delimiter is kept,
-  // as spreadsheet programs do.
-  void read_quoted(Row& row, size_t& used_scratch) {
-    ++pos_;
-    const size_t start = pos_;
-    bool escaped = false;
-    while (pos_ < text_.size()) {
-      if (text_[pos_] == '"') {
-        if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-          escaped = true;
-          pos_ += 2;
-          continue;
-        }
-        break;
-      }
-      ++pos_;
-    }
-    std::string_view inner = text_.substr(start, pos_ - start);
-    if (pos_ < text_.size()) ++pos_;  // closing quote
-    const size_t tail_start = pos_;
-    while (pos_ < text_.size() && text_[pos_] != delim_ && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
-    const std::string_view tail = text_.substr(tail_start, pos_ - tail_start);
-    if (!escaped && tail.empty()) {
-      row.fields.push_back(inner);
-      return;
-    }
-    if (row.scratch.size() <= used_scratch) row.scratch.emplace_back();
-    std::string& s = row.scratch[used_scratch++];
-    s.clear();
-    for (size_t i = 0; i < inner.size(); ++i) {
-      s.push_back(inner[i]);
-      if (inner[i] == '"') ++i;  // the second quote of a doubled pair
-    }
-    s.append(tail);
-    row.fields.push_back(s);
+  void start_text() {
+    mode = Mode::Text;
+    ends.reserve(expected_rows);
+    std::vector<int64_t>().swap(ints);
+    std::vector<double>().swap(floats);
+    missing.clear();
+    chars.clear();
+    ends.clear();
+    has_missing = false;
   }
-
-  std::string_view text_;
-  char delim_;
-  size_t pos_ = 0;
-  size_t row_start_ = 0;
 };
-
-size_t line_number_at(std::string_view text, size_t pos) {
-  return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
-}
-
-// ---------------------------------------------------------------- cell kinds
-
-enum CellClass : uint8_t { kMissing = 1, kInt = 2, kFloat = 4, kBool = 8, kText = 16 };
-
-bool is_missing_marker(std::string_view f) {
-  static constexpr std::array<std::string_view, 19> markers{
-      "",     "#N/A", "#N/A N/A", "#NA",  "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
-      "<NA>", "N/A",  "NA",       "NULL", "NaN",     "None",     "n/a",  "nan",  "null"};
-  if (f.size() > 8) return false;
-  return std::find(markers.begin(), markers.end(), f) != markers.end();
-}
-
-std::string_view trim_spaces(std::string_view f) {
-  const size_t b = f.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  const size_t e = f.find_last_not_of(' ');
-  return f.substr(b, e - b + 1);
-}
-
-bool is_true_word(std::string_view f) { return f == "True" || f == "TRUE" || f == "true"; }
-bool is_false_word(std::string_view f) { return f == "False" || f == "FALSE" || f == "false"; }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Decimal number syntax: sign, digits with at most one point, optional exponent; or inf.
-bool is_float_syntax(std::string_view f) {
-  size_t i = 0;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-  const std::string_view rest = f.substr(i);
-  if (rest.size() == 3 || rest.size() == 8) {
-    std::string lower(rest);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "inf" || lower == "infinity") return true;
-  }
-  size_t digits = 0;
-  while (i < f.size() && is_digit(f[i])) ++i, ++digits;
-  if (i < f.size() && f[i] == '.') {
-    ++i;
-    while (i < f.size() && is_digit(f[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
-    ++i;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-    size_t exp_digits = 0;
-    while (i < f.size() && is_digit(f[i])) ++i, ++exp_digits;
-    if (exp_digits == 0) return false;
-  }
-  return i == f.size();
-}
-
-bool parse_int(std::string_view f, int64_t& out) {
-  if (!f.empty() && f[0] == '+') f.remove_prefix(1);
-  if (f.empty() || (f[0] == '-' && f.size() == 1)) return false;
-  const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
-  return ec == std::errc() && end == f.data() + f.size();
-}
-
-double parse_double(std::string_view f) {
-  if (!f.empty() && f[0] == '+') f.remove_prefix(1);
-  double out = 0;
-  const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
-  if (ec == std::errc::result_out_of_range) {
-    // Too large or too small to represent: infinity or zero with the right sign.
-    const bool negative = !f.empty() && f[0] == '-';
-    const auto e = f.find_first_of("eE");
-    const bool tiny = e != std::string_view::npos && f.find('-', e) != std::string_view::npos;
-    out = tiny ? (negative ? -0.0 : 0.0)
-               : (negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity());
-  }
-  return out;
-}
-
-uint8_t classify(std::string_view raw) {
-  if (is_missing_marker(raw)) return kMissing;
-  const std::string_view f = trim_spaces(raw);
-  if (f.empty()) return kText;
-  if (is_digit(f[0]) || f[0] == '-' || f[0] == '+' || f[0] == '.' || f[0] == 'i' || f[0] == 'I') {
-    int64_t i;
-    if (f.find_first_of(".eEnN") == std::string_view::npos && parse_int(f, i)) return kInt;
-    if (is_float_syntax(f)) return kFloat;
-  }
-  if (is_true_word(f) || is_false_word(f)) return kBool;
-  return kText;
-}
-
-ValueKind kind_of(uint8_t seen, size_t rows) {
-  if (rows == 0 || (seen & kText)) return ValueKind::Text;
-  if ((seen & kBool) && (seen & (kInt | kFloat))) return ValueKind::Text;
-  if (seen & kBool) return ValueKind::Boolean;
-  if (seen == kInt) return ValueKind::Integer;
-  return ValueKind::Float;  // numbers with missing cells, or only missing cells
-}
-
-// ---------------------------------------------------------------- chunks
 
 struct Chunk {
-  size_t begin = 0, end = 0;
+  size_t begin = 0, end = 0;  // byte range, starting at a line start
   size_t rows = 0;
-  size_t first_row = 0;  // rows in earlier chunks
-  std::vector<uint8_t> seen;
+  std::vector<ChunkColumn> columns;
 };
 
-// Byte ranges that start at line starts. The text can be split only when no field is
-// quoted, since a quoted field may hold a line break.
+// Byte ranges that start at line starts. The text is split only when no field is quoted,
+// since a quoted field may hold a line break.
 std::vector<Chunk> split_into_chunks(std::string_view text, size_t begin, size_t columns) {
   const size_t size = text.size() - begin;
   const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-  const bool splittable = size > (4u << 20) && threads > 1 &&
-                          std::memchr(text.data() + begin, '"', size) == nullptr;
+  const bool splittable =
+      size > (4u << 20) && threads > 1 && std::memchr(text.data() + begin, '"', size) == nullptr;
+  const size_t parts = splittable ? threads : 1;
   std::vector<Chunk> chunks;
   size_t start = begin;
-  const size_t parts = splittable ? threads : 1;
-  for (size_t k = 1; k <= parts; ++k) {
-    size_t stop = k == parts ? text.size() : begin + size * k / parts;
+  for (size_t k = 1; k <= parts && start < text.size(); ++k) {
+    size_t stop = text.size();
     if (k < parts) {
-      const auto nl = text.find('\n', stop);
+      const auto nl = text.find('\n', std::max(start, begin + size * k / parts));
       stop = nl == std::string_view::npos ? text.size() : nl + 1;
     }
-    if (stop <= start) continue;
     Chunk c;
     c.begin = start;
     c.end = stop;
-    c.seen.assign(columns, 0);
+    c.columns.resize(columns);
     chunks.push_back(std::move(c));
     start = stop;
   }
@@ -265,170 +172,218 @@ std::vector<Chunk> split_into_chunks(std::string_view text, size_t begin, size_t
 
 template <typename Work>
 void run_parallel(std::vector<Chunk>& chunks, Work work) {
-  std::vector<std::thread> threads;
   std::vector<std::exception_ptr> errors(chunks.size());
-  for (size_t k = 1; k < chunks.size(); ++k)
-    threads.emplace_back([&, k] {
-      try {
-        work(chunks[k]);
-      } catch (...) {
-        errors[k] = std::current_exception();
-      }
-    });
-  try {
-    if (!chunks.empty()) work(chunks[0]);
-  } catch (...) {
-    errors[0] = std::current_exception();
-  }
+  auto guarded = [&](size_t k) {
+    try {
+      work(chunks[k]);
+    } catch (...) {
+      errors[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < chunks.size(); ++k) threads.emplace_back(guarded, k);
+  if (!chunks.empty()) guarded(0);
   for (auto& t : threads) t.join();
   for (auto& e : errors)
     if (e) std::rethrow_exception(e);
 }
 
-// ---------------------------------------------------------------- column storage
+size_t line_number_at(std::string_view text, size_t pos) {
+  return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+}
 
-struct ColumnStore {
-  ValueKind kind = ValueKind::Text;
-  std::vector<int64_t> ints;
-  std::vector<double> floats;
-  std::vector<uint8_t> missing;
-  std::vector<std::string> chunk_chars;        // text cells, one arena per chunk
-  std::vector<std::vector<uint64_t>> chunk_ends;
+class DelimitedReader {
+ public:
+  DelimitedReader(std::string_view text, char delimiter, size_t columns, const MappedFile* source)
+      : text_(text), delimiter_(delimiter), columns_(columns), source_(source) {}
 
-  void allocate(size_t rows, size_t chunks) {
-    if (kind == ValueKind::Float) floats.assign(rows, std::numeric_limits<double>::quiet_NaN());
-    else if (kind != ValueKind::Text) ints.assign(rows, 0);
-    if (kind != ValueKind::Float) missing.assign(rows, 0);
-    if (kind == ValueKind::Text) {
-      chunk_chars.resize(chunks);
-      chunk_ends.resize(chunks);
-    }
-  }
-
-  void store(size_t row, size_t chunk, std::string_view raw) {
-    if (kind == ValueKind::Text) {
-      auto& chars = chunk_chars[chunk];
-      if (is_missing_marker(raw)) missing[row] = 1;
-      else chars.append(raw);
-      chunk_ends[chunk].push_back(chars.size());
-      return;
-    }
-    if (is_missing_marker(raw)) {
-      if (kind != ValueKind::Float) missing[row] = 1;
-      return;
-    }
-    const std::string_view f = trim_spaces(raw);
-    switch (kind) {
-      case ValueKind::Integer: parse_int(f, ints[row]); break;
-      case ValueKind::Boolean: ints[row] = is_true_word(f) ? 1 : 0; break;
-      default: floats[row] = parse_double(f); break;
-    }
-  }
-
-  // Cells past a short row's end are missing.
-  void store_missing(size_t row, size_t chunk) {
-    if (kind == ValueKind::Text) chunk_ends[chunk].push_back(chunk_chars[chunk].size());
-    if (kind != ValueKind::Float) missing[row] = 1;
-  }
-
-  Column finish() {
-    switch (kind) {
-      case ValueKind::Float: return Column::from_doubles(std::move(floats));
-      case ValueKind::Text: return finish_text();
-      default: return Column::from_int_storage(kind, std::move(ints), std::move(missing));
-    }
-  }
-
-  Column finish_text() {
-    std::string chars;
-    std::vector<uint64_t> ends;
-    size_t total_chars = 0, total_cells = 0;
-    for (size_t k = 0; k < chunk_chars.size(); ++k) {
-      total_chars += chunk_chars[k].size();
-      total_cells += chunk_ends[k].size();
-    }
-    if (chunk_chars.size() == 1) {
-      chars = std::move(chunk_chars[0]);
-      ends = std::move(chunk_ends[0]);
-    } else {
-      chars.reserve(total_chars);
-      ends.reserve(total_cells);
-      for (size_t k = 0; k < chunk_chars.size(); ++k) {
-        const uint64_t base = chars.size();
-        chars.append(chunk_chars[k]);
-        for (uint64_t e : chunk_ends[k]) ends.push_back(base + e);
-        std::string().swap(chunk_chars[k]);
-        std::vector<uint64_t>().swap(chunk_ends[k]);
+  void read(Chunk& chunk) const {
+    const size_t estimate = estimate_rows(chunk);
+    for (auto& c : chunk.columns) c.reserve(estimate);
+    CsvTokenizer tok(text_, delimiter_);
+    tok.seek(chunk.begin);
+    CsvRow row;
+    size_t released = chunk.begin;
+    while (tok.next(row, chunk.end)) {
+      if (source_ && tok.position() - released > (8u << 20)) {
+        source_->release(text_.data() + released, text_.data() + tok.row_start());
+        released = tok.row_start();
       }
+      if (row.fields.size() > columns_) too_many_fields(tok.row_start(), row.fields.size());
+      for (size_t c = 0; c < row.fields.size(); ++c) add_cell(chunk, c, row.fields[c]);
+      for (size_t c = row.fields.size(); c < columns_; ++c) chunk.columns[c].add_missing();
+      ++chunk.rows;
+    }
+  }
+
+  // Reads a chunk's cells of one column again, as text.
+  void reread_as_text(Chunk& chunk, size_t c) const {
+    ChunkColumn& column = chunk.columns[c];
+    column.start_text();
+    CsvTokenizer tok(text_, delimiter_);
+    tok.seek(chunk.begin);
+    CsvRow row;
+    while (tok.next(row, chunk.end)) {
+      if (c < row.fields.size()) column.add_text(row.fields[c]);
+      else column.add_missing();
+    }
+  }
+
+ private:
+  // Rows in the chunk, judged from the line breaks of its first 64 KiB.
+  size_t estimate_rows(const Chunk& chunk) const {
+    const size_t size = chunk.end - chunk.begin;
+    const size_t sample = std::min<size_t>(size, 64 << 10);
+    const auto breaks = std::count(text_.begin() + static_cast<std::ptrdiff_t>(chunk.begin),
+                                   text_.begin() + static_cast<std::ptrdiff_t>(chunk.begin + sample), '\n');
+    const double per_byte = static_cast<double>(breaks + 1) / static_cast<double>(std::max<size_t>(sample, 1));
+    return std::min<size_t>(static_cast<size_t>(per_byte * static_cast<double>(size) * 1.02) + 16, size + 1);
+  }
+
+  void add_cell(Chunk& chunk, size_t c, std::string_view raw) const {
+    ChunkColumn& column = chunk.columns[c];
+    if (is_missing_marker(raw)) {
+      column.add_missing();
+      return;
+    }
+    if (column.add(raw)) return;
+    // The cell is not of the column's kind: the column is text, earlier cells included.
+    const size_t before = column.size();
+    reread_rows_as_text(chunk, c, before);
+    column.add_text(raw);
+  }
+
+  void reread_rows_as_text(Chunk& chunk, size_t c, size_t rows) const {
+    ChunkColumn& column = chunk.columns[c];
+    column.start_text();
+    CsvTokenizer tok(text_, delimiter_);
+    tok.seek(chunk.begin);
+    CsvRow row;
+    for (size_t r = 0; r < rows && tok.next(row, chunk.end); ++r) {
+      if (c < row.fields.size()) column.add_text(row.fields[c]);
+      else column.add_missing();
+    }
+  }
+
+  [[noreturn]] void too_many_fields(size_t pos, size_t saw) const {
+    throw ReadError("Error tokenizing data: expected " + std::to_string(columns_) + " fields in line " +
+                    std::to_string(line_number_at(text_, pos)) + ", saw " + std::to_string(saw) + ".");
+  }
+
+  std::string_view text_;
+  char delimiter_;
+  size_t columns_;
+  const MappedFile* source_;
+};
+
+// The column's kind over all chunks.
+ValueKind final_kind(const std::vector<Chunk>& chunks, size_t c, size_t rows) {
+  bool ints = false, floats = false, bools = false, texts = false, missing = false;
+  for (const auto& chunk : chunks) {
+    const auto& col = chunk.columns[c];
+    missing |= col.has_missing;
+    switch (col.mode) {
+      case Mode::Int: ints = true; break;
+      case Mode::Float: floats = true; break;
+      case Mode::Bool: bools = true; break;
+      case Mode::Text: texts = true; break;
+      case Mode::Unknown: break;
+    }
+  }
+  if (rows == 0 || texts || (bools && (ints || floats))) return ValueKind::Text;
+  if (bools) return ValueKind::Boolean;
+  if (ints && !floats && !missing) return ValueKind::Integer;
+  return ValueKind::Float;  // numbers with gaps or fractions, or nothing but missing cells
+}
+
+// Joins one column's chunks into a Column of `kind`, freeing each chunk's cells on the way.
+Column join_chunks(std::vector<Chunk>& chunks, size_t c, ValueKind kind, size_t rows) {
+  if (kind == ValueKind::Float) {
+    for (auto& chunk : chunks)
+      if (chunk.columns[c].mode != Mode::Float) chunk.columns[c].to_float();
+    std::vector<double> values = std::move(chunks.front().columns[c].floats);
+    values.reserve(rows);
+    chunks.front().columns[c] = ChunkColumn{};
+    for (auto& chunk : chunks) {
+      if (&chunk == &chunks.front()) continue;
+      auto& col = chunk.columns[c];
+      values.insert(values.end(), col.floats.begin(), col.floats.end());
+      col = ChunkColumn{};
+    }
+    return Column::from_doubles(std::move(values));
+  }
+  if (kind == ValueKind::Text) {
+    auto& first = chunks.front().columns[c];
+    std::string chars = std::move(first.chars);
+    std::vector<uint64_t> ends = std::move(first.ends);
+    std::vector<uint8_t> missing = std::move(first.missing);
+    first = ChunkColumn{};
+    for (auto& chunk : chunks) {
+      if (&chunk == &chunks.front()) continue;
+      auto& col = chunk.columns[c];
+      const uint64_t base = chars.size();
+      chars.append(col.chars);
+      for (uint64_t e : col.ends) ends.push_back(base + e);
+      missing.insert(missing.end(), col.missing.begin(), col.missing.end());
+      col = ChunkColumn{};
     }
     return Column::from_text_storage(std::move(chars), std::move(ends), std::move(missing));
   }
-};
-
-[[noreturn]] void too_many_fields(std::string_view text, size_t pos, size_t expected, size_t saw) {
-  throw ReadError("Error tokenizing data: expected " + std::to_string(expected) + " fields in line " +
-                  std::to_string(line_number_at(text, pos)) + ", saw " + std::to_string(saw) + ".");
+  std::vector<int64_t> values = std::move(chunks.front().columns[c].ints);
+  std::vector<uint8_t> missing = std::move(chunks.front().columns[c].missing);
+  chunks.front().columns[c] = ChunkColumn{};
+  values.reserve(rows);
+  missing.reserve(rows);
+  for (auto& chunk : chunks) {
+    if (&chunk == &chunks.front()) continue;
+    auto& col = chunk.columns[c];
+    values.insert(values.end(), col.ints.begin(), col.ints.end());
+    missing.insert(missing.end(), col.missing.begin(), col.missing.end());
+    col = ChunkColumn{};
+  }
+  return Column::from_int_storage(kind, std::move(values), std::move(missing));
 }
 
 }  // namespace
 
-Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits) {
-  Tokenizer header_reader(text, delimiter);
-  Row header;
+void check_first_line(std::string_view text, const CsvLimits& limits) {
+  const size_t start = text.find_first_not_of(" \r\n");
+  if (start == std::string_view::npos) return;
+  const size_t window = std::min(text.size() - start, limits.max_header_bytes + 1);
+  if (std::memchr(text.data() + start, '\n', window) == nullptr && window > limits.max_header_bytes)
+    throw ReadError("The first line is longer than " + std::to_string(limits.max_header_bytes) +
+                    " bytes; the file does not look like a table.");
+}
+
+Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits,
+                     const MappedFile* source) {
+  check_first_line(text, limits);
+  CsvTokenizer header_reader(text, delimiter);
+  CsvRow header;
   if (!header_reader.next(header, text.size()))
     throw ReadError("No columns to parse from file: it is empty or holds only blank lines.");
-  if (header_reader.position() > limits.max_header_bytes)
-    throw ReadError("The first line is longer than " + std::to_string(limits.max_header_bytes >> 20) +
-                    " MiB; the file does not look like a table.");
   const size_t columns = header.fields.size();
   if (columns > limits.max_columns)
     throw ReadError("The header has " + std::to_string(columns) + " fields, more than the " +
                     std::to_string(limits.max_columns) + " columns a table may have.");
 
-  // First pass: count rows and learn each column's kind.
+  const DelimitedReader reader(text, delimiter, columns, source);
   auto chunks = split_into_chunks(text, header_reader.position(), columns);
-  run_parallel(chunks, [&](Chunk& chunk) {
-    Tokenizer tok(text, delimiter);
-    tok.seek(chunk.begin);
-    Row row;
-    while (tok.next(row, chunk.end)) {
-      if (row.fields.size() > columns) too_many_fields(text, tok.row_start(), columns, row.fields.size());
-      for (size_t c = 0; c < row.fields.size(); ++c) chunk.seen[c] |= classify(row.fields[c]);
-      for (size_t c = row.fields.size(); c < columns; ++c) chunk.seen[c] |= kMissing;
-      ++chunk.rows;
-    }
-  });
+  run_parallel(chunks, [&](Chunk& chunk) { reader.read(chunk); });
 
   size_t rows = 0;
-  std::vector<uint8_t> seen(columns, 0);
-  for (auto& chunk : chunks) {
-    chunk.first_row = rows;
-    rows += chunk.rows;
-    for (size_t c = 0; c < columns; ++c) seen[c] |= chunk.seen[c];
-  }
-
-  std::vector<ColumnStore> stores(columns);
-  for (size_t c = 0; c < columns; ++c) {
-    stores[c].kind = kind_of(seen[c], rows);
-    stores[c].allocate(rows, chunks.size());
-  }
-
-  // Second pass: convert every cell into its column's storage.
-  run_parallel(chunks, [&](Chunk& chunk) {
-    const size_t k = static_cast<size_t>(&chunk - chunks.data());
-    Tokenizer tok(text, delimiter);
-    tok.seek(chunk.begin);
-    Row row;
-    for (size_t r = chunk.first_row; tok.next(row, chunk.end); ++r) {
-      for (size_t c = 0; c < row.fields.size(); ++c) stores[c].store(r, k, row.fields[c]);
-      for (size_t c = row.fields.size(); c < columns; ++c) stores[c].store_missing(r, k);
-    }
-  });
+  for (const auto& chunk : chunks) rows += chunk.rows;
 
   Table table;
   table.rows = rows;
   const auto names = unique_header_names(header.fields);
-  for (size_t c = 0; c < columns; ++c) table.columns.push_back({names[c], stores[c].finish()});
+  for (size_t c = 0; c < columns; ++c) {
+    const ValueKind kind = final_kind(chunks, c, rows);
+    if (kind == ValueKind::Text)
+      for (auto& chunk : chunks)
+        if (chunk.columns[c].mode != Mode::Text) reader.reread_as_text(chunk, c);
+    table.columns.push_back({names[c], join_chunks(chunks, c, kind, rows)});
+  }
   return table;
 }
 

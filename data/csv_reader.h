@@ -18,8 +18,17 @@ struct CsvLimits {
   size_t max_columns = 20'000;
 };
 
+class MappedFile;
+
+// Throws ReadError when the first non-blank line of `text` is longer than the limit, without
+// reading further: a text that is one huge line is refused before it is read whole.
+void check_first_line(std::string_view text, const CsvLimits& limits = {});
+
 // Throws ReadError for a row with more fields than the header, a text without any line,
 // or a header past the limits. `text` must be valid UTF-8.
-Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits = {});
+// When `text` lies in `source`, the pages the reader has passed are released as it goes,
+// so a large file is never held in memory whole next to its columns.
+Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits = {},
+                     const MappedFile* source = nullptr);
 
 }  // namespace morvane

@@ -35,7 +35,10 @@ std::string bracketed_list(const std::vector<std::string>& items) {
 }
 
 char choose_delimiter(std::string_view text) {
-  const auto proposed = sniff_delimiter(utf8_prefix(text, kSnifferSample));
+  // The sample must be text before anything is guessed from it.
+  const std::string_view sample = utf8_prefix(text.substr(0, 4 * kSnifferSample), kSnifferSample);
+  require_text(sample, "The file");
+  const auto proposed = sniff_delimiter(sample);
   if (!proposed) {
     log::info(kComponent, "Could not detect delimiter automatically. Falling back to comma (',').");
     return ',';
@@ -107,8 +110,10 @@ Table FileLoader::load(const std::string& file) const {
 Table FileLoader::load_csv(const std::string& file) const {
   const MappedFile mapped(file);
   const std::string_view text = strip_bom(mapped.bytes());
+  const char delimiter = choose_delimiter(text);
+  check_first_line(text);  // before the whole file is read to check it
   require_text(text, "The file");
-  return read_delimited(text, choose_delimiter(text));
+  return read_delimited(text, delimiter, {}, &mapped);
 }
 
 Table FileLoader::load_excel(const std::string& file, const std::string& extension) const {

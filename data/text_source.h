@@ -18,6 +18,10 @@ class MappedFile {
 
   std::string_view bytes() const { return {data_, size_}; }
 
+  // Lets the system drop the pages of [begin, end) from memory: a reader calls it for text
+  // it has passed. The pages stay readable and are read from the file again if touched.
+  void release(const char* begin, const char* end) const;
+
  private:
   const char* data_ = nullptr;
   size_t size_ = 0;
