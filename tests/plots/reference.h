@@ -14,26 +14,26 @@
 
 namespace morvane::test {
 
-inline const nlohmann::json& reference() {
-  static const nlohmann::json ref = [] {
+inline const nlohmann::ordered_json& reference() {
+  static const nlohmann::ordered_json ref = [] {
     std::ifstream in(std::string(MORVANE_FIXTURES) + "/plots/reference.json");
     if (!in) throw std::runtime_error("reference.json is missing; run make_reference.py");
-    return nlohmann::json::parse(in);
+    return nlohmann::ordered_json::parse(in);
   }();
   return ref;
 }
 
 // Numbers with null as a missing value.
-inline std::vector<double> numbers(const nlohmann::json& list) {
+inline std::vector<double> numbers(const nlohmann::ordered_json& list) {
   std::vector<double> out;
   for (const auto& v : list) out.push_back(v.is_null() ? NAN : v.get<double>());
   return out;
 }
 
-inline Column float_column(const nlohmann::json& list) { return Column::from_doubles(numbers(list)); }
+inline Column float_column(const nlohmann::ordered_json& list) { return Column::from_doubles(numbers(list)); }
 
 // "YYYY-MM-DD HH:MM:SS" texts (null for missing) as a date-time column.
-inline Column datetime_column(const nlohmann::json& list) {
+inline Column datetime_column(const nlohmann::ordered_json& list) {
   Column c(ValueKind::DateTime);
   for (const auto& v : list) {
     if (v.is_null()) {
