@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/load_table.h"
 #include "data/fileloader.h"
 
 namespace morvane::cli {
@@ -18,17 +19,20 @@ nlohmann::ordered_json name_json(const Value& name) {
 
 }  // namespace
 
-int run_load(const Args& args) {
-  const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli load FILE");
-  Table table;
+Table load_table(const std::string& path) {
   try {
-    table = FileLoader().load(files[0]);
+    return FileLoader().load(path);
   } catch (const LoaderError& e) {
     throw CliError(e.title(), e.message());
   } catch (const ReadError& e) {
     throw CliError("File Loading", e.what());
   }
+}
+
+int run_load(const Args& args) {
+  const auto files = positionals(args);
+  if (files.size() != 1) throw CliError("Usage", "morvane-cli load FILE");
+  const Table table = load_table(files[0]);
   nlohmann::ordered_json out;
   out["rows"] = table.rows;
   out["columns"] = nlohmann::ordered_json::array();
