@@ -189,10 +189,11 @@ void Column::push_label() {
   if (!labels_.empty()) labels_.push_back(labels_.back() + 1);
 }
 
+// Called after the cell was stored; the mask exists from the first missing cell on.
 void Column::mark_missing(bool missing) {
   if (kind_ == ValueKind::Float) return;
   if (missing && missing_.empty()) missing_.assign(size() - 1, 0);
-  if (!missing_.empty()) missing_.push_back(missing ? 1 : 0);
+  if (missing || !missing_.empty()) missing_.push_back(missing ? 1 : 0);
 }
 
 void Column::append_int(int64_t v) {
