@@ -1,0 +1,132 @@
+#include "stats/statistical_functions/confidence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/order_statistics.h"
+#include "stats/statistical_functions/random_source.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kBootstrapResamples = 1000;
+
+struct Moments {
+  double mean, sd;
+};
+
+// Two passes: the mean, then the sum of squared deviations (no cancellation).
+Moments mean_and_sd(std::span<const double> v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  const double mean = sum / static_cast<double>(v.size());
+  double ss = 0;
+  for (double x : v) ss += (x - mean) * (x - mean);
+  return {mean, std::sqrt(ss / static_cast<double>(v.size() - 1))};
+}
+
+void require_values(std::span<const double> values, size_t at_least, const char* routine) {
+  if (values.size() < at_least)
+    throw std::invalid_argument(std::string(routine) + " needs at least " + std::to_string(at_least) +
+                                (at_least == 1 ? " value." : " values."));
+}
+
+// Uniform indices in [0, n) from the 32-bit halves of the generator's 64-bit outputs, by
+// Lemire's multiply-shift with rejection (unbiased; a rejection is rare, probability < n / 2^32).
+class IndexDraws {
+ public:
+  IndexDraws(std::mt19937_64& generator, uint32_t n) : g_(generator), n_(n), threshold_(-n % n) {}
+
+  uint32_t next() {
+    uint64_t m = uint64_t{next_word()} * n_;
+    while (static_cast<uint32_t>(m) < threshold_) m = uint64_t{next_word()} * n_;
+    return static_cast<uint32_t>(m >> 32);
+  }
+
+ private:
+  uint32_t next_word() {
+    if (spare_) {
+      spare_ = false;
+      return static_cast<uint32_t>(buffer_ >> 32);
+    }
+    buffer_ = g_();
+    spare_ = true;
+    return static_cast<uint32_t>(buffer_);
+  }
+
+  std::mt19937_64& g_;
+  uint32_t n_, threshold_;
+  uint64_t buffer_ = 0;
+  bool spare_ = false;
+};
+
+// The 2.5th and 97.5th percentiles of the medians of bootstrap resamples. A resample is kept
+// as the count of draws of each position of the sorted sample; its median lies at the
+// positions where the running count passes the middle (a counting selection, O(n) per
+// resample, no sorting).
+std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
+  const size_t n = sorted.size();
+  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("bootstrap: sample too large");
+  // 1-based ranks of the middle order statistics (equal for odd n).
+  const size_t lower_rank = (n + 1) / 2, upper_rank = n / 2 + 1;
+  std::vector<uint32_t> draws(n);
+  std::vector<double> medians(kBootstrapResamples);
+  for (double& median : medians) {
+    std::fill(draws.begin(), draws.end(), 0u);
+    random_source::with_generator([&](std::mt19937_64& g) {
+      IndexDraws index(g, static_cast<uint32_t>(n));
+      for (size_t k = 0; k < n; ++k) ++draws[index.next()];
+    });
+    size_t seen = 0, position = 0;
+    while (seen + draws[position] < lower_rank) seen += draws[position++];
+    const size_t lower = position;
+    while (seen + draws[position] < upper_rank) seen += draws[position++];
+    median = lower == position ? sorted[lower] : (sorted[lower] + sorted[position]) / 2;
+  }
+  std::sort(medians.begin(), medians.end());
+  const double tail = (1 - kConfidenceLevel) / 2 * 100;
+  return {percentile_of_sorted(medians, tail), percentile_of_sorted(medians, 100 - tail)};
+}
+
+}  // namespace
+
+MeanCi compute_ci(std::span<const double> values) {
+  require_values(values, 2, "compute_ci");
+  const auto [mean, sd] = mean_and_sd(values);
+  const double n = static_cast<double>(values.size());
+  const double se = sd / std::sqrt(n);
+  const double h = se * dist::t_quantile((1 + kConfidenceLevel) / 2, n - 1);
+  return {mean, sd, se, mean - h, mean + h};
+}
+
+GroupMeanCi compute_group_ci(std::span<const double> values) {
+  require_values(values, 1, "compute_group_ci");
+  const auto n = static_cast<int64_t>(values.size());
+  if (n == 1) return {1, values[0], std::nan(""), 0, values[0], values[0]};
+  const MeanCi ci = compute_ci(values);
+  return {n, ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
+}
+
+MedianCi compute_median_iqr_ci(std::span<const double> values) {
+  require_values(values, 1, "compute_median_iqr_ci");
+  std::vector<double> sorted(values.begin(), values.end());
+  std::sort(sorted.begin(), sorted.end());
+  const double med = median_of_sorted(sorted);
+  const double iqr = percentile_of_sorted(sorted, 75) - percentile_of_sorted(sorted, 25);
+  const auto [low, high] = bootstrap_median_ci(sorted);
+  return {med, iqr, low, high};
+}
+
+GroupMedianCi compute_group_median_ci(std::span<const double> values) {
+  const MedianCi m = compute_median_iqr_ci(values);
+  return {static_cast<int64_t>(values.size()), m.median, m.iqr, m.ci_low, m.ci_high};
+}
+
+}  // namespace morvane
