@@ -88,7 +88,16 @@ void BarArtist::prepare_histogram(const Axis& position_axis) {
                        bin_edge(position_axis, member(spec, "start")),
                        bin_edge(position_axis, member(spec, "end")), size);
   }
-  std::vector<double> counts = bin_counts(values, bins);
+  automatic_bins_ = position_axis.type != AxisType::Category && !spec.is_object() &&
+                    !number(*info.json, letter == 'x' ? "nbinsx" : "nbinsy");
+  log_positions_ = position_axis.type == AxisType::Log;
+  binned_values_ = std::move(values);
+  use_bins(bins);
+}
+
+void BarArtist::use_bins(const BinSpec& bins) {
+  bars.clear();
+  std::vector<double> counts = bin_counts(binned_values_, bins);
   normalise_counts(counts, text_or(*info.json, "histnorm", ""), bins.size);
   bin_size = bins.size;
   for (std::size_t i = 0; i < counts.size(); ++i) {
@@ -97,7 +106,7 @@ void BarArtist::prepare_histogram(const Axis& position_axis) {
     bar.point = i;
     bar.value = counts[i];
     const double center = bins.edge(i) + bins.size / 2;
-    bar.position = position_axis.type == AxisType::Log ? std::log10(center) : center;
+    bar.position = log_positions_ ? std::log10(center) : center;
     bar.width = bins.size;
     bars.push_back(bar);
   }
@@ -156,7 +165,10 @@ void BarArtist::paint(QPainter& painter, const Axis& x, const Axis& y) const {
 
     QPainterPath area;
     area.addRect(rect);
+    // Neighbouring bars (histograms) would show seams if their edges were blended.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     if (!patterned || fillmode == "overlay") painter.fillPath(area, color);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     if (patterned) {
       BarPattern pattern;
       pattern.shape = shape.get<std::string>();
@@ -218,7 +230,13 @@ void BarArtist::paint_text(QPainter& painter, const Bar& bar, const QRectF& orie
     const QColor bar_color =
         parse_color(per_point(member(info["marker"], "color"), bar.point)).value_or(info.color);
     style = text_style(info["insidetextfont"], style);
-    if (!member(info["insidetextfont"], "color").is_string()) style.color = contrasting_text(bar_color);
+    // A pattern that replaces the fill leaves the bar mostly background: the text reads on that.
+    const Json& pattern = member(info["marker"], "pattern");
+    const Json& shape = per_point(member(pattern, "shape"), bar.point);
+    const bool hollow = shape.is_string() && !shape.get<std::string>().empty() &&
+                        text_or(pattern, "fillmode", "replace") != "overlay";
+    if (!member(info["insidetextfont"], "color").is_string())
+      style.color = hollow ? global.color : contrasting_text(bar_color);
     if (vertical(info)) {
       const QPointF anchor(rect.center().x(), positive ? rect.top() + pad : rect.bottom() - pad);
       draw_text(painter, lines, style, anchor, HAlign::Center, positive ? VAlign::Top : VAlign::Bottom);
@@ -272,6 +290,21 @@ void arrange_bars(const std::vector<BarArtist*>& traces, const Json& layout) {
       std::all_of(drawn.begin(), drawn.end(), [](const BarArtist* t) { return t->is_histogram(); });
   const double bargap = std::clamp(number_or(layout, "bargap", all_histograms ? 0.0 : 0.2), 0.0, 1.0);
   const double groupgap = std::clamp(number_or(layout, "bargroupgap", 0.0), 0.0, 1.0);
+
+  // Stacked or grouped histograms share one set of automatic bins so their bars line up.
+  if (mode != "overlay") {
+    std::vector<BarArtist*> shared;
+    std::vector<double> pooled;
+    for (BarArtist* t : drawn) {
+      if (!t->is_histogram() || !t->automatic_bins()) continue;
+      shared.push_back(t);
+      pooled.insert(pooled.end(), t->binned_values().begin(), t->binned_values().end());
+    }
+    if (shared.size() > 1) {
+      const BinSpec bins = choose_bins(pooled, std::nullopt, {}, {}, {});
+      for (BarArtist* t : shared) t->use_bins(bins);
+    }
+  }
 
   // Distance between neighbouring positions of plain bars: the slot each position owns.
   std::vector<double> positions;

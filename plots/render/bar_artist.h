@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plots/render/artist.h"
+#include "plots/render/histogram_bins.h"
 
 namespace morvane::render {
 
@@ -31,6 +32,10 @@ class BarArtist : public Artist {
   void paint_legend_symbol(QPainter& painter, QRectF box) const override;
 
   bool is_histogram() const { return info.kind == TraceKind::Histogram; }
+  // Histograms whose bins the trace leaves to the renderer, which may share them with others.
+  bool automatic_bins() const { return automatic_bins_; }
+  const std::vector<double>& binned_values() const { return binned_values_; }
+  void use_bins(const BinSpec& bins);
   std::vector<Bar> bars;
   double bin_size = 0;  // histograms: the width every bin spans
   bool stacked = false;
@@ -39,6 +44,9 @@ class BarArtist : public Artist {
   void prepare_bars(const Axis& position_axis);
   void prepare_histogram(const Axis& position_axis);
   void paint_text(QPainter& painter, const Bar& bar, const QRectF& rect) const;
+  std::vector<double> binned_values_;  // histograms: values in data units
+  bool automatic_bins_ = false;
+  bool log_positions_ = false;
   std::string barmode_;
   const Json& layout_;
 };

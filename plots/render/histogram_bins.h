@@ -18,7 +18,7 @@ struct BinSpec {
 // Largest number of bins a histogram is drawn with; finer explicit bins are coarsened.
 constexpr std::size_t max_bins = 5000;
 
-// Automatic bins over the finite values: a "nice" width (1, 2 or 5 times a power of ten) near
+// Automatic bins over the finite values: a "nice" width (1, 2 or 5 times a power of ten) above
 // 2 sd / n^0.4, or near range / nbins when `nbins` is given; integer data get edges between
 // integers. Explicit start/end/size override the matching parts.
 BinSpec choose_bins(const std::vector<double>& values, std::optional<int> nbins,

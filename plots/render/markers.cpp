@@ -70,7 +70,15 @@ MarkerShape marker_shape(const Json& symbol, double size) {
   else if (name == "hexagon") path.addPolygon(regular(6, r * 1.1, -90));
   else if (name == "hexagram") path.addPolygon(regular(6, r * 1.3, -90, r * 0.75));
   else if (name == "octagon") path.addPolygon(regular(8, r * 1.1, 22.5));
-  else path.addEllipse(QPointF(0, 0), r, r);
+  else if (name.rfind("line-", 0) == 0) {
+    // Line symbols are strokes only: "line-ns" vertical, "line-ew" horizontal, "line-ne"/"line-nw" slanted.
+    shape.open = true;
+    if (name == "line-ew") path.moveTo(-r, 0), path.lineTo(r, 0);
+    else if (name == "line-ne") path.moveTo(-r, r), path.lineTo(r, -r);
+    else if (name == "line-nw") path.moveTo(-r, -r), path.lineTo(r, r);
+    else path.moveTo(0, -r), path.lineTo(0, r);
+    return shape;
+  } else path.addEllipse(QPointF(0, 0), r, r);
   path.closeSubpath();
   return shape;
 }

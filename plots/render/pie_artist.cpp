@@ -95,8 +95,10 @@ void PieArtist::paint(QPainter& painter, const QRectF& plot) const {
   const bool hide_small = text_or(uniform, "mode", "") == "hide";
   const std::string textposition = text_or(*info.json, "textposition", "auto");
 
-  // Angles in Qt's convention: degrees counterclockwise from three o'clock.
-  double start = 90 - rotation;
+  // Angles in Qt's convention: degrees counterclockwise from three o'clock. As on the
+  // interactive page, the first slice lies just right of twelve o'clock either way round.
+  const double first_sweep = slices_.empty() ? 0 : 360 * slices_.front().value / total;
+  double start = 90 - rotation - (clockwise ? 0 : first_sweep);
   for (const Slice& s : slices_) {
     const double sweep = 360 * s.value / total * (clockwise ? -1 : 1);
     if (s.value > 0) {

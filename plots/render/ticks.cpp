@@ -88,8 +88,8 @@ std::string date_label(const CivilTime& t, DateUnit unit, bool first, const Civi
 double nice_step(double rough) {
   if (!(rough > 0) || !std::isfinite(rough)) return 1;
   const double base = std::pow(10.0, std::floor(std::log10(rough)));
-  for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (m * base >= rough * (1 - 1e-9)) return m * base;
+  for (double m : {2.0, 5.0, 10.0})
+    if (m * base > rough * (1 + 1e-9)) return m * base;
   return 10 * base;
 }
 

@@ -13,7 +13,8 @@ struct Tick {
   std::string label;  // may hold "<br>" line breaks
 };
 
-// The smallest of 1, 2 or 5 times a power of ten that is at least `rough`.
+// The smallest of 2, 5 or 10 times a power of ten (the power of `rough` itself) above `rough`,
+// as the interactive page rounds its steps.
 double nice_step(double rough);
 
 // Ticks in [low, high] about `target` apart in count; `dtick`/`tick0` fix step and phase.

@@ -120,7 +120,7 @@ TEST_F(PixelProbes, FilledScatterAndBoxFromRawValues) {
   figure["layout"]["yaxis"] = {{"range", {0, 2}}};
   QImage image = render_image(figure);
   EXPECT_TRUE(near_color(image.pixel(200, 200), orange));
-  EXPECT_TRUE(near_color(image.pixel(200, 100), white));
+  EXPECT_TRUE(near_color(image.pixel(200, 90), white));
 
   // Box of 1..9 and 100 over y in [0, 20]: Q1 3.25 (y 217.5), Q3 7.75 (y 172.5), upper whisker
   // 9 (y 160); the outlier 100 is off the range.

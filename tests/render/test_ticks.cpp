@@ -16,7 +16,8 @@ std::vector<std::string> labels(const std::vector<Tick>& ticks) {
 
 TEST(Ticks, NiceStepsAndNumberLabels) {
   EXPECT_DOUBLE_EQ(nice_step(0.3), 0.5);
-  EXPECT_DOUBLE_EQ(nice_step(1), 1);
+  EXPECT_DOUBLE_EQ(nice_step(1), 2);
+  EXPECT_DOUBLE_EQ(nice_step(2), 5);
   EXPECT_DOUBLE_EQ(nice_step(7), 10);
   EXPECT_DOUBLE_EQ(nice_step(0.0012), 0.002);
   EXPECT_EQ(format_number(-2.5, 0.5), "\u22122.5");
