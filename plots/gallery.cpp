@@ -32,6 +32,15 @@ Column date_times(int64_t start_micros, int64_t step_micros, size_t n) {
   return c;
 }
 
+// Steps of 0 to `max_steps` units: irregular enough for their spread to pick the interval.
+Column irregular_date_times(int64_t start_micros, int64_t unit_micros, int max_steps, size_t n) {
+  Column c(ValueKind::DateTime);
+  int64_t t = start_micros;
+  for (size_t i = 0; i < n; ++i, t += static_cast<int64_t>((i * 7919) % (max_steps + 1)) * unit_micros)
+    c.append(DateTime{t});
+  return c;
+}
+
 Column texts(std::initializer_list<const char*> values) {
   Column c(ValueKind::Text);
   for (const char* v : values) c.append_text(v);
@@ -67,8 +76,9 @@ std::vector<VariableSample> numeric_samples() {
 std::vector<VariableSample> time_samples() {
   return {
       {"one_minute_steps", "Logged_at", date_times(JAN_2024 + 8 * 60 * MINUTE, MINUTE, 600)},
-      {"daily", "Visit", date_times(JAN_2024, DAY + 7 * 60 * MINUTE, 60)},
-      {"monthly", "Admission", date_times(JAN_2024, 41 * DAY, 24)},
+      {"days", "Visit", irregular_date_times(JAN_2024, 60 * MINUTE, 240, 60)},
+      {"month_ends", "Admission", irregular_date_times(JAN_2024, DAY, 200, 40)},
+      {"year_ends", "Founded", irregular_date_times(JAN_2024 - 80 * 365 * DAY, DAY, 6 * 365, 25)},
       {"single_value", "Started", date_times(JAN_2024, DAY, 1)},
   };
 }
