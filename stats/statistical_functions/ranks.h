@@ -1,0 +1,18 @@
+#pragma once
+// Ranks for the rank-based tests.
+
+#include <span>
+#include <vector>
+
+namespace morvane {
+
+struct Ranking {
+  std::vector<double> ranks;  // 1-based; tied values share the mean of their ranks
+  double tie_term = 0;        // sum over groups of tied values of t^3 - t
+  bool has_ties() const { return tie_term > 0; }
+};
+
+// Average ranks of `values` in their order, as scipy.stats.rankdata(method="average").
+Ranking average_ranks(std::span<const double> values);
+
+}  // namespace morvane
