@@ -6,6 +6,7 @@
 
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/power_block.h"
 #include "stats/statistical_functions/text_format.h"
@@ -19,15 +20,6 @@ const char* const kInsufficient = "At least one group has insufficient sample si
 const char* const kNoPValue = "No p-value. Analysis could not be performed.";
 
 std::string fixed2(double x) { return text::fixed(x, 2); }
-
-double sample_variance(const std::vector<double>& v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  const double mean = sum / static_cast<double>(v.size());
-  double ss = 0;
-  for (double x : v) ss += (x - mean) * (x - mean);
-  return ss / static_cast<double>(v.size() - 1);
-}
 
 // The power analysis of both tests: independent two-sample t power with group 1's size and
 // the groups' ratio, floored effect size, an empty line for "strong".
@@ -138,7 +130,7 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
 
   const MedianCi m1 = compute_median_iqr_ci(groups.group1), m2 = compute_median_iqr_ci(groups.group2);
   const double effect =
-      std::abs(m1.median - m2.median) / std::sqrt(sample_variance(groups.group1) + sample_variance(groups.group2));
+      std::abs(m1.median - m2.median) / std::sqrt(mean_and_variance(groups.group1).variance + mean_and_variance(groups.group2).variance);
   const PowerAnalysis power = two_group_power(effect, groups, "Cohen's D for ranks");
 
   const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
