@@ -1,5 +1,6 @@
 #include "stats/statistical_functions/two_group.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -38,27 +39,41 @@ TwoGroups prepare_two_groups(const Column& grouping, const std::string& grouping
   const auto not_binary = [&] {
     return std::invalid_argument(grouping_name + " must be a binary variable with exactly 2 unique values.");
   };
-  // Which group each grouping row belongs to: -1 missing, 0 or 1.
+  // Which group each grouping row belongs to: -1 missing, 0 or 1. Cells of one column share
+  // their kind, so texts compare by their bytes and every other kind by its number.
+  const bool texts = grouping.kind() == ValueKind::Text;
+  const auto same = [&](size_t a, size_t b) {
+    return texts ? grouping.text(a) == grouping.text(b) : grouping.number(a) == grouping.number(b);
+  };
   std::vector<int8_t> group_of_row(grouping.size(), -1);
-  std::vector<Value> labels;
+  std::vector<size_t> first_rows;  // the row where each label first appears
   for (size_t i = 0; i < grouping.size(); ++i) {
     if (grouping.is_missing(i)) continue;
-    const Value v = grouping.at(i);
     size_t g = 0;
-    while (g < labels.size() && !value_equal(labels[g], v)) ++g;
-    if (g == labels.size()) {
-      if (labels.size() == 2) throw not_binary();
-      labels.push_back(v);
+    while (g < first_rows.size() && !same(first_rows[g], i)) ++g;
+    if (g == first_rows.size()) {
+      if (first_rows.size() == 2) throw not_binary();
+      first_rows.push_back(i);
     }
     group_of_row[i] = static_cast<int8_t>(g);
   }
+  std::vector<Value> labels;
+  for (size_t row : first_rows) labels.push_back(grouping.at(row));
   if (labels.size() != 2) throw not_binary();
   if (!outcome.is_numeric()) throw std::invalid_argument(outcome_name + " must be a numeric variable.");
 
   TwoGroups out{labels[0], labels[1], {}, {}};
-  for (const auto& [i, j] : align_by_label(grouping, outcome)) {
-    if (group_of_row[i] < 0 || outcome.is_missing(j)) continue;
+  out.group1.reserve(grouping.size());
+  out.group2.reserve(grouping.size());
+  const auto take = [&](size_t i, size_t j) {
+    if (group_of_row[i] < 0 || outcome.is_missing(j)) return;
     (group_of_row[i] == 0 ? out.group1 : out.group2).push_back(outcome.number(j));
+  };
+  if (grouping.has_default_labels() && outcome.has_default_labels()) {
+    // Rows pair by position: no table of pairs needed.
+    for (size_t i = 0; i < std::min(grouping.size(), outcome.size()); ++i) take(i, i);
+  } else {
+    for (const auto& [i, j] : align_by_label(grouping, outcome)) take(i, j);
   }
   return out;
 }
