@@ -1,0 +1,20 @@
+#pragma once
+// The wording of p-values in result texts and report texts.
+
+#include <string>
+
+namespace morvane::text {
+
+// "P-value: 0.0123456789" (10 decimals).
+std::string p_value_line(double p);
+
+// "Interpretation: Significant" when p < 0.05, else "Interpretation: Not Significant".
+std::string interpretation_line(double p);
+
+// "p < 0.001" when p < 0.001, else "p = 0.012" (3 decimals).
+std::string short_p_text(double p);
+
+// "statistically significant" when p < 0.05, else "not statistically significant".
+std::string significance_phrase(double p);
+
+}  // namespace morvane::text
