@@ -11,9 +11,9 @@
 
 #include "data/column.h"
 
-namespace morvane::test {
+namespace morvane::reference {
 
-inline nlohmann::json load_reference(const std::string& name) {
+inline nlohmann::json load(const std::string& name) {
   std::ifstream in(std::string(MORVANE_FIXTURES) + "/stats/" + name);
   if (!in) throw std::runtime_error("missing fixture " + name);
   return nlohmann::json::parse(in);
@@ -48,4 +48,4 @@ inline Column label_column(const nlohmann::json& cells) {
   return c;
 }
 
-}  // namespace morvane::test
+}  // namespace morvane::reference

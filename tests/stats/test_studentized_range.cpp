@@ -11,7 +11,7 @@ namespace morvane {
 namespace {
 
 TEST(StudentizedRange, CdfAndSfAgreeWithReferenceAcrossGroupsAndDegreesOfFreedom) {
-  const auto ref = test::load_reference("kgroup_studentized_range.json");
+  const auto ref = reference::load("kgroup_studentized_range.json");
   for (const auto& point : ref["points"]) {
     const StudentizedRange dist(point["k"].get<int>(), point["df"].get<double>());
     const double q = point["q"].get<double>();
@@ -22,7 +22,7 @@ TEST(StudentizedRange, CdfAndSfAgreeWithReferenceAcrossGroupsAndDegreesOfFreedom
 }
 
 TEST(StudentizedRange, QuantileAgreesWithReferenceAndInvertsCdf) {
-  const auto ref = test::load_reference("kgroup_studentized_range.json");
+  const auto ref = reference::load("kgroup_studentized_range.json");
   for (const auto& point : ref["quantiles"]) {
     const StudentizedRange dist(point["k"].get<int>(), point["df"].get<double>());
     const double p = point["p"].get<double>(), q = point["q"].get<double>();
