@@ -8,19 +8,21 @@ namespace morvane {
 
 namespace {
 
+// Positions of the defined p-values, ascending; undefined ones keep NaN and change nothing else.
 std::vector<size_t> ascending_order(std::span<const double> p) {
-  std::vector<size_t> order(p.size());
-  std::iota(order.begin(), order.end(), size_t{0});
+  std::vector<size_t> order;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (!std::isnan(p[i])) order.push_back(i);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p[a] < p[b]; });
   return order;
 }
 
 std::vector<double> holm(std::span<const double> p) {
   const size_t m = p.size();
-  std::vector<double> out(m);
+  std::vector<double> out(p.begin(), p.end());
   double running = 0;
   const auto order = ascending_order(p);
-  for (size_t i = 0; i < m; ++i) {
+  for (size_t i = 0; i < order.size(); ++i) {
     running = std::max(running, std::min(1.0, static_cast<double>(m - i) * p[order[i]]));
     out[order[i]] = running;
   }
@@ -29,10 +31,10 @@ std::vector<double> holm(std::span<const double> p) {
 
 std::vector<double> benjamini_hochberg(std::span<const double> p) {
   const size_t m = p.size();
-  std::vector<double> out(m);
+  std::vector<double> out(p.begin(), p.end());
   double running = 1;
   const auto order = ascending_order(p);
-  for (size_t i = m; i-- > 0;) {
+  for (size_t i = order.size(); i-- > 0;) {
     running = std::min(running, static_cast<double>(m) * p[order[i]] / static_cast<double>(i + 1));
     out[order[i]] = running;
   }
@@ -46,7 +48,7 @@ std::vector<double> adjust_p_values(std::span<const double> p, PAdjustMethod met
   std::vector<double> out(p.begin(), p.end());
   switch (method) {
     case PAdjustMethod::Bonferroni:
-      for (double& x : out) x = std::min(1.0, m * x);
+      for (double& x : out) x = std::isnan(x) ? x : std::min(1.0, m * x);
       return out;
     case PAdjustMethod::Sidak:
       // -expm1(m log1p(-p)) keeps the digits of small p.

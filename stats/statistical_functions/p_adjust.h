@@ -14,7 +14,8 @@ enum class PAdjustMethod {
   FdrBh,       // Benjamini-Hochberg step-up: running minimum of m p_(i) / (i + 1) from the largest p
 };
 
-// The adjusted p-values of m = p.size() tests, in the order given.
+// The adjusted p-values of m = p.size() tests, in the order given. An undefined (NaN) p-value
+// stays undefined and counts among the m tests.
 std::vector<double> adjust_p_values(std::span<const double> p, PAdjustMethod method);
 
 }  // namespace morvane

@@ -8,10 +8,11 @@
 #include <Eigen/Eigenvalues>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
-#include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/gauss.hpp>
 #include <boost/math/tools/roots.hpp>
 #include <fmt/format.h>
+
+#include "stats/statistical_functions/distributions.h"
 
 namespace morvane {
 
@@ -42,19 +43,14 @@ std::vector<Node> gauss_legendre(double a, double b, int panels) {
   return out;
 }
 
-double normal_cdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
-double normal_sf(double z) { return 0.5 * std::erfc(z / std::sqrt(2.0)); }
+// Phi and 1 - Phi for the inner loop, straight from the C library's erfc (several times
+// faster than the general distribution objects, and as accurate).
+double fast_normal_cdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
+double fast_normal_sf(double z) { return 0.5 * std::erfc(z / std::sqrt(2.0)); }
 
 // P(T > t) for Student's t with df degrees of freedom (normal for infinite df).
-double t_sf(double t, double df) {
-  if (std::isinf(df)) return normal_sf(t);
-  return boost::math::cdf(boost::math::complement(boost::math::students_t(df), t));
-}
-
-double t_upper_quantile(double tail, double df) {
-  if (std::isinf(df)) return boost::math::quantile(boost::math::complement(boost::math::normal(), tail));
-  return boost::math::quantile(boost::math::complement(boost::math::students_t(df), tail));
-}
+double t_sf(double t, double df) { return std::isinf(df) ? dist::normal_sf(t) : dist::t_sf(t, df); }
+double t_isf(double tail, double df) { return std::isinf(df) ? dist::normal_isf(tail) : dist::t_isf(tail, df); }
 
 // Outer nodes for small df: composite Gauss-Legendre in t = log s, weights times the density
 // of t. In t the factor W(q e^t) rises from 0 to 1 over a width that does not depend on q,
@@ -110,8 +106,8 @@ StudentizedRange::StudentizedRange(int k, double df) : k_(k), df_(df) {
   for (const auto& n : gauss_legendre(a, b, panels)) {
     z_.push_back(n.x);
     z_weight_.push_back(n.w * k * std::exp(-n.x * n.x / 2) / std::sqrt(2 * M_PI));
-    z_lower_.push_back(normal_cdf(n.x));
-    z_upper_.push_back(normal_sf(n.x));
+    z_lower_.push_back(dist::normal_cdf(n.x));
+    z_upper_.push_back(dist::normal_sf(n.x));
   }
 
   std::vector<Node> s_nodes;
@@ -128,7 +124,8 @@ double StudentizedRange::range_cdf(double w) const {
   double sum = 0;
   for (size_t i = 0; i < z_.size(); ++i) {
     // Phi(z) - Phi(z - w), from whichever tail keeps its digits.
-    const double inside = z_[i] > w / 2 ? normal_sf(z_[i] - w) - z_upper_[i] : z_lower_[i] - normal_cdf(z_[i] - w);
+    const double inside =
+        z_[i] > w / 2 ? fast_normal_sf(z_[i] - w) - z_upper_[i] : z_lower_[i] - fast_normal_cdf(z_[i] - w);
     if (inside > 0) sum += z_weight_[i] * std::pow(inside, k_ - 1);
   }
   return sum;
@@ -161,8 +158,8 @@ double StudentizedRange::quantile(double p) const {
     throw std::domain_error(fmt::format("A studentized range quantile needs 0 < p < 1, not {}.", p));
   // The range exceeds any one pairwise difference and is exceeded with at most the union
   // bound's probability: both ends of the bracket come from Student's t.
-  const double lo = std::sqrt(2.0) * t_upper_quantile((1 - p) / 2, df_);
-  const double hi = std::sqrt(2.0) * t_upper_quantile((1 - p) / (static_cast<double>(k_) * (k_ - 1)), df_);
+  const double lo = std::sqrt(2.0) * t_isf((1 - p) / 2, df_);
+  const double hi = std::sqrt(2.0) * t_isf((1 - p) / (static_cast<double>(k_) * (k_ - 1)), df_);
   if (!(hi > lo)) return lo;  // k = 2: the range is the one pairwise difference
   const auto miss = [&](double q) { return cdf(q) - p; };
   const double miss_lo = miss(lo), miss_hi = miss(hi);
