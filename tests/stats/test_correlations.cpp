@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "reference_fixture.h"
+#include "text_lines.h"
 #include "stats/statistical_functions/correlation.h"
 #include "stats/statistical_functions/partial_correlations.h"
 
@@ -15,22 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    out.push_back(text.substr(start, end - start));
-  out.push_back(text.substr(start));
-  return out;
-}
-
-void expect_same_lines(const std::string& actual, const std::string& expected) {
-  const auto a = split_lines(actual), e = split_lines(expected);
-  for (size_t i = 0; i < std::max(a.size(), e.size()); ++i)
-    EXPECT_EQ(i < a.size() ? a[i] : "<none>", i < e.size() ? e[i] : "<none>") << "line " << i + 1;
-}
-
-std::string power_class(double power) { return power < 0.5 ? "weak" : power < 0.8 ? "medium" : "strong"; }
+using reference::expect_same_lines;
+using reference::power_class;
 
 // The expected result text of a correlation from the reference values: every line ends
 // with a break; a "strong" result ends right after the power line.
@@ -43,8 +30,7 @@ std::string expected_result(const std::string& first_line, const std::string& co
                      (p < 0.05 ? "Interpretation: Significant\n" : "Interpretation: Not Significant\n") + "\n" +
                      "Power Analysis:\n" + fmt::format("Power: {:.2f} ({} power)\n", power, power_class(power));
   if (ref.contains("required"))
-    text += fmt::format("Recommendation: Increase the sample size by approximately {} for adequate power (>= 0.8).\n",
-                        std::ceil(ref["required"].get<double>() - n));
+    text += reference::recommendation(std::ceil(ref["required"].get<double>() - n)) + "\n";
   return text;
 }
 
