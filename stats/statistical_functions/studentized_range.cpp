@@ -59,7 +59,7 @@ std::vector<Node> scaled_chi_legendre(double df) {
   const boost::math::chi_squared chi2(df);
   const double lo = std::log(boost::math::quantile(chi2, kTail) / df) / 2;
   const double hi = std::log(boost::math::quantile(boost::math::complement(chi2, kTail)) / df) / 2;
-  const double width = std::min(0.5, 1 / std::sqrt(2 * df));  // about the standard deviation of t
+  const double width = std::min(1.0, 2 / std::sqrt(2 * df));  // about two standard deviations of t
   const int panels = std::max(1, static_cast<int>(std::ceil((hi - lo) / width)));
   auto nodes = gauss_legendre(lo, hi, panels);
   const double log_norm = df / 2 * std::log(df / 2) - std::lgamma(df / 2) + std::log(2.0);
