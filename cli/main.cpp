@@ -34,7 +34,9 @@ std::vector<std::string> positionals(const Args& args) {
 namespace {
 
 void print_error(const std::string& title, const std::string& message) {
-  nlohmann::json j{{"error", {{"title", title}, {"message", message}}}};
+  nlohmann::ordered_json j;
+  j["error"]["title"] = title;
+  j["error"]["message"] = message;
   std::cerr << j.dump() << '\n';
 }
 

@@ -30,13 +30,38 @@ Column Column::from_doubles(std::vector<double> values) {
   return c;
 }
 
+namespace {
+bool any_set(const std::vector<uint8_t>& mask) {
+  return std::any_of(mask.begin(), mask.end(), [](uint8_t m) { return m != 0; });
+}
+}  // namespace
+
 Column Column::from_ints(std::vector<int64_t> values, std::vector<uint8_t> missing) {
+  return from_int_storage(ValueKind::Integer, std::move(values), std::move(missing));
+}
+
+Column Column::from_int_storage(ValueKind kind, std::vector<int64_t> values,
+                                std::vector<uint8_t> missing) {
+  if (kind == ValueKind::Float || kind == ValueKind::Text)
+    throw std::invalid_argument("integer storage for a float or text column");
   if (!missing.empty() && missing.size() != values.size())
     throw std::invalid_argument("missing mask and values differ in length");
-  Column c(ValueKind::Integer);
+  Column c(kind);
   c.ints_ = std::move(values);
-  if (std::any_of(missing.begin(), missing.end(), [](uint8_t m) { return m != 0; }))
-    c.missing_ = std::move(missing);
+  if (any_set(missing)) c.missing_ = std::move(missing);
+  return c;
+}
+
+Column Column::from_text_storage(std::string chars, std::vector<uint64_t> ends,
+                                 std::vector<uint8_t> missing) {
+  if (!missing.empty() && missing.size() != ends.size())
+    throw std::invalid_argument("missing mask and values differ in length");
+  if (!ends.empty() && (ends.back() > chars.size() || !std::is_sorted(ends.begin(), ends.end())))
+    throw std::invalid_argument("text offsets out of order");
+  Column c(ValueKind::Text);
+  c.chars_ = std::move(chars);
+  c.text_ends_ = std::move(ends);
+  if (any_set(missing)) c.missing_ = std::move(missing);
   return c;
 }
 
@@ -164,10 +189,11 @@ void Column::push_label() {
   if (!labels_.empty()) labels_.push_back(labels_.back() + 1);
 }
 
+// Called after the cell was stored; the mask exists from the first missing cell on.
 void Column::mark_missing(bool missing) {
   if (kind_ == ValueKind::Float) return;
   if (missing && missing_.empty()) missing_.assign(size() - 1, 0);
-  if (!missing_.empty()) missing_.push_back(missing ? 1 : 0);
+  if (missing || !missing_.empty()) missing_.push_back(missing ? 1 : 0);
 }
 
 void Column::append_int(int64_t v) {

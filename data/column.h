@@ -28,6 +28,12 @@ class Column {
   static Column from_doubles(std::vector<double> values);
   static Column from_ints(std::vector<int64_t> values, std::vector<uint8_t> missing = {});
   static Column from_texts(const std::vector<std::string>& values);
+  // Integer, boolean (0/1), date (days) or date-time (micros) cells with an optional
+  // missing mask (1 = missing), and text cells stored back to back with their end offsets.
+  static Column from_int_storage(ValueKind kind, std::vector<int64_t> values,
+                                 std::vector<uint8_t> missing = {});
+  static Column from_text_storage(std::string chars, std::vector<uint64_t> ends,
+                                  std::vector<uint8_t> missing = {});
   // Cells of any kind; missing cells stay missing. Every present cell must fit `kind`.
   static Column from_values(const std::vector<Value>& values, ValueKind kind);
 

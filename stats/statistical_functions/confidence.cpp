@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,33 +38,57 @@ void require_values(std::span<const double> values, size_t at_least, const char*
                                 (at_least == 1 ? " value." : " values."));
 }
 
-// An index in [0, n) from 64 random bits by Lemire's multiply-shift (bias below n / 2^64).
-inline uint32_t draw_index(std::mt19937_64& g, uint64_t n) {
-  __extension__ using Wide = unsigned __int128;
-  return static_cast<uint32_t>((static_cast<Wide>(g()) * n) >> 64);
-}
+// Uniform indices in [0, n) from the 32-bit halves of the generator's 64-bit outputs, by
+// Lemire's multiply-shift with rejection (unbiased; a rejection is rare, probability < n / 2^32).
+class IndexDraws {
+ public:
+  IndexDraws(std::mt19937_64& generator, uint32_t n) : g_(generator), n_(n), threshold_(-n % n) {}
 
-// Median of the sorted sample's values at the resampled positions: the median of the values
-// is the value at the median position, so selecting among the integer positions suffices.
-double resample_median(std::span<const double> sorted, std::vector<uint32_t>& positions) {
-  const size_t n = positions.size();
-  const auto mid = positions.begin() + static_cast<std::ptrdiff_t>(n / 2);
-  std::nth_element(positions.begin(), mid, positions.end());
-  if (n % 2) return sorted[*mid];
-  const uint32_t below = *std::max_element(positions.begin(), mid);
-  return (sorted[below] + sorted[*mid]) / 2;
-}
+  uint32_t next() {
+    uint64_t m = uint64_t{next_word()} * n_;
+    while (static_cast<uint32_t>(m) < threshold_) m = uint64_t{next_word()} * n_;
+    return static_cast<uint32_t>(m >> 32);
+  }
 
-// The 2.5th and 97.5th percentiles of the medians of bootstrap resamples.
+ private:
+  uint32_t next_word() {
+    if (spare_) {
+      spare_ = false;
+      return static_cast<uint32_t>(buffer_ >> 32);
+    }
+    buffer_ = g_();
+    spare_ = true;
+    return static_cast<uint32_t>(buffer_);
+  }
+
+  std::mt19937_64& g_;
+  uint32_t n_, threshold_;
+  uint64_t buffer_ = 0;
+  bool spare_ = false;
+};
+
+// The 2.5th and 97.5th percentiles of the medians of bootstrap resamples. A resample is kept
+// as the count of draws of each position of the sorted sample; its median lies at the
+// positions where the running count passes the middle (a counting selection, O(n) per
+// resample, no sorting).
 std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
   const size_t n = sorted.size();
-  std::vector<uint32_t> positions(n);
+  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("bootstrap: sample too large");
+  // 1-based ranks of the middle order statistics (equal for odd n).
+  const size_t lower_rank = (n + 1) / 2, upper_rank = n / 2 + 1;
+  std::vector<uint32_t> draws(n);
   std::vector<double> medians(kBootstrapResamples);
-  for (double& m : medians) {
+  for (double& median : medians) {
+    std::fill(draws.begin(), draws.end(), 0u);
     random_source::with_generator([&](std::mt19937_64& g) {
-      for (uint32_t& p : positions) p = draw_index(g, n);
+      IndexDraws index(g, static_cast<uint32_t>(n));
+      for (size_t k = 0; k < n; ++k) ++draws[index.next()];
     });
-    m = resample_median(sorted, positions);
+    size_t seen = 0, position = 0;
+    while (seen + draws[position] < lower_rank) seen += draws[position++];
+    const size_t lower = position;
+    while (seen + draws[position] < upper_rank) seen += draws[position++];
+    median = lower == position ? sorted[lower] : (sorted[lower] + sorted[position]) / 2;
   }
   std::sort(medians.begin(), medians.end());
   const double tail = (1 - kConfidenceLevel) / 2 * 100;

@@ -51,8 +51,7 @@ Correlation pearson(std::span<const double> x, std::span<const double> y) {
 
 Correlation spearman(std::span<const double> x, std::span<const double> y) {
   if (x.size() != y.size()) return pearson(x, y);  // throws the length message
-  const auto rx = average_ranks(x), ry = average_ranks(y);
-  return pearson(rx, ry);
+  return pearson(average_ranks(x).ranks, average_ranks(y).ranks);
 }
 
 }  // namespace morvane

@@ -11,7 +11,8 @@ std::vector<std::vector<double>> dunn_p_values(const std::vector<std::vector<dou
   std::vector<double> all;
   for (const auto& g : groups) all.insert(all.end(), g.begin(), g.end());
   const double n = static_cast<double>(all.size());
-  const auto ranks = average_ranks(all);
+  const Ranking ranking = average_ranks(all);
+  const auto& ranks = ranking.ranks;
 
   std::vector<double> mean_rank;
   size_t next = 0;
@@ -21,7 +22,7 @@ std::vector<std::vector<double>> dunn_p_values(const std::vector<std::vector<dou
     mean_rank.push_back(sum / static_cast<double>(g.size()));
   }
 
-  const double variance_unit = n * (n + 1) / 12 - tie_sum(all) / (12 * (n - 1));
+  const double variance_unit = n * (n + 1) / 12 - ranking.tie_term / (12 * (n - 1));
   const size_t k = groups.size();
   std::vector<std::vector<double>> p(k, std::vector<double>(k, 1.0));
   for (size_t i = 0; i < k; ++i)

@@ -16,7 +16,7 @@
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/text_format.h"
 #include "stats/statistical_functions/tukey.h"
-#include "stats/statistical_functions/welch_t.h"
+#include "stats/statistical_functions/welch_t_test.h"
 
 namespace morvane {
 
@@ -79,7 +79,9 @@ DataTable welch_table(const Groups& groups, PAdjustMethod method) {
   for (size_t i = 0; i < groups.size(); ++i)
     for (size_t j = i + 1; j < groups.size(); ++j) {
       pairs.emplace_back(i, j);
-      raw.push_back(welch_t_test(groups.values[i], groups.values[j]).p);
+      // A group of one value has no variance: that pair has no p-value, the others do.
+      const bool testable = groups.values[i].size() > 1 && groups.values[j].size() > 1;
+      raw.push_back(testable ? welch_t_test(groups.values[i], groups.values[j]).p_value : NAN);
       diffs.push_back(mean(groups.values[i]) - mean(groups.values[j]));
     }
   const auto adjusted = adjust_p_values(raw, method);

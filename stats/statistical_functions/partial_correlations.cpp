@@ -74,7 +74,7 @@ TestResult partial_correlation(const Column& first, const std::string& first_nam
     throw std::invalid_argument(fmt::format("Only {} complete rows for {} covariates; at least {} are needed.", n,
                                             covariates.size(), terms + 2));
   if (ranked)
-    for (auto& column : data) column = average_ranks(column);
+    for (auto& column : data) column = average_ranks(column).ranks;
 
   Eigen::MatrixXd design(n, terms);
   design.col(0).setOnes();

@@ -17,6 +17,7 @@ namespace {
 // Both tails of a t statistic with non-centrality nc.
 double two_sided_t_power(double df, double nc, double alpha) {
   if (!(df > 0)) return std::nan("");
+  if (std::isinf(nc)) return 1.0;
   const double upper = dist::t_isf(alpha / 2, df);
   const double lower = dist::t_quantile(alpha / 2, df);
   return dist::nct_sf(upper, df, nc) + dist::nct_cdf(lower, df, nc);
@@ -48,6 +49,7 @@ double normal_ind_power(double effect_size, double nobs1, double ratio, double a
 double anova_power(double effect_size, double nobs, int k_groups, double alpha) {
   const double df1 = k_groups - 1, df2 = nobs - k_groups;
   if (!(df1 > 0 && df2 > 0)) return std::nan("");
+  if (std::isinf(effect_size)) return 1.0;
   const double crit = dist::f_isf(alpha, df1, df2);
   return dist::ncf_sf(crit, df1, df2, effect_size * effect_size * nobs);
 }
@@ -55,6 +57,7 @@ double anova_power(double effect_size, double nobs, int k_groups, double alpha) 
 double gof_chisquare_power(double effect_size, double nobs, int n_bins, double alpha) {
   const double df = n_bins - 1;
   if (!(df > 0)) return std::nan("");
+  if (std::isinf(effect_size)) return 1.0;
   const double crit = dist::chi2_isf(alpha, df);
   return dist::ncx2_sf(crit, df, effect_size * effect_size * nobs);
 }

@@ -3,8 +3,9 @@
 //
 // Each function is the textbook power of one test at significance level alpha, written to
 // agree with statsmodels.stats.power (the class named beside each): two-sided tests count
-// the rejections in both tails, so the power of an effect size 0 is alpha. A power is NaN
-// where the test is undefined (no degrees of freedom left).
+// the rejections in both tails, so the power of an effect size 0 is alpha. An infinite effect
+// size (two constant groups) has power 1. A power is NaN where the test is undefined (no
+// degrees of freedom left) or the effect size is NaN.
 //
 // The solvers find the size at which the power equals the target by bracketing the root
 // (growing the upper end geometrically) and TOMS748 (Alefeld, Potra and Shi 1995) to a
@@ -38,7 +39,7 @@ double anova_power(double effect_size, double nobs, int k_groups, double alpha =
 double gof_chisquare_power(double effect_size, double nobs, int n_bins = 2, double alpha = kAlpha);
 
 // F test of a regression with Cohen's f = sqrt(R^2 / (1 - R^2)): F(df_num, df_denom),
-// non-centrality f^2 * (df_num + df_denom + 1). An infinite f (a perfect fit) has power 1.
+// non-centrality f^2 * (df_num + df_denom + 1).
 // (statsmodels' FTestPower computes this with its df_num and df_denom arguments swapped.)
 double regression_f_power(double effect_size, double df_num, double df_denom, double alpha = kAlpha);
 

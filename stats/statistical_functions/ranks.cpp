@@ -5,46 +5,24 @@
 
 namespace morvane {
 
-namespace {
-
-std::vector<size_t> ascending_order(std::span<const double> values) {
-  std::vector<size_t> order(values.size());
+Ranking average_ranks(std::span<const double> values) {
+  const size_t n = values.size();
+  std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
-  return order;
-}
-
-// Calls run(first, last) for every run [first, last) of equal values in sorted order.
-template <class Run>
-void for_each_tied_run(std::span<const double> values, const std::vector<size_t>& order, Run run) {
-  for (size_t first = 0; first < order.size();) {
-    size_t last = first + 1;
-    while (last < order.size() && values[order[last]] == values[order[first]]) ++last;
-    run(first, last);
-    first = last;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+  Ranking out;
+  out.ranks.resize(n);
+  for (size_t start = 0; start < n;) {
+    size_t end = start + 1;
+    while (end < n && values[order[end]] == values[order[start]]) ++end;
+    // Positions start..end-1 hold equal values: ranks start+1..end, mean (start + 1 + end) / 2.
+    const double rank = (static_cast<double>(start + 1) + static_cast<double>(end)) / 2;
+    for (size_t k = start; k < end; ++k) out.ranks[order[k]] = rank;
+    const double t = static_cast<double>(end - start);
+    out.tie_term += t * t * t - t;
+    start = end;
   }
-}
-
-}  // namespace
-
-std::vector<double> average_ranks(std::span<const double> values) {
-  const auto order = ascending_order(values);
-  std::vector<double> ranks(values.size());
-  for_each_tied_run(values, order, [&](size_t first, size_t last) {
-    const double rank = (first + 1 + last) / 2.0;  // mean of ranks first+1 .. last
-    for (size_t i = first; i < last; ++i) ranks[order[i]] = rank;
-  });
-  return ranks;
-}
-
-double tie_sum(std::span<const double> values) {
-  const auto order = ascending_order(values);
-  double sum = 0;
-  for_each_tied_run(values, order, [&](size_t first, size_t last) {
-    const double t = static_cast<double>(last - first);
-    sum += t * t * t - t;
-  });
-  return sum;
+  return out;
 }
 
 }  // namespace morvane

@@ -1,15 +1,18 @@
 #pragma once
-// Ranks with ties: the building block of the rank tests and of Spearman's correlation.
+// Ranks for the rank-based tests.
 
 #include <span>
 #include <vector>
 
 namespace morvane {
 
-// Ranks 1..n in the order of `values`; tied values share the mean of their ranks.
-std::vector<double> average_ranks(std::span<const double> values);
+struct Ranking {
+  std::vector<double> ranks;  // 1-based; tied values share the mean of their ranks
+  double tie_term = 0;        // sum over groups of tied values of t^3 - t
+  bool has_ties() const { return tie_term > 0; }
+};
 
-// Sum of t^3 - t over the runs of t tied values: the tie correction of rank statistics.
-double tie_sum(std::span<const double> values);
+// Average ranks of `values` in their order, as scipy.stats.rankdata(method="average").
+Ranking average_ranks(std::span<const double> values);
 
 }  // namespace morvane

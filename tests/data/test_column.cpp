@@ -32,6 +32,12 @@ TEST(Column, PairsByLabelNotPosition) {
 }
 
 TEST(Column, HoldsEveryKindWithMissingCells) {
+  Column first_missing(ValueKind::Text);
+  first_missing.append(Missing{});
+  first_missing.append(std::string("b"));
+  EXPECT_TRUE(first_missing.is_missing(0));
+  EXPECT_FALSE(first_missing.is_missing(1));
+
   Column ints(ValueKind::Integer);
   ints.append(int64_t{3});
   ints.append(Missing{});

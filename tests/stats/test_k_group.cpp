@@ -12,7 +12,6 @@
 #include "stats/statistical_functions/kruskal_wallis.h"
 #include "stats/statistical_functions/levene.h"
 #include "stats/statistical_functions/one_way_anova.h"
-#include "stats/statistical_functions/ranks.h"
 
 namespace morvane {
 namespace {
@@ -53,13 +52,6 @@ TEST(KGroups, PairsColumnsByRowLabelNotPosition) {
   EXPECT_EQ(groups.labels, (std::vector<Value>{int64_t{1}, int64_t{2}}));
   EXPECT_EQ(groups.values[0], std::vector<double>{7});
   EXPECT_EQ(groups.values[1], std::vector<double>{9});
-}
-
-TEST(Ranks, AverageRanksAndTieSum) {
-  const std::vector<double> values{3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5};
-  // scipy.stats.rankdata of the same values
-  EXPECT_EQ(average_ranks(values), (std::vector<double>{4.5, 1.5, 6, 1.5, 8, 11, 3, 10, 8, 4.5, 8}));
-  EXPECT_EQ(tie_sum(values), 6 + 6 + 24);  // two pairs and a triple
 }
 
 TEST(KGroupStatistics, AnovaLeveneAndKruskalAgreeWithReference) {

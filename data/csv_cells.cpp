@@ -1,0 +1,126 @@
+#include "data/csv_cells.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace morvane::csv_cells {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal syntax: sign, digits with at most one point, optional exponent; or inf/infinity.
+bool is_decimal_syntax(std::string_view f) {
+  size_t i = 0;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+  const std::string_view rest = f.substr(i);
+  if (rest.size() == 3 || rest.size() == 8) {
+    std::string lower(rest);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower == "inf" || lower == "infinity") return true;
+  }
+  size_t digits = 0;
+  while (i < f.size() && is_digit(f[i])) ++i, ++digits;
+  if (i < f.size() && f[i] == '.') {
+    ++i;
+    while (i < f.size() && is_digit(f[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
+    ++i;
+    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < f.size() && is_digit(f[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == f.size();
+}
+
+// Clinger's fast path: plain decimals whose digits form an integer below 2^53, with at most
+// 22 decimals. Both the integer and the power of ten are exact doubles, so one division
+// rounds correctly.
+bool parse_short_decimal(std::string_view f, double& out) {
+  static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = f.data();
+  const char* const end = p + f.size();
+  const bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  uint64_t mantissa = 0;
+  const char* const int_start = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  const size_t int_digits = static_cast<size_t>(p - int_start);
+  size_t decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const frac_start = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    decimals = static_cast<size_t>(p - frac_start);
+  }
+  const size_t digits = int_digits + decimals;
+  if (p != end || digits == 0 || digits > 19 || decimals > 22 || mantissa >= (uint64_t{1} << 53)) return false;
+  const double value = static_cast<double>(mantissa) / powers[decimals];
+  out = negative ? -value : value;
+  return true;
+}
+
+}  // namespace
+
+bool is_missing_marker(std::string_view f) {
+  static constexpr std::array<std::string_view, 19> markers{
+      "",     "#N/A", "#N/A N/A", "#NA",  "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
+      "<NA>", "N/A",  "NA",       "NULL", "NaN",     "None",     "n/a",  "nan",  "null"};
+  if (f.empty()) return true;
+  // Every marker starts with one of these characters and is at most 8 long.
+  switch (f[0]) {
+    case '#': case '-': case '1': case '<': case 'N': case 'n': break;
+    default: return false;
+  }
+  if (f.size() > 8) return false;
+  // Numbers often start with '-' or '1'; only these markers do: 1.#IND, 1.#QNAN, -1.#IND,
+  // -1.#QNAN, -NaN, -nan.
+  if (f[0] == '1' && (f.size() < 3 || f[1] != '.' || f[2] != '#')) return false;
+  if (f[0] == '-' && (f.size() < 4 || !((f[1] == '1' && f[2] == '.' && f[3] == '#') || f[1] == 'N' || f[1] == 'n')))
+    return false;
+  return std::find(markers.begin(), markers.end(), f) != markers.end();
+}
+
+bool parse_int(std::string_view f, int64_t& out) {
+  size_t i = 0;
+  const bool negative = !f.empty() && f[0] == '-';
+  if (!f.empty() && (f[0] == '-' || f[0] == '+')) ++i;
+  const size_t digits = f.size() - i;
+  if (digits == 0) return false;
+  if (digits <= 18) {  // cannot overflow
+    int64_t v = 0;
+    for (; i < f.size(); ++i) {
+      if (!is_digit(f[i])) return false;
+      v = v * 10 + (f[i] - '0');
+    }
+    out = negative ? -v : v;
+    return true;
+  }
+  if (f[0] == '+') f.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
+  return ec == std::errc() && end == f.data() + f.size();
+}
+
+bool parse_double(std::string_view f, double& out) {
+  if (parse_short_decimal(f, out)) return true;
+  if (!is_decimal_syntax(f)) return false;
+  if (f[0] == '+') f.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
+  if (ec == std::errc::result_out_of_range) {
+    const bool negative = f[0] == '-';
+    const auto e = f.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && f.find('-', e) != std::string_view::npos;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    out = tiny ? (negative ? -0.0 : 0.0) : (negative ? -inf : inf);
+    return true;
+  }
+  return ec == std::errc() && end == f.data() + f.size();
+}
+
+}  // namespace morvane::csv_cells

@@ -1,0 +1,30 @@
+#pragma once
+// Reading one delimited-text cell: missing-value markers, whole numbers, decimal numbers
+// and boolean words.
+
+#include <cstdint>
+#include <string_view>
+
+namespace morvane::csv_cells {
+
+// Empty cells and the customary markers: NA, N/A, NaN, nan, NULL, null, None, #N/A, <NA>, ...
+bool is_missing_marker(std::string_view cell);
+
+inline std::string_view trim_spaces(std::string_view cell) {
+  while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
+  while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+  return cell;
+}
+
+// True, TRUE, true / False, FALSE, false.
+inline bool is_true_word(std::string_view f) { return f == "True" || f == "TRUE" || f == "true"; }
+inline bool is_false_word(std::string_view f) { return f == "False" || f == "FALSE" || f == "false"; }
+
+// A whole number with optional sign that fits in 64 bits.
+bool parse_int(std::string_view cell, int64_t& out);
+
+// A decimal number (sign, digits, point, exponent; inf and infinity), correctly rounded;
+// values beyond the double range become infinity or zero.
+bool parse_double(std::string_view cell, double& out);
+
+}  // namespace morvane::csv_cells

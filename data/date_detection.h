@@ -1,0 +1,24 @@
+#pragma once
+// Recognising date columns among the loaded columns.
+
+#include <optional>
+#include <string_view>
+
+#include "data/column.h"
+
+namespace morvane {
+
+// The formats tried on a text column, in this order: day-month-year with hyphens,
+// year-month-day, month/day/year, day/month/year, year.month.day.
+inline constexpr std::string_view kDateFormats[] = {"%d-%m-%Y", "%Y-%m-%d", "%m/%d/%Y", "%d/%m/%Y", "%Y.%m.%d"};
+
+// The date of `text` read with `format` (the whole text must match; %d and %m take one or
+// two digits, %Y four), or nothing.
+std::optional<Date> parse_date(std::string_view text, std::string_view format);
+
+// A text column whose entries read as dates with one of the formats, at most a third of
+// the entries (missing ones included) failing: the date-times at midnight, failed entries
+// missing. A date-time column becomes its dates, the time of day dropped. Otherwise nothing.
+std::optional<Column> detect_dates(const Column& column);
+
+}  // namespace morvane

@@ -1,0 +1,30 @@
+#pragma once
+// The file loader: one data file chosen by the user becomes a Table.
+
+#include <string>
+#include <vector>
+
+#include "data/loader_error.h"
+#include "data/table.h"
+
+namespace morvane {
+
+class FileLoader {
+ public:
+  // The extensions the loader reads, in the order the user is told.
+  static const std::vector<std::string>& allowed_extensions();
+  // The delimiters a delimited text may use: tab, comma, semicolon, vertical bar.
+  static const std::string& allowed_delimiters();
+
+  // Reads `file` by its extension (the text after the last "." of the whole path, compared
+  // case-sensitively). Throws LoaderError for a refused file and ReadError for a file its
+  // reader cannot read.
+  Table load(const std::string& file) const;
+
+ private:
+  Table load_csv(const std::string& file) const;
+  Table load_excel(const std::string& file, const std::string& extension) const;
+  Table load_rtf(const std::string& file) const;
+};
+
+}  // namespace morvane

@@ -1,0 +1,253 @@
+#include "data/statvar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "app/log.h"
+#include "data/date_detection.h"
+#include "data/name_cleaner.h"
+#include "plots/plot_designer.h"
+#include "stats/statistical_functions/normality.h"
+#include "stats/statistical_functions/order_statistics.h"
+
+namespace morvane {
+namespace {
+
+nlohmann::ordered_json value_json(const Value& v) {
+  switch (v.index()) {
+    case 1: return std::get<int64_t>(v);
+    case 2: return std::get<double>(v);
+    case 3: return std::get<bool>(v);
+    case 4: return std::get<std::string>(v);
+    case 5: case 6: return to_text(v);
+    default: return nullptr;
+  }
+}
+
+std::vector<double> sorted_present(const Column& column) {
+  std::vector<double> values = column.present_numbers();
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+// Present values with their counts, most frequent first; equal counts in order of first
+// appearance.
+std::vector<std::pair<Value, size_t>> value_counts(const Column& column) {
+  std::vector<std::pair<Value, size_t>> counts;
+  std::map<std::string, size_t> position;  // by text form, which is unique within one kind
+  for (size_t i = 0; i < column.size(); ++i) {
+    if (column.is_missing(i)) continue;
+    Value v = column.at(i);
+    const auto [it, inserted] = position.emplace(to_text(v), counts.size());
+    if (inserted) counts.emplace_back(std::move(v), 0);
+    ++counts[it->second].second;
+  }
+  std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return counts;
+}
+
+void require_numbers(const Column& column, const std::string& type) {
+  if (!column.is_numeric())
+    throw std::invalid_argument("A " + std::string(kind_name(column.kind())) + " column cannot be treated as " +
+                                type + ": its values are not numbers.");
+}
+
+Descriptives continuous_descriptives(const Column& column) {
+  require_numbers(column, kContinuous);
+  const auto values = sorted_present(column);
+  const double n = static_cast<double>(values.size());
+  double sum = 0;
+  for (double v : values) sum += v;
+  const double mean = sum / n;
+  double squares = 0;
+  for (double v : values) squares += (v - mean) * (v - mean);
+  const double q25 = percentile_of_sorted(values, 25), q75 = percentile_of_sorted(values, 75);
+  Descriptives d;
+  d["normal_distribution"] = is_normally_distributed(column);
+  d["mean"] = mean;
+  d["STD"] = values.size() > 1 ? std::sqrt(squares / (n - 1)) : std::nan("");
+  d["median"] = median_of_sorted(values);
+  d["IQR"] = q75 - q25;
+  d["q25"] = q25;
+  d["q75"] = q75;
+  // Extremes keep the column's kind: an integer column's minimum is an integer.
+  const bool whole = column.kind() == ValueKind::Integer;
+  d["min"] = whole ? Descriptives(static_cast<int64_t>(values.front())) : Descriptives(values.front());
+  d["max"] = whole ? Descriptives(static_cast<int64_t>(values.back())) : Descriptives(values.back());
+  return d;
+}
+
+Descriptives datetime_descriptives(const Column& column) {
+  if (column.kind() != ValueKind::Date && column.kind() != ValueKind::DateTime)
+    throw std::invalid_argument("A " + std::string(kind_name(column.kind())) +
+                                " column cannot be treated as datetime: its values are not dates.");
+  size_t lo = column.size(), hi = column.size();
+  for (size_t i = 0; i < column.size(); ++i) {
+    if (column.is_missing(i)) continue;
+    if (lo == column.size() || column.int_data()[i] < column.int_data()[lo]) lo = i;
+    if (hi == column.size() || column.int_data()[i] > column.int_data()[hi]) hi = i;
+  }
+  Descriptives d;
+  d["min"] = to_text(column.at(lo));
+  d["max"] = to_text(column.at(hi));
+  return d;
+}
+
+Descriptives categorical_descriptives(const Column& column, double n, double missing) {
+  const auto counts = value_counts(column);
+  Descriptives d;
+  d["nr_categ"] = counts.size();
+  d["top_categ"] = value_json(counts[0].first);
+  d["top_categ_c"] = counts[0].second;
+  d["top_categ_p"] = static_cast<double>(counts[0].second) * 100.0 / (n + missing);
+  d["top_categ_fp"] = static_cast<double>(counts[0].second) * 100.0 / n;
+  Descriptives categories = Descriptives::array();
+  std::vector<std::pair<Value, size_t>> in_order;  // first appearance
+  std::map<std::string, bool> seen;
+  for (size_t i = 0; i < column.size(); ++i) {
+    if (column.is_missing(i)) continue;
+    Value v = column.at(i);
+    if (seen.emplace(to_text(v), true).second) categories.push_back(value_json(v));
+  }
+  d["categories"] = categories;
+  return d;
+}
+
+Descriptives binary_descriptives(const Column& column, double n, double missing) {
+  const auto counts = value_counts(column);
+  Descriptives d;
+  for (size_t k = 0; k < std::min<size_t>(2, counts.size()); ++k) {
+    const std::string c = "c" + std::to_string(k + 1);
+    const double count = static_cast<double>(counts[k].second);
+    d[c] = value_json(counts[k].first);
+    d[c + "c"] = counts[k].second;
+    d[c + "p"] = count * 100.0 / (n + missing);
+    d[c + "fp"] = count * 100.0 / n;
+  }
+  return d;
+}
+
+}  // namespace
+
+std::pair<double, double> outlier_fences(const Column& column) {
+  const auto values = sorted_present(column);
+  const double q1 = percentile_of_sorted(values, 25), q3 = percentile_of_sorted(values, 75);
+  const double iqr = q3 - q1;
+  return {q1 - 1.5 * iqr, q3 + 1.5 * iqr};
+}
+
+Statvar::Statvar(const Value& column_name, const Column& column) {
+  name = NameCleaner::instance().clean(column_name);
+  data = convert_series_dtype(column);
+  if (auto dates = detect_dates(column)) {
+    data = std::move(*dates);
+    type = kDatetime;
+  }
+}
+
+Descriptives Statvar::compute_descriptives() const {
+  const size_t missing = data.missing_count();
+  const size_t n = data.size() - missing;
+  Descriptives d;
+  d["N"] = n;
+  d["missing"] = missing;
+  if (n == 0) return d;
+  Descriptives by_type;
+  const double dn = static_cast<double>(n), dm = static_cast<double>(missing);
+  if (type == kContinuous) by_type = continuous_descriptives(data);
+  else if (type == kDatetime) by_type = datetime_descriptives(data);
+  else if (type == kCategorical) by_type = categorical_descriptives(data, dn, dm);
+  else if (type == kBinary) by_type = binary_descriptives(data, dn, dm);
+  else if (type != kLabel) throw std::invalid_argument("Unknown variable type \"" + type + "\".");
+  for (auto& [key, value] : by_type.items()) d[key] = value;
+  return d;
+}
+
+bool Statvar::generate_descriptives() {
+  if (data.size() == data.missing_count()) {
+    descriptives = compute_descriptives();  // N 0 and missing only
+    return false;
+  }
+  if (type.empty()) type = classify_columns(data);
+  descriptives = compute_descriptives();
+  if (type == kDatetime) data = data.drop_missing();
+  return true;
+}
+
+void Statvar::draw_desc_plot(double height, double aspect_ratio, const FontTable& font_table) {
+  fig_height = height;
+  fig_aspect_ratio = aspect_ratio;
+  setting = font_table;
+  const int width = static_cast<int>(height / aspect_ratio);
+  const FigureSize size{width, static_cast<int>(height)};
+  TypedFigure built;
+  if (type == kContinuous) {
+    const auto [lo, hi] = outlier_fences(data);
+    const auto values = data.present_numbers();
+    has_outliers = std::any_of(values.begin(), values.end(), [&](double v) { return v < lo || v > hi; });
+    built = PLotDesigner::desc_histogram(data, name, size);
+  } else if (type == kDatetime) {
+    built = PLotDesigner::time_area_plot(data, name, size);
+  } else {
+    built = PLotDesigner::category_bar_plot(data, name, size);
+  }
+  built.figure["layout"]["width"] = width;
+  if (height == std::floor(height)) built.figure["layout"]["height"] = static_cast<int64_t>(height);
+  else built.figure["layout"]["height"] = height;
+  figure = std::move(built.figure);
+  fig_type = std::move(built.fig_type);
+}
+
+void Statvar::redraw() {
+  if (fig_height && fig_aspect_ratio) draw_desc_plot(*fig_height, *fig_aspect_ratio, setting.value_or(FontTable{}));
+}
+
+void Statvar::change_type(const std::string& new_type) {
+  Statvar before = *this;
+  try {
+    has_outliers = false;
+    type = new_type;
+    descriptives = compute_descriptives();
+    redraw();
+  } catch (...) {
+    *this = std::move(before);
+    throw;
+  }
+}
+
+void Statvar::delete_outliers() {
+  require_numbers(data, "continuous");
+  has_outliers = false;
+  const auto [lo, hi] = outlier_fences(data);
+  std::vector<size_t> keep;
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data.is_missing(i)) continue;
+    const double v = data.number(i);
+    if (v >= lo && v <= hi) keep.push_back(i);
+  }
+  const size_t removed = data.size() - keep.size();
+  data = data.take(keep);
+  generate_descriptives();
+  descriptives["removed"] = removed;
+  redraw();
+}
+
+ParsedVariables parse_dataframe(const Table& table) {
+  NameCleaner::instance().clear_used();
+  ParsedVariables out;
+  for (const auto& [name, column] : table.columns) {
+    if (column.missing_count() == column.size()) {
+      log::info("statvar", "Empty column " + to_text(name));
+      continue;
+    }
+    try {
+      out.variables.push_back(std::make_shared<Statvar>(name, column));
+    } catch (const std::exception& e) {
+      out.problems.emplace_back(to_text(name), e.what());
+    }
+  }
+  return out;
+}
+
+}  // namespace morvane

@@ -1,0 +1,73 @@
+#pragma once
+// A variable: one column of the loaded table with its cleaned name, statistical type,
+// descriptives, summary rows and descriptive figure.
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/gui_settings.h"
+#include "data/classify.h"
+#include "data/column.h"
+#include "data/table.h"
+#include "plots/figure.h"
+
+namespace morvane {
+
+// Descriptives by key, in the order they were computed (numbers, texts, booleans, lists).
+using Descriptives = nlohmann::ordered_json;
+using FontTable = std::map<std::string, FontSpec>;
+
+// One row of a summary table: label and value text.
+using StatsLabel = std::pair<std::string, std::string>;
+
+class Statvar {
+ public:
+  Statvar() = default;
+  // Cleans the name through the shared cleaner, restores integer columns and detects dates.
+  Statvar(const Value& column_name, const Column& column);
+
+  std::string name;
+  std::string type;  // one of the five type values, empty before classification
+  Column data;
+  Descriptives descriptives = Descriptives::object();
+  std::optional<Figure> figure;
+  std::optional<std::string> fig_type;
+  bool has_outliers = false;
+  std::optional<double> fig_height;
+  std::optional<double> fig_aspect_ratio;
+  std::optional<FontTable> setting;
+
+  // Classifies the variable when its type is empty and computes its descriptives; false
+  // when the column has no present value.
+  bool generate_descriptives();
+  std::vector<StatsLabel> get_stats_labels() const;
+  void draw_desc_plot(double height, double aspect_ratio, const FontTable& font_table);
+  // All or nothing: a failure leaves the variable as it was and is thrown to the caller.
+  void change_type(const std::string& new_type);
+  void delete_outliers();
+
+ private:
+  Descriptives compute_descriptives() const;
+  void redraw();
+};
+
+using StatvarPtr = std::shared_ptr<Statvar>;
+
+struct ParsedVariables {
+  std::vector<StatvarPtr> variables;
+  std::vector<std::pair<std::string, std::string>> problems;  // column name, failure text
+};
+
+// The variables of a loaded table, in column order; columns without a present value are
+// skipped (and logged), columns whose variable cannot be built are listed as problems.
+ParsedVariables parse_dataframe(const Table& table);
+
+// The outlier fences of the present values: Q1 - 1.5 IQR and Q3 + 1.5 IQR.
+std::pair<double, double> outlier_fences(const Column& column);
+
+}  // namespace morvane

@@ -1,0 +1,31 @@
+#pragma once
+// Distinct values of a column: counted for the category figures, grouped for the
+// comparison figures.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/column.h"
+
+namespace morvane {
+
+// Ascending by value; values of different kinds cannot be compared with each other, so then
+// by their text forms instead ("10" before "9").
+void sort_categories(std::vector<Value>& values);
+
+struct CategoryCount {
+  Value value;
+  std::string text;  // the value's text form
+  int64_t count = 0;
+};
+
+// Every distinct present value with its count, in category order; missing cells are no
+// category.
+std::vector<CategoryCount> count_categories(const Column& column);
+
+// The distinct present values, ascending or in the order of their first appearance.
+enum class CategoryOrder { Ascending, FirstAppearance };
+std::vector<Value> distinct_values(const Column& column, CategoryOrder order);
+
+}  // namespace morvane

@@ -1,0 +1,12 @@
+#pragma once
+// Sample quantiles by linear interpolation between order statistics: the p-quantile of
+// n sorted values lies at position p * (n - 1), counted from 0.
+
+#include <span>
+
+namespace morvane {
+
+// `sorted` must be ascending and non-empty; p in [0, 1].
+double quantile_sorted(std::span<const double> sorted, double p);
+
+}  // namespace morvane

@@ -1,0 +1,101 @@
+// One date or date-time variable: counts per regular calendar interval, as bars or as an
+// area. The interval length follows how spread out consecutive values are.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "plots/figure_style.h"
+#include "plots/palette.h"
+#include "plots/plot_designer.h"
+#include "plots/time_intervals.h"
+
+namespace morvane {
+
+namespace {
+
+// The interval codes of the two figures differ in case only.
+std::string histogram_code(IntervalUnit unit) {
+  switch (unit) {
+    case IntervalUnit::Hour: return "H";
+    case IntervalUnit::Day: return "D";
+    case IntervalUnit::MonthEnd: return "M";
+    case IntervalUnit::YearEnd: return "YE";
+  }
+  return "YE";
+}
+
+std::string area_code(IntervalUnit unit) {
+  switch (unit) {
+    case IntervalUnit::Hour: return "h";
+    case IntervalUnit::Day: return "D";
+    case IntervalUnit::MonthEnd: return "ME";
+    case IntervalUnit::YearEnd: return "YE";
+  }
+  return "YE";
+}
+
+void require_times(const Column& values, const std::string& name) {
+  if (values.kind() != ValueKind::Date && values.kind() != ValueKind::DateTime)
+    throw std::invalid_argument("The variable " + name + " holds " + std::string(kind_name(values.kind())) +
+                                " values, not dates");
+}
+
+IntervalCounts counts_per_interval(const Column& values, const std::string& name, IntervalUnit unit) {
+  require_times(values, name);
+  const std::vector<int64_t> times = present_times(values);
+  if (times.empty()) throw std::invalid_argument("The variable " + name + " has no values");
+  const auto [earliest, latest] = std::minmax_element(times.begin(), times.end());
+  return count_in_intervals(times, interval_edges(*earliest, *latest, unit));
+}
+
+Figure midpoint_texts(const IntervalCounts& counts) {
+  Figure x = Figure::array();
+  for (int64_t t : counts.midpoints) x.push_back(format_datetime(DateTime{t}));
+  return x;
+}
+
+Figure time_figure(const std::string& title, const std::string& name, Figure trace, FigureSize size) {
+  Figure figure = new_figure(title);
+  figure["data"].push_back(std::move(trace));
+  figure["layout"]["xaxis"]["title"]["text"] = name;
+  figure["layout"]["yaxis"]["title"]["text"] = "Frequency";
+  apply_standard_style(figure, size);
+  return figure;
+}
+
+}  // namespace
+
+TypedFigure PLotDesigner::time_hist_plot(const Column& values, const std::string& name, FigureSize size) {
+  require_times(values, name);
+  const IntervalUnit unit = interval_unit(spread_in_days(values));
+  const IntervalCounts counts = counts_per_interval(values, name, unit);
+  Figure trace = {{"type", "bar"},
+                  {"x", midpoint_texts(counts)},
+                  {"y", counts.counts},
+                  {"marker", {{"color", palette_color(0)}}}};
+  const std::string title =
+      fmt::format("Histogram of {} with {}-based Intervals", name, histogram_code(unit));
+  return {time_figure(title, name, std::move(trace), size), std::string(PlotTypes::TIME_HIST)};
+}
+
+TypedFigure PLotDesigner::time_area_plot(const Column& values, const std::string& name, FigureSize size) {
+  // Values that are no dates have no spread; they fail below, when they are counted.
+  IntervalUnit unit = IntervalUnit::Day;
+  try {
+    unit = interval_unit(spread_in_days(values));
+  } catch (const std::invalid_argument&) {
+  }
+  const IntervalCounts counts = counts_per_interval(values, name, unit);
+  Figure trace = {{"type", "scatter"},
+                  {"x", midpoint_texts(counts)},
+                  {"y", counts.counts},
+                  {"mode", "lines"},
+                  {"fill", "tozeroy"},
+                  {"line", {{"color", palette_color(0)}}}};
+  const std::string title = fmt::format("Frequency of {} with {}-based Intervals", name, area_code(unit));
+  return {time_figure(title, name, std::move(trace), size), std::string(PlotTypes::TIME_AREA)};
+}
+
+}  // namespace morvane

@@ -1,0 +1,16 @@
+#pragma once
+// Shape of a sample from its central moments (divisor n), as scipy.stats.skew and
+// scipy.stats.kurtosis compute them with bias=True.
+
+#include <span>
+
+namespace morvane {
+
+// g1 = m3 / m2^1.5. NaN for no values or when m2 is zero relative to the mean
+// (m2 <= (1e-15 * mean)^2), where the moments are rounding noise.
+double skewness(std::span<const double> values);
+
+// g2 = m4 / m2^2 - 3 (excess kurtosis). NaN where skewness is.
+double excess_kurtosis(std::span<const double> values);
+
+}  // namespace morvane

@@ -1,0 +1,183 @@
+#include "stats/statistical_functions/two_group.h"
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+#include "stats/statistical_functions/confidence.h"
+#include "stats/statistical_functions/mann_whitney_u.h"
+#include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/text_format.h"
+#include "stats/statistical_functions/welch_t_test.h"
+
+namespace morvane {
+
+namespace {
+
+const char* const kInsufficient = "At least one group has insufficient sample size.";
+const char* const kNoPValue = "No p-value. Analysis could not be performed.";
+
+std::string fixed2(double x) { return text::fixed(x, 2); }
+
+double sample_variance(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  const double mean = sum / static_cast<double>(v.size());
+  double ss = 0;
+  for (double x : v) ss += (x - mean) * (x - mean);
+  return ss / static_cast<double>(v.size() - 1);
+}
+
+// The power analysis of both tests: independent two-sample t power with group 1's size and
+// the groups' ratio, floored effect size, an empty line for "strong".
+PowerAnalysis two_group_power(double effect_size, const TwoGroups& groups, const std::string& label) {
+  const double n1 = static_cast<double>(groups.group1.size());
+  const double n2 = static_cast<double>(groups.group2.size());
+  PowerBlockOptions options;
+  options.effect_label = label;
+  return power_block(power::PowerModel::two_sample_t(n2 / n1), effect_size, n1, options);
+}
+
+}  // namespace
+
+TwoGroups prepare_two_groups(const Column& grouping, const std::string& grouping_name, const Column& outcome,
+                             const std::string& outcome_name) {
+  const auto not_binary = [&] {
+    return std::invalid_argument(grouping_name + " must be a binary variable with exactly 2 unique values.");
+  };
+  // Which group each grouping row belongs to: -1 missing, 0 or 1.
+  std::vector<int8_t> group_of_row(grouping.size(), -1);
+  std::vector<Value> labels;
+  for (size_t i = 0; i < grouping.size(); ++i) {
+    if (grouping.is_missing(i)) continue;
+    const Value v = grouping.at(i);
+    size_t g = 0;
+    while (g < labels.size() && !value_equal(labels[g], v)) ++g;
+    if (g == labels.size()) {
+      if (labels.size() == 2) throw not_binary();
+      labels.push_back(v);
+    }
+    group_of_row[i] = static_cast<int8_t>(g);
+  }
+  if (labels.size() != 2) throw not_binary();
+  if (!outcome.is_numeric()) throw std::invalid_argument(outcome_name + " must be a numeric variable.");
+
+  TwoGroups out{labels[0], labels[1], {}, {}};
+  for (const auto& [i, j] : align_by_label(grouping, outcome)) {
+    if (group_of_row[i] < 0 || outcome.is_missing(j)) continue;
+    (group_of_row[i] == 0 ? out.group1 : out.group2).push_back(outcome.number(j));
+  }
+  return out;
+}
+
+TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string& grouping_name,
+                                       const Column& outcome, const std::string& outcome_name) {
+  const TwoGroups groups = prepare_two_groups(grouping, grouping_name, outcome, outcome_name);
+  if (groups.group1.size() < 2 || groups.group2.size() < 2) return failure<TwoGroupResult>(kInsufficient);
+  const WelchT test = welch_t_test(groups.group1, groups.group2);
+  if (std::isnan(test.p_value)) return failure<TwoGroupResult>(kNoPValue);
+
+  const MeanCi ci1 = compute_ci(groups.group1), ci2 = compute_ci(groups.group2);
+  const double n1 = static_cast<double>(groups.group1.size()), n2 = static_cast<double>(groups.group2.size());
+  // Cohen's d: the mean difference in units of the pooled SD.
+  const double pooled_sd =
+      std::sqrt(((n1 - 1) * ci1.sd * ci1.sd + (n2 - 1) * ci2.sd * ci2.sd) / (n1 + n2 - 2));
+  const double d = std::abs(ci1.mean - ci2.mean) / pooled_sd;
+  const PowerAnalysis power = two_group_power(d, groups, "Cohen's D");
+
+  const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
+  const auto ci_line = [](const std::string& label, size_t n, const MeanCi& ci) {
+    return label + ": N = " + std::to_string(n) + " Mean = " + fixed2(ci.mean) + ", STD = " + fixed2(ci.sd) +
+           ", CI = [" + fixed2(ci.ci_low) + ", " + fixed2(ci.ci_high) + "]";
+  };
+  std::vector<std::string> lines{
+      "T-Test Results:",
+      "T-statistic: " + fixed2(test.t),
+      text::p_value_line(test.p_value),
+      text::interpretation_line(test.p_value),
+      "",
+      "Confidence Intervals (" + text::fixed(kConfidenceLevel * 100, 0) + "%):",
+      ci_line(label1, groups.group1.size(), ci1),
+      ci_line(label2, groups.group2.size(), ci2),
+      "",
+  };
+  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+
+  const std::vector<std::string> report{
+      "A T-test was conducted to compare the means of " + outcome_name + " between the two groups of " +
+          grouping_name + ".",
+      "The test yielded a T-statistic of " + fixed2(test.t) + ", with " + text::short_p_text(test.p_value) + ".",
+      "The result was " + text::significance_phrase(test.p_value) + ".",
+      "The " + text::fixed(kConfidenceLevel * 100, 0) + "% confidence intervals for the means were [" +
+          fixed2(ci1.ci_low) + ", " + fixed2(ci1.ci_high) + "] for " + label1 + " (STD = " + fixed2(ci1.sd) +
+          ") and [" + fixed2(ci2.ci_low) + ", " + fixed2(ci2.ci_high) + "] for " + label2 + " (STD = " +
+          fixed2(ci2.sd) + ").",
+      power.closing_sentence(),
+  };
+
+  TwoGroupResult result;
+  result.success = true;
+  result.result_text = text::text_from_lines(lines);
+  result.report_text = text::join_lines(report);
+  result.significant = is_significant(test.p_value);
+  const auto row = [](const Value& label, size_t n, const MeanCi& ci) {
+    return GroupStatisticsRow{label, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
+  };
+  result.group_statistics =
+      GroupStatistics{row(groups.label1, groups.group1.size(), ci1), row(groups.label2, groups.group2.size(), ci2)};
+  return result;
+}
+
+TestResult mann_whitney_analysis(const Column& grouping, const std::string& grouping_name, const Column& outcome,
+                                 const std::string& outcome_name) {
+  const TwoGroups groups = prepare_two_groups(grouping, grouping_name, outcome, outcome_name);
+  if (groups.group1.size() < 2 || groups.group2.size() < 2) return failure(kInsufficient);
+  const MannWhitneyU test = mann_whitney_u(groups.group1, groups.group2);
+  if (std::isnan(test.p_value)) return failure(kNoPValue);
+
+  const MedianCi m1 = compute_median_iqr_ci(groups.group1), m2 = compute_median_iqr_ci(groups.group2);
+  const double effect =
+      std::abs(m1.median - m2.median) / std::sqrt(sample_variance(groups.group1) + sample_variance(groups.group2));
+  const PowerAnalysis power = two_group_power(effect, groups, "Cohen's D for ranks");
+
+  const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
+  const auto stats_line = [](const std::string& label, size_t n, const MedianCi& m) {
+    return label + ": N = " + std::to_string(n) + " Median = " + fixed2(m.median) + ", IQR = " + fixed2(m.iqr) +
+           ", CI95% = [" + fixed2(m.ci_low) + ", " + fixed2(m.ci_high) + "]";
+  };
+  std::vector<std::string> lines{
+      "Mann-Whitney U Test Results:",
+      "U-statistic: " + fixed2(test.u1),
+      text::p_value_line(test.p_value),
+      text::interpretation_line(test.p_value),
+      "",
+      "Group Statistics:",
+      stats_line(label1, groups.group1.size(), m1),
+      stats_line(label2, groups.group2.size(), m2),
+      "",
+  };
+  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+
+  const auto describe = [](const std::string& label, const MedianCi& m) {
+    return "Group " + label + " had a median of " + fixed2(m.median) + " (IQR = " + fixed2(m.iqr) + ", CI95% = [" +
+           fixed2(m.ci_low) + ", " + fixed2(m.ci_high) + "])";
+  };
+  const std::vector<std::string> report{
+      "A Mann-Whitney U Test was conducted to compare the distributions of " + outcome_name +
+          " between the two groups of " + grouping_name + ".",
+      "The test yielded a U-statistic of " + fixed2(test.u1) + ", with " + text::short_p_text(test.p_value) + ".",
+      "The result was " + text::significance_phrase(test.p_value) + ".",
+      describe(label1, m1) + ", while " + describe(label2, m2) + ".",
+      power.closing_sentence(),
+  };
+
+  TestResult result;
+  result.success = true;
+  result.result_text = text::text_from_lines(lines);
+  result.report_text = text::join_lines(report);
+  result.significant = is_significant(test.p_value);
+  return result;
+}
+
+}  // namespace morvane

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/log.h"
+#include "data/csv_reader.h"
+#include "data/csv_sniffer.h"
+#include "data/fileloader.h"
+#include "temp_file.h"
+
+using namespace morvane;
+using morvane::testing::TempFile;
+
+namespace {
+
+std::vector<std::string> names(const Table& t) {
+  std::vector<std::string> out;
+  for (const auto& c : t.columns) out.push_back(to_text(c.name));
+  return out;
+}
+
+// The loader's log lines while `f` runs.
+template <typename F>
+std::vector<std::string> logged(F f) {
+  std::vector<std::string> lines;
+  log::set_sink([&](log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
+  try {
+    f();
+  } catch (...) {
+    log::set_sink(nullptr);
+    throw;
+  }
+  log::set_sink(nullptr);
+  return lines;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace
+
+TEST(CsvSniffer, ProposesTheConsistentDelimiter) {
+  struct Case {
+    std::string sample;
+    std::optional<char> expected;
+  };
+  const std::vector<Case> cases{
+      {"a;b;c\n1;2;3\n4;5;6\n", ';'},
+      {"a:b:c\n1:2:3\n", ':'},
+      {"a\tb\n1,5\t2,5\n", '\t'},
+      {"name|age\n\"Smith|Jr\"|40\nLee|31\n", '|'},
+      {"a,b\n\"x, y\",2\n3,4\n", ','},
+      {"12:30,1\n13:45,2\n", ','},  // comma wins over a colon that is just as regular
+      {"value\n1\n2\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sniff_delimiter(c.sample), c.expected) << c.sample;
+}
+
+TEST(CsvLoad, ChoosesDelimiterAndLogsIt) {
+  struct Case {
+    std::string content;
+    size_t columns;
+    std::string log_line;
+  };
+  const std::vector<Case> cases{
+      {"a;b\n1;2\n", 2, "Detected delimiter: ;"},
+      {"a\tb\n1\t2\n", 2, "Detected delimiter: \t"},
+      {"a:b\n1:2\n", 1, "Detected delimiter ':' is not allowed. Falling back to comma (',')."},
+      {"a\n1\n2\n", 1, "Could not detect delimiter automatically. Falling back to comma (',')."},
+  };
+  for (const auto& c : cases) {
+    TempFile file("data.csv", c.content);
+    Table table;
+    const auto lines = logged([&] { table = FileLoader().load(file.path()); });
+    EXPECT_EQ(table.columns.size(), c.columns) << c.content;
+    EXPECT_TRUE(contains(lines, c.log_line)) << c.content;
+    EXPECT_TRUE(contains(lines, "File extension: csv"));
+  }
+}
+
+TEST(CsvLoad, RefusesOtherExtensionsBeforeOpening) {
+  for (const std::string path : {"/nonexistent/data.CSV", "/nonexistent/data", "/nonexistent/data.txt",
+                                 "/no.dot/data"}) {
+    try {
+      FileLoader().load(path);
+      FAIL() << path;
+    } catch (const LoaderError& e) {
+      EXPECT_EQ(e.title(), "File Type");
+      EXPECT_EQ(e.printed(),
+                "('File Type', \"This file type is not allowed. At this moment we can load "
+                "only:['csv', 'xls', 'xlsx', 'rtf']\")");
+    }
+  }
+}
+
+TEST(CsvReader, InfersKindsPerColumn) {
+  const Table t = read_delimited(
+      "int,gap,float,flag,text,nas,mixed\n"
+      "1,1,1.5,True,a,NA,1\n"
+      "-2,,2,False,b,,x\n"
+      "30,3,-3e2,true,\"c\",NULL,2\n",
+      ',');
+  ASSERT_EQ(t.rows, 3u);
+  const std::vector<ValueKind> kinds{ValueKind::Integer, ValueKind::Float, ValueKind::Float, ValueKind::Boolean,
+                                     ValueKind::Text,    ValueKind::Float, ValueKind::Text};
+  for (size_t c = 0; c < kinds.size(); ++c) EXPECT_EQ(t.columns[c].column.kind(), kinds[c]) << c;
+  const Column& gap = t.columns[1].column;  // an integer column with one empty cell
+  EXPECT_TRUE(gap.is_missing(1));
+  EXPECT_EQ(gap.number(2), 3.0);
+  EXPECT_EQ(t.columns[2].column.number(2), -300.0);
+  EXPECT_EQ(std::get<bool>(t.columns[3].column.at(2)), true);
+  EXPECT_EQ(t.columns[4].column.text(2), "c");
+  EXPECT_EQ(t.columns[5].column.missing_count(), 3u);
+  EXPECT_EQ(t.columns[6].column.text(0), "1");
+}
+
+TEST(CsvReader, QuotesBlankLinesAndHeaderNames) {
+  const Table t = read_delimited(
+      "\n\nname,,name,other,name\r\n"
+      "\"Smith, \"\"Jr\"\"\",1,x,y,z\r\n"
+      "\r\n"
+      "   \n"
+      "\"two\nlines\",2,,,\n",
+      ',');
+  EXPECT_EQ(names(t), (std::vector<std::string>{"name", "Unnamed: 1", "name.1", "other", "name.2"}));
+  ASSERT_EQ(t.rows, 2u);
+  EXPECT_EQ(t.columns[0].column.text(0), "Smith, \"Jr\"");
+  EXPECT_EQ(t.columns[0].column.text(1), "two\nlines");
+  EXPECT_EQ(t.columns[1].column.kind(), ValueKind::Integer);
+  EXPECT_TRUE(t.columns[2].column.is_missing(1));
+}
+
+TEST(CsvReader, ShortRowsArePaddedLongRowsFail) {
+  const Table t = read_delimited("a,b,c\n1,2\n3,4,5\n", ',');
+  EXPECT_TRUE(t.columns[2].column.is_missing(0));
+  EXPECT_EQ(t.columns[2].column.kind(), ValueKind::Float);
+  try {
+    read_delimited("a,b\n1,2\n\n3,4,5\n", ',');
+    FAIL();
+  } catch (const ReadError& e) {
+    EXPECT_STREQ(e.what(), "Error tokenizing data: expected 2 fields in line 4, saw 3.");
+  }
+}
+
+TEST(CsvReader, LargeTextsSplitAcrossThreadsMatchOneThread) {
+  // Large enough to be read in chunks; every row checks its own value.
+  std::string text = "i,x,label\n";
+  for (int r = 0; r < 200'000; ++r)
+    text += std::to_string(r) + "," + std::to_string(r) + ".25,row" + std::to_string(r % 7) + "\n";
+  const Table t = read_delimited(text, ',');
+  ASSERT_EQ(t.rows, 200'000u);
+  for (size_t r = 0; r < t.rows; r += 997) {
+    EXPECT_EQ(t.columns[0].column.number(r), static_cast<double>(r));
+    EXPECT_EQ(t.columns[1].column.number(r), static_cast<double>(r) + 0.25);
+    EXPECT_EQ(t.columns[2].column.text(r), "row" + std::to_string(r % 7));
+  }
+}
+
+TEST(CsvBadInput, EndsInAClearReadError) {
+  struct Case {
+    std::string name;
+    std::string content;
+    std::string message_part;
+  };
+  const std::string png_header("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  const std::vector<Case> cases{
+      {"invalid utf-8", "a,b\n1,\xff\xfe\n", "not valid UTF-8 text (invalid byte at offset 6)"},
+      {"binary renamed", png_header, "not valid UTF-8"},
+      {"nul bytes", std::string("a,b\n1,\0\n", 8), "NUL byte"},
+      {"empty", "", "No columns to parse from file"},
+      {"blank lines", "\n\n  \r\n\n", "No columns to parse from file"},
+      {"more fields", "a,b\n1,2,3\n", "expected 2 fields in line 2, saw 3"},
+  };
+  for (const auto& c : cases) {
+    TempFile file("bad.csv", c.content);
+    try {
+      FileLoader().load(file.path());
+      ADD_FAILURE() << c.name;
+    } catch (const ReadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+TEST(CsvBadInput, AnOverlongFirstLineIsNotATable) {
+  const std::string line(5000, 'x');
+  CsvLimits limits;
+  limits.max_header_bytes = 4096;
+  EXPECT_THROW(read_delimited(line + "\n1\n", ',', limits), ReadError);
+  limits.max_header_bytes = 1 << 20;
+  limits.max_columns = 100;
+  EXPECT_THROW(read_delimited(std::string(300, ',') + "\n", ',', limits), ReadError);
+}
