@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "stats/statistical_functions/condition_samples.h"
@@ -28,6 +29,8 @@ struct ReportedP {
   std::string short_text;  // "p = 0.012" of the report, noted when adjusted
 
   explicit ReportedP(double raw, std::optional<int> multiple_test) {
+    if (multiple_test && *multiple_test < 0)
+      throw std::invalid_argument("The number of comparisons for the Bonferroni correction must not be negative.");
     const bool adjusted = multiple_test && *multiple_test != 0;
     p = adjusted ? std::min(1.0, *multiple_test * raw) : raw;
     line = text::p_value_line(p);

@@ -5,7 +5,7 @@
 //
 // `multiple_test`, when it holds a count m other than 0, replaces p by the Bonferroni
 // adjusted min(1, m p) for the interpretation, the report and the significance, and notes
-// the unadjusted p beside it.
+// the unadjusted p beside it. A negative count throws std::invalid_argument.
 
 #include <optional>
 #include <string>

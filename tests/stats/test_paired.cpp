@@ -253,6 +253,9 @@ TEST(PairedTests, BadInputIsNamed) {
   }
   EXPECT_THROW(wilcoxon_analysis(texts({"a", "b", "a"}), "visit", texts({"x", "y", "z"}), "weight"),
                std::invalid_argument);
+  EXPECT_THROW(paired_t_test_analysis_with_ci(texts({"a", "b", "a", "b"}), "visit",
+                                              Column::from_doubles({1, 2, 4, 3}), "v", -2),
+               std::invalid_argument);
 }
 
 TEST(PairedTests, BonferroniAdjustedPDecides) {
