@@ -55,7 +55,9 @@ KaplanMeierCurve fit_kaplan_meier(std::span<const double> times, const std::vect
 
   std::vector<size_t> order(times.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
+  // Callers that fit several subsets sort the times once; only unsorted input is sorted here.
+  if (!std::is_sorted(times.begin(), times.end()))
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
 
   const auto total = static_cast<int64_t>(times.size());
   int64_t at_risk = total;

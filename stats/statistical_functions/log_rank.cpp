@@ -26,7 +26,9 @@ LogRank log_rank_test(std::span<const double> times, const std::vector<bool>& ev
 
   std::vector<size_t> order(times.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
+  // Callers that fit several subsets sort the times once; only unsorted input is sorted here.
+  if (!std::is_sorted(times.begin(), times.end()))
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
 
   const auto m = static_cast<Eigen::Index>(k - 1);  // groups 2..k
   Eigen::VectorXd observed_minus_expected = Eigen::VectorXd::Zero(m);

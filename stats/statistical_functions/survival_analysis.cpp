@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
+#include <tuple>
 #include <stdexcept>
 #include <string>
 
@@ -22,30 +24,72 @@ std::string f2(double x) { return text::fixed(x, 2); }
 std::string f5(double x) { return text::fixed(x, 5); }
 const std::string kTarget = text::fixed(kLogRankTargetPower, 2);
 
-// The kept rows; `group` is empty without a group column.
+// The kept rows in ascending order of time (so that every subset taken in row order is
+// sorted too, and the curves and tests need not sort again). With a group column, `labels`
+// holds the distinct group values in ascending order and `group_of_row` each row's position
+// among them.
 struct SurvivalRows {
   std::vector<double> times;
   std::vector<bool> events;
-  std::vector<Value> groups;
+  std::vector<Value> labels;
+  std::vector<size_t> group_of_row;
+};
+
+// Numbers the distinct group values in order of first appearance.
+class GroupNumbering {
+ public:
+  size_t number_of(Value v) {
+    const auto [at, added] = numbers_.try_emplace(std::move(v), numbers_.size());
+    return at->second;
+  }
+  // The values in ascending order, and the new position of each first-appearance number.
+  std::pair<std::vector<Value>, std::vector<size_t>> sorted() const {
+    std::vector<Value> labels;
+    std::vector<size_t> position(numbers_.size());
+    for (const auto& [value, number] : numbers_) {
+      position[number] = labels.size();
+      labels.push_back(value);
+    }
+    return {std::move(labels), std::move(position)};
+  }
+
+ private:
+  struct Less {
+    bool operator()(const Value& a, const Value& b) const { return value_less(a, b); }
+  };
+  std::map<Value, size_t, Less> numbers_;
 };
 
 SurvivalRows collect_rows(const Column& time, const Column& event, const Column* group) {
   if (!time.is_numeric()) throw std::invalid_argument("the time column is not numeric");
   if (!event.is_numeric()) throw std::invalid_argument("the event column is not numeric or boolean");
-  // The group position of each time row, where the group column has a present value.
-  std::vector<std::optional<size_t>> group_of(time.size());
+  // The group column's position of each time row, where it holds a present value.
+  std::vector<std::optional<size_t>> group_cell(time.size());
   if (group)
     for (const auto& [i, g] : align_by_label(time, *group))
-      if (!group->is_missing(g)) group_of[i] = g;
+      if (!group->is_missing(g)) group_cell[i] = g;
+
+  struct Kept {
+    double time;
+    size_t time_row, event_row;
+  };
+  std::vector<Kept> kept;
+  for (const auto& [i, e] : align_by_label(time, event))
+    if (!time.is_missing(i) && !event.is_missing(e) && (!group || group_cell[i]))
+      kept.push_back({time.number(i), i, e});
+  if (kept.empty()) throw std::invalid_argument("no row has a time, an event and a group");
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time < b.time; });
 
   SurvivalRows rows;
-  for (const auto& [i, e] : align_by_label(time, event)) {
-    if (time.is_missing(i) || event.is_missing(e) || (group && !group_of[i])) continue;
-    rows.times.push_back(time.number(i));
-    rows.events.push_back(event.number(e) != 0);
-    if (group) rows.groups.push_back(group->at(*group_of[i]));
+  GroupNumbering numbering;
+  for (const Kept& k : kept) {
+    rows.times.push_back(k.time);
+    rows.events.push_back(event.number(k.event_row) != 0);
+    if (group) rows.group_of_row.push_back(numbering.number_of(group->at(*group_cell[k.time_row])));
   }
-  if (rows.times.empty()) throw std::invalid_argument("no row has a time, an event and a group");
+  std::vector<size_t> position;
+  std::tie(rows.labels, position) = numbering.sorted();
+  for (size_t& g : rows.group_of_row) g = position[g];
   return rows;
 }
 
@@ -165,40 +209,36 @@ std::string power_sentence(const std::optional<LogRankPower>& power) {
   return head + ", which already meets or exceeds the conventional target of " + kTarget + ".";
 }
 
-// The rows of one group.
+// The rows of one group, in ascending order of time.
 struct GroupRows {
-  Value label;
   std::vector<double> times;
   std::vector<bool> events;
 };
 
 std::vector<GroupRows> split_groups(const SurvivalRows& rows) {
-  std::vector<Value> labels;
-  for (const Value& g : rows.groups)
-    if (std::none_of(labels.begin(), labels.end(), [&](const Value& l) { return value_equal(l, g); }))
-      labels.push_back(g);
-  std::sort(labels.begin(), labels.end(), value_less);
-  std::vector<GroupRows> groups;
-  for (const Value& l : labels) groups.push_back({l, {}, {}});
+  std::vector<GroupRows> groups(rows.labels.size());
   for (size_t i = 0; i < rows.times.size(); ++i) {
-    const auto at = std::lower_bound(labels.begin(), labels.end(), rows.groups[i], value_less);
-    GroupRows& g = groups[static_cast<size_t>(at - labels.begin())];
+    GroupRows& g = groups[rows.group_of_row[i]];
     g.times.push_back(rows.times[i]);
     g.events.push_back(rows.events[i]);
   }
   return groups;
 }
 
-// The log-rank test of the listed groups' rows.
-LogRank log_rank_of(const std::vector<GroupRows>& groups, const std::vector<size_t>& which) {
+// The log-rank test of the rows of the listed groups.
+LogRank log_rank_of(const SurvivalRows& rows, const std::vector<size_t>& which) {
+  constexpr size_t kLeftOut = static_cast<size_t>(-1);
+  std::vector<size_t> slot(rows.labels.size(), kLeftOut);
+  for (size_t w = 0; w < which.size(); ++w) slot[which[w]] = w;
   std::vector<double> times;
   std::vector<bool> events;
   std::vector<size_t> index;
-  for (size_t w = 0; w < which.size(); ++w) {
-    const GroupRows& g = groups[which[w]];
-    times.insert(times.end(), g.times.begin(), g.times.end());
-    events.insert(events.end(), g.events.begin(), g.events.end());
-    index.insert(index.end(), g.times.size(), w);
+  for (size_t i = 0; i < rows.times.size(); ++i) {
+    const size_t s = slot[rows.group_of_row[i]];
+    if (s == kLeftOut) continue;
+    times.push_back(rows.times[i]);
+    events.push_back(rows.events[i]);
+    index.push_back(s);
   }
   return log_rank_test(times, events, index, which.size());
 }
@@ -215,10 +255,10 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   GroupSection section;
   section.group_count = groups.size();
   section.lines = {"Group Analysis:", std::string(31, '-')};
-  for (const GroupRows& g : groups) {
-    KaplanMeierCurve curve = fit_kaplan_meier(g.times, g.events, to_text(g.label));
+  for (size_t g = 0; g < groups.size(); ++g) {
+    KaplanMeierCurve curve = fit_kaplan_meier(groups[g].times, groups[g].events, to_text(rows.labels[g]));
     if (curve.empty()) continue;
-    const auto block = group_block(curve.label, figures_of(g.times, g.events, curve));
+    const auto block = group_block(curve.label, figures_of(groups[g].times, groups[g].events, curve));
     section.lines.insert(section.lines.end(), block.begin(), block.end());
     curves.push_back(std::move(curve));
   }
@@ -228,8 +268,8 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   }
   for (size_t a = 0; a < groups.size(); ++a) {
     for (size_t b = a + 1; b < groups.size(); ++b) {
-      const std::string g1 = to_text(groups[a].label), g2 = to_text(groups[b].label);
-      const LogRank test = log_rank_of(groups, {a, b});
+      const std::string g1 = to_text(rows.labels[a]), g2 = to_text(rows.labels[b]);
+      const LogRank test = log_rank_of(rows, {a, b});
       section.lines.push_back("Log-rank " + g1 + " vs " + g2 + " p=" + f5(test.p_value));
       const auto n = static_cast<long long>(groups[a].times.size() + groups[b].times.size());
       const auto power = pair_power_lines(g1, g2, log_rank_power(test.chi_squared, n));
@@ -238,7 +278,7 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   }
   std::vector<size_t> all(groups.size());
   for (size_t g = 0; g < all.size(); ++g) all[g] = g;
-  section.global = log_rank_of(groups, all);
+  section.global = log_rank_of(rows, all);
   section.global_power = log_rank_power(section.global->chi_squared, static_cast<long long>(rows.times.size()));
   section.lines.push_back("Log-rank test p-value: " + f5(section.global->p_value));
   const auto power = global_power_lines(section.global_power);
