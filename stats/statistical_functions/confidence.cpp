@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/order_statistics.h"
 #include "stats/statistical_functions/random_source.h"
 
@@ -17,20 +18,6 @@ namespace morvane {
 namespace {
 
 constexpr int kBootstrapResamples = 1000;
-
-struct Moments {
-  double mean, sd;
-};
-
-// Two passes: the mean, then the sum of squared deviations (no cancellation).
-Moments mean_and_sd(std::span<const double> v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  const double mean = sum / static_cast<double>(v.size());
-  double ss = 0;
-  for (double x : v) ss += (x - mean) * (x - mean);
-  return {mean, std::sqrt(ss / static_cast<double>(v.size() - 1))};
-}
 
 void require_values(std::span<const double> values, size_t at_least, const char* routine) {
   if (values.size() < at_least)
@@ -99,7 +86,8 @@ std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
 
 MeanCi compute_ci(std::span<const double> values) {
   require_values(values, 2, "compute_ci");
-  const auto [mean, sd] = mean_and_sd(values);
+  const auto [mean, variance] = mean_and_variance(values);
+  const double sd = std::sqrt(variance);
   const double n = static_cast<double>(values.size());
   const double se = sd / std::sqrt(n);
   const double h = se * dist::t_quantile((1 + kConfidenceLevel) / 2, n - 1);
