@@ -1,31 +1,51 @@
 #include "stats/statistical_functions/design_matrix.h"
 
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 namespace morvane {
 
 std::string CategoricalPredictor::column_name(size_t level) const { return label + "[T." + levels.at(level) + "]"; }
 
-CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> texts,
+CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> levels,
+                                           std::span<const uint32_t> codes,
                                            const std::optional<std::string>& reference) {
   CategoricalPredictor out;
   out.label = std::move(label);
-  out.levels.assign(texts.begin(), texts.end());
-  std::sort(out.levels.begin(), out.levels.end());
-  out.levels.erase(std::unique(out.levels.begin(), out.levels.end()), out.levels.end());
-  const auto position = [&](const std::string& level) {
-    return static_cast<size_t>(std::lower_bound(out.levels.begin(), out.levels.end(), level) - out.levels.begin());
-  };
-  if (reference) {
-    out.reference = position(*reference);
-    if (out.reference == out.levels.size() || out.levels[out.reference] != *reference)
-      throw std::invalid_argument("The reference level '" + *reference + "' does not occur in " + out.label + ".");
+  std::vector<uint32_t> order(levels.size());
+  std::iota(order.begin(), order.end(), uint32_t{0});
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return levels[a] < levels[b]; });
+  std::vector<uint32_t> rank(levels.size());
+  for (uint32_t r = 0; r < order.size(); ++r) {
+    rank[order[r]] = r;
+    out.levels.push_back(levels[order[r]]);
   }
-  out.codes.reserve(texts.size());
-  for (const auto& t : texts) out.codes.push_back(static_cast<uint32_t>(position(t)));
+  if (reference) {
+    const auto it = std::find(out.levels.begin(), out.levels.end(), *reference);
+    if (it == out.levels.end())
+      throw std::invalid_argument("The reference level '" + *reference + "' does not occur in " + out.label + ".");
+    out.reference = static_cast<size_t>(it - out.levels.begin());
+  }
+  out.codes.reserve(codes.size());
+  for (uint32_t c : codes) out.codes.push_back(rank.at(c));
   return out;
+}
+
+CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> texts,
+                                           const std::optional<std::string>& reference) {
+  std::vector<std::string> levels;
+  std::vector<uint32_t> codes;
+  std::unordered_map<std::string_view, uint32_t> position;
+  codes.reserve(texts.size());
+  for (const auto& t : texts) {
+    const auto [it, added] = position.try_emplace(t, static_cast<uint32_t>(levels.size()));
+    if (added) levels.push_back(t);
+    codes.push_back(it->second);
+  }
+  return categorical_predictor(std::move(label), levels, codes, reference);
 }
 
 std::vector<Term> main_effect_terms(size_t predictor_count) {

@@ -43,6 +43,11 @@ struct CategoricalPredictor {
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> texts,
                                            const std::optional<std::string>& reference = std::nullopt);
 
+// The same from the distinct level texts in any order and each row's position among them.
+CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> levels,
+                                           std::span<const uint32_t> codes,
+                                           const std::optional<std::string>& reference = std::nullopt);
+
 using Predictor = std::variant<NumericPredictor, CategoricalPredictor>;
 
 // Positions in the model's predictor list, multiplied together.
