@@ -1,8 +1,10 @@
-// Linear models on 10,000 rows: a multiple regression on 10 predictors (target under 10 ms).
+// Linear models on 10,000 rows: a multiple regression on 10 predictors (target under 10 ms)
+// and a significant two-way ANOVA with its nine Tukey tables (target under 20 ms).
 #include <random>
 
 #include <benchmark/benchmark.h>
 
+#include "stats/statistical_functions/factorial_anova.h"
 #include "stats/statistical_functions/linear_regression.h"
 
 namespace {
@@ -35,6 +37,28 @@ void BM_MultipleLinearRegression(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MultipleLinearRegression)->Unit(benchmark::kMillisecond);
+
+void BM_TwoWayAnovaWithTukeyMaps(benchmark::State& state) {
+  std::mt19937_64 rng(11);
+  std::normal_distribution<double> normal;
+  const std::vector<std::string> a_levels{"low", "mid", "high"}, b_levels{"north", "east", "south", "west"};
+  std::vector<std::string> a, b;
+  std::vector<double> y;
+  for (size_t r = 0; r < kRows; ++r) {
+    const size_t i = rng() % a_levels.size(), j = rng() % b_levels.size();
+    a.push_back(a_levels[i]);
+    b.push_back(b_levels[j]);
+    y.push_back(10 + 0.3 * static_cast<double>(i) + 0.2 * static_cast<double>(j) + normal(rng));
+  }
+  const Column factor_a = Column::from_texts(a), factor_b = Column::from_texts(b);
+  const Column outcome = Column::from_doubles(std::move(y));
+  for (auto _ : state) {
+    auto result = morvane::two_way_anova_analysis(factor_a, "dose", factor_b, "region", outcome, "yield");
+    if (!result.pairwise_tables || result.pairwise_tables->size() != 9) state.SkipWithError("expected 9 tables");
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_TwoWayAnovaWithTukeyMaps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
