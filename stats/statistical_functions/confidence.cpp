@@ -54,19 +54,18 @@ class IndexDraws {
   bool spare_ = false;
 };
 
-// The 2.5th and 97.5th percentiles of the medians of bootstrap resamples. A resample is kept
-// as the count of draws of each position of the sorted sample; its median lies at the
-// positions where the running count passes the middle (a counting selection, O(n) per
-// resample, no sorting).
-std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
+// Medians of bootstrap resamples of a sorted sample. A resample is kept as the count of draws
+// of each position; its median lies at the positions where the running count passes the
+// middle (a counting selection: O(n) per resample, no sorting). `Count` is the narrowest
+// counter that holds n, which keeps the counts of samples up to 65535 values in cache.
+template <class Count>
+void fill_bootstrap_medians(std::span<const double> sorted, std::vector<double>& medians) {
   const size_t n = sorted.size();
-  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("bootstrap: sample too large");
   // 1-based ranks of the middle order statistics (equal for odd n).
   const size_t lower_rank = (n + 1) / 2, upper_rank = n / 2 + 1;
-  std::vector<uint32_t> draws(n);
-  std::vector<double> medians(kBootstrapResamples);
+  std::vector<Count> draws(n);
   for (double& median : medians) {
-    std::fill(draws.begin(), draws.end(), 0u);
+    std::fill(draws.begin(), draws.end(), Count{0});
     random_source::with_generator([&](std::mt19937_64& g) {
       IndexDraws index(g, static_cast<uint32_t>(n));
       for (size_t k = 0; k < n; ++k) ++draws[index.next()];
@@ -76,6 +75,18 @@ std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
     const size_t lower = position;
     while (seen + draws[position] < upper_rank) seen += draws[position++];
     median = lower == position ? sorted[lower] : (sorted[lower] + sorted[position]) / 2;
+  }
+}
+
+// The 2.5th and 97.5th percentiles of the medians of the bootstrap resamples.
+std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
+  const size_t n = sorted.size();
+  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("bootstrap: sample too large");
+  std::vector<double> medians(kBootstrapResamples);
+  if (n <= std::numeric_limits<uint16_t>::max()) {
+    fill_bootstrap_medians<uint16_t>(sorted, medians);
+  } else {
+    fill_bootstrap_medians<uint32_t>(sorted, medians);
   }
   std::sort(medians.begin(), medians.end());
   const double tail = (1 - kConfidenceLevel) / 2 * 100;
