@@ -136,6 +136,18 @@ TEST_F(PixelProbes, FilledScatterAndBoxFromRawValues) {
   EXPECT_TRUE(near_color(image.pixel(200, 150), white));   // beyond the whisker's end
 }
 
+TEST_F(PixelProbes, PieSlicesTurnCounterclockwiseWithTheFirstRightOfTwelve) {
+  // Centre (200, 150), radius 100. The larger slice (three quarters) runs from twelve o'clock
+  // round the right side to nine o'clock; the smaller fills the upper-left quarter.
+  Figure pie = {{"type", "pie"}, {"labels", {"small", "large"}}, {"values", {1, 3}},
+                {"marker", {{"colors", {"#1f77b4", "#ff7f0e"}}}}, {"textinfo", "none"}};
+  const QImage image = render_image(plain_figure(Figure::array({pie})));
+  EXPECT_TRUE(near_color(image.pixel(260, 150), orange));
+  EXPECT_TRUE(near_color(image.pixel(200, 220), orange));
+  EXPECT_TRUE(near_color(image.pixel(150, 110), blue));
+  EXPECT_TRUE(near_color(image.pixel(200, 30), white));  // outside the circle
+}
+
 TEST_F(PixelProbes, UnknownAttributesAndMalformedValuesAreSkipped) {
   Figure bar = {{"type", "bar"}, {"x", {"a", "b", "c", "d"}}, {"y", {1, "oops", nullptr, Figure::object()}},
                 {"marker", {{"color", 12}, {"pattern", "x"}, {"line", {{"width", "wide"}}}}},
