@@ -11,12 +11,14 @@ using Command = std::function<int(const Args&)>;
 
 int run_load(const Args& args);
 int run_describe(const Args& args);
+int run_quick(const Args& args);
 
 // Sub-command name to its function.
 inline const std::map<std::string, Command>& command_table() {
   static const std::map<std::string, Command> table{
       {"load", run_load},
       {"describe", run_describe},
+      {"quick", run_quick},
   };
   return table;
 }
