@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/moments.h"
 
 namespace morvane {
 
@@ -42,12 +43,8 @@ LogTails log_tails(double z) {
 std::optional<AndersonDarling> anderson_darling_sorted(std::span<const double> x) {
   const size_t n = x.size();
   if (n < 2) return std::nullopt;
-  double sum = 0;
-  for (double v : x) sum += v;
-  const double mean = sum / static_cast<double>(n);
-  double ss = 0;
-  for (double v : x) ss += (v - mean) * (v - mean);
-  const double sd = std::sqrt(ss / static_cast<double>(n - 1));
+  const auto [mean, variance] = mean_and_variance(x);
+  const double sd = std::sqrt(variance);
   if (!(sd > 0) || !std::isfinite(sd)) return std::nullopt;
 
   const double nd = static_cast<double>(n);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/order_statistics.h"
 #include "stats/statistical_functions/random_source.h"
 
@@ -17,20 +18,6 @@ namespace morvane {
 namespace {
 
 constexpr int kBootstrapResamples = 1000;
-
-struct Moments {
-  double mean, sd;
-};
-
-// Two passes: the mean, then the sum of squared deviations (no cancellation).
-Moments mean_and_sd(std::span<const double> v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  const double mean = sum / static_cast<double>(v.size());
-  double ss = 0;
-  for (double x : v) ss += (x - mean) * (x - mean);
-  return {mean, std::sqrt(ss / static_cast<double>(v.size() - 1))};
-}
 
 void require_values(std::span<const double> values, size_t at_least, const char* routine) {
   if (values.size() < at_least)
@@ -67,19 +54,18 @@ class IndexDraws {
   bool spare_ = false;
 };
 
-// The 2.5th and 97.5th percentiles of the medians of bootstrap resamples. A resample is kept
-// as the count of draws of each position of the sorted sample; its median lies at the
-// positions where the running count passes the middle (a counting selection, O(n) per
-// resample, no sorting).
-std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
+// Medians of bootstrap resamples of a sorted sample. A resample is kept as the count of draws
+// of each position; its median lies at the positions where the running count passes the
+// middle (a counting selection: O(n) per resample, no sorting). `Count` is the narrowest
+// counter that holds n, which keeps the counts of samples up to 65535 values in cache.
+template <class Count>
+void fill_bootstrap_medians(std::span<const double> sorted, std::vector<double>& medians) {
   const size_t n = sorted.size();
-  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("bootstrap: sample too large");
   // 1-based ranks of the middle order statistics (equal for odd n).
   const size_t lower_rank = (n + 1) / 2, upper_rank = n / 2 + 1;
-  std::vector<uint32_t> draws(n);
-  std::vector<double> medians(kBootstrapResamples);
+  std::vector<Count> draws(n);
   for (double& median : medians) {
-    std::fill(draws.begin(), draws.end(), 0u);
+    std::fill(draws.begin(), draws.end(), Count{0});
     random_source::with_generator([&](std::mt19937_64& g) {
       IndexDraws index(g, static_cast<uint32_t>(n));
       for (size_t k = 0; k < n; ++k) ++draws[index.next()];
@@ -90,6 +76,18 @@ std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
     while (seen + draws[position] < upper_rank) seen += draws[position++];
     median = lower == position ? sorted[lower] : (sorted[lower] + sorted[position]) / 2;
   }
+}
+
+// The 2.5th and 97.5th percentiles of the medians of the bootstrap resamples.
+std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
+  const size_t n = sorted.size();
+  if (n > std::numeric_limits<uint32_t>::max()) throw std::length_error("bootstrap: sample too large");
+  std::vector<double> medians(kBootstrapResamples);
+  if (n <= std::numeric_limits<uint16_t>::max()) {
+    fill_bootstrap_medians<uint16_t>(sorted, medians);
+  } else {
+    fill_bootstrap_medians<uint32_t>(sorted, medians);
+  }
   std::sort(medians.begin(), medians.end());
   const double tail = (1 - kConfidenceLevel) / 2 * 100;
   return {percentile_of_sorted(medians, tail), percentile_of_sorted(medians, 100 - tail)};
@@ -99,7 +97,8 @@ std::pair<double, double> bootstrap_median_ci(std::span<const double> sorted) {
 
 MeanCi compute_ci(std::span<const double> values) {
   require_values(values, 2, "compute_ci");
-  const auto [mean, sd] = mean_and_sd(values);
+  const auto [mean, variance] = mean_and_variance(values);
+  const double sd = std::sqrt(variance);
   const double n = static_cast<double>(values.size());
   const double se = sd / std::sqrt(n);
   const double h = se * dist::t_quantile((1 + kConfidenceLevel) / 2, n - 1);

@@ -32,6 +32,16 @@ CentralMoments central_moments(std::span<const double> v) {
 
 }  // namespace
 
+MeanVariance mean_and_variance(std::span<const double> v) {
+  const double n = static_cast<double>(v.size());
+  double sum = 0;
+  for (double x : v) sum += x;
+  const double mean = sum / n;
+  double ss = 0;
+  for (double x : v) ss += (x - mean) * (x - mean);
+  return {mean, v.size() < 2 ? NAN : ss / (n - 1)};
+}
+
 double skewness(std::span<const double> values) {
   const CentralMoments c = central_moments(values);
   return c.degenerate ? NAN : c.m3 / std::pow(c.m2, 1.5);

@@ -89,16 +89,16 @@ double PowerModel::power(double effect_size, double size, double alpha) const {
   return std::nan("");
 }
 
-double PowerModel::smallest_size() const {
+double PowerModel::domain_edge() const {
   switch (kind_) {
-    case Kind::TwoSampleT: return 3 / (1 + parameter_);  // df = 1
-    case Kind::OneSampleT: return 2;                     // df = 1
-    case Kind::AnovaF: return parameter_ + 1;            // df2 = 1
+    case Kind::TwoSampleT: return 2 / (1 + parameter_);  // df = 0
+    case Kind::OneSampleT: return 1;                     // df = 0
+    case Kind::AnovaF: return parameter_;                // df2 = 0
     case Kind::TwoSampleZ:
     case Kind::GofChisquare:
-    case Kind::RegressionF: return 1;
+    case Kind::RegressionF: return 0;
   }
-  return 1;
+  return 0;
 }
 
 std::string PowerModel::describe() const {
@@ -121,14 +121,11 @@ double PowerModel::solve_size(double effect_size, double target, double alpha) c
   if (!(target > 0 && target < 1) || std::isnan(effect_size)) throw no_root("the input is not valid");
   const auto gap = [&](double size) { return power(effect_size, size, alpha) - target; };
 
-  // Lower end: the smallest size with one degree of freedom, moved towards the edge of the
-  // model's domain while the target is already reached there.
-  double low = smallest_size();
+  // Lower end: one degree of freedom (or one observation) inside the model's domain, moved
+  // towards its edge while the target is already reached there.
+  const double edge = domain_edge();
+  double low = edge + (kind_ == Kind::TwoSampleT ? 1 / (1 + parameter_) : 1);
   double f_low = gap(low);
-  const double edge = kind_ == Kind::TwoSampleT ? 2 / (1 + parameter_)
-                      : kind_ == Kind::OneSampleT ? 1
-                      : kind_ == Kind::AnovaF     ? parameter_
-                                                  : 0;
   for (int i = 0; i < 40 && f_low >= 0; ++i) {
     low = edge + (low - edge) / 2;
     f_low = gap(low);

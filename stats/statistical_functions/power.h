@@ -76,8 +76,8 @@ class PowerModel {
  private:
   enum class Kind { TwoSampleT, OneSampleT, TwoSampleZ, AnovaF, GofChisquare, RegressionF };
   PowerModel(Kind kind, double parameter) : kind_(kind), parameter_(parameter) {}
-  // The smallest size at which the model is defined with one degree of freedom to spare.
-  double smallest_size() const;
+  // The size below which the model has no degrees of freedom left.
+  double domain_edge() const;
 
   Kind kind_;
   double parameter_;  // ratio, k groups, bins or numerator df

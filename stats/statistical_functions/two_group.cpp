@@ -1,11 +1,13 @@
 #include "stats/statistical_functions/two_group.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/power_block.h"
 #include "stats/statistical_functions/text_format.h"
@@ -19,15 +21,6 @@ const char* const kInsufficient = "At least one group has insufficient sample si
 const char* const kNoPValue = "No p-value. Analysis could not be performed.";
 
 std::string fixed2(double x) { return text::fixed(x, 2); }
-
-double sample_variance(const std::vector<double>& v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  const double mean = sum / static_cast<double>(v.size());
-  double ss = 0;
-  for (double x : v) ss += (x - mean) * (x - mean);
-  return ss / static_cast<double>(v.size() - 1);
-}
 
 // The power analysis of both tests: independent two-sample t power with group 1's size and
 // the groups' ratio, floored effect size, an empty line for "strong".
@@ -46,27 +39,41 @@ TwoGroups prepare_two_groups(const Column& grouping, const std::string& grouping
   const auto not_binary = [&] {
     return std::invalid_argument(grouping_name + " must be a binary variable with exactly 2 unique values.");
   };
-  // Which group each grouping row belongs to: -1 missing, 0 or 1.
+  // Which group each grouping row belongs to: -1 missing, 0 or 1. Cells of one column share
+  // their kind, so texts compare by their bytes and every other kind by its number.
+  const bool texts = grouping.kind() == ValueKind::Text;
+  const auto same = [&](size_t a, size_t b) {
+    return texts ? grouping.text(a) == grouping.text(b) : grouping.number(a) == grouping.number(b);
+  };
   std::vector<int8_t> group_of_row(grouping.size(), -1);
-  std::vector<Value> labels;
+  std::vector<size_t> first_rows;  // the row where each label first appears
   for (size_t i = 0; i < grouping.size(); ++i) {
     if (grouping.is_missing(i)) continue;
-    const Value v = grouping.at(i);
     size_t g = 0;
-    while (g < labels.size() && !value_equal(labels[g], v)) ++g;
-    if (g == labels.size()) {
-      if (labels.size() == 2) throw not_binary();
-      labels.push_back(v);
+    while (g < first_rows.size() && !same(first_rows[g], i)) ++g;
+    if (g == first_rows.size()) {
+      if (first_rows.size() == 2) throw not_binary();
+      first_rows.push_back(i);
     }
     group_of_row[i] = static_cast<int8_t>(g);
   }
+  std::vector<Value> labels;
+  for (size_t row : first_rows) labels.push_back(grouping.at(row));
   if (labels.size() != 2) throw not_binary();
   if (!outcome.is_numeric()) throw std::invalid_argument(outcome_name + " must be a numeric variable.");
 
   TwoGroups out{labels[0], labels[1], {}, {}};
-  for (const auto& [i, j] : align_by_label(grouping, outcome)) {
-    if (group_of_row[i] < 0 || outcome.is_missing(j)) continue;
+  out.group1.reserve(grouping.size());
+  out.group2.reserve(grouping.size());
+  const auto take = [&](size_t i, size_t j) {
+    if (group_of_row[i] < 0 || outcome.is_missing(j)) return;
     (group_of_row[i] == 0 ? out.group1 : out.group2).push_back(outcome.number(j));
+  };
+  if (grouping.has_default_labels() && outcome.has_default_labels()) {
+    // Rows pair by position: no table of pairs needed.
+    for (size_t i = 0; i < std::min(grouping.size(), outcome.size()); ++i) take(i, i);
+  } else {
+    for (const auto& [i, j] : align_by_label(grouping, outcome)) take(i, j);
   }
   return out;
 }
@@ -138,7 +145,7 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
 
   const MedianCi m1 = compute_median_iqr_ci(groups.group1), m2 = compute_median_iqr_ci(groups.group2);
   const double effect =
-      std::abs(m1.median - m2.median) / std::sqrt(sample_variance(groups.group1) + sample_variance(groups.group2));
+      std::abs(m1.median - m2.median) / std::sqrt(mean_and_variance(groups.group1).variance + mean_and_variance(groups.group2).variance);
   const PowerAnalysis power = two_group_power(effect, groups, "Cohen's D for ranks");
 
   const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);

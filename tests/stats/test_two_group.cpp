@@ -1,5 +1,6 @@
 #include "stats/statistical_functions/two_group.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base_reference.h"
+#include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
 
 namespace morvane {
@@ -141,17 +143,17 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
   }
 }
 
-// Reads "[low, high]" after `marker` in a line and checks that each bound lies in its
-// reference range (the 0.5th and 99.5th percentiles of the bound over repeated bootstraps).
-void expect_bootstrap_interval(const std::string& line, const std::string& marker, const double* bounds) {
+// Reads "[low, high]" after `marker` in a line; the random bounds must lie within the group's
+// values and in order (their distribution is checked in BootstrapIntervalsAgreeWithNumpy).
+void expect_bootstrap_interval(const std::string& line, const std::string& marker, const std::vector<double>& group) {
   const size_t at = line.find(marker);
   ASSERT_NE(at, std::string::npos) << line;
   double low = 0, high = 0;
   ASSERT_EQ(std::sscanf(line.c_str() + at + marker.size(), "[%lf, %lf]", &low, &high), 2) << line;
-  EXPECT_GE(low, bounds[0] - 0.005) << line;
-  EXPECT_LE(low, bounds[1] + 0.005) << line;
-  EXPECT_GE(high, bounds[2] - 0.005) << line;
-  EXPECT_LE(high, bounds[3] + 0.005) << line;
+  const auto [min, max] = std::minmax_element(group.begin(), group.end());
+  EXPECT_GE(low, *min - 0.005) << line;
+  EXPECT_LE(low, high) << line;
+  EXPECT_LE(high, *max + 0.005) << line;
 }
 
 // The line with its "[low, high]" interval after `marker` replaced by "[...]".
@@ -165,6 +167,7 @@ std::string without_interval(const std::string& line, const std::string& marker)
 TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
   for (const auto& [name, d] : datasets()) {
     SCOPED_TRACE(name);
+    const TwoGroups groups = prepare_two_groups(d.grouping, "Group", d.outcome, "Score");
     const TestResult r = mann_whitney_analysis(d.grouping, "Group", d.outcome, "Score");
     ASSERT_TRUE(r.success) << r.result_text;
     // u1 p exact median1 iqr1 median2 iqr2 effect power additional, then eight bootstrap bounds
@@ -191,8 +194,8 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
       if (i == 10) expect_effect_line(lines[i], v[7], "Cohen's D for ranks");
       else EXPECT_EQ(without_interval(lines[i], "CI95% = "), expected[i]) << "line " << i;
     }
-    expect_bootstrap_interval(lines[6], "CI95% = ", &v[10]);
-    expect_bootstrap_interval(lines[7], "CI95% = ", &v[14]);
+    expect_bootstrap_interval(lines[6], "CI95% = ", groups.group1);
+    expect_bootstrap_interval(lines[7], "CI95% = ", groups.group2);
 
     const auto report = split_lines(r.report_text);
     ASSERT_EQ(report.size(), 5u) << r.report_text;
@@ -208,11 +211,39 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
               fmt::format("Group {} had a median of {} (IQR = {}, CI95% = [...])", d.label1, f2(v[3]), f2(v[4])));
     EXPECT_EQ(without_interval(second_half, "CI95% = "),
               fmt::format(", while Group {} had a median of {} (IQR = {}, CI95% = [...]).", d.label2, f2(v[5]), f2(v[6])));
-    expect_bootstrap_interval(first_half, "CI95% = ", &v[10]);
-    expect_bootstrap_interval(second_half, "CI95% = ", &v[14]);
+    expect_bootstrap_interval(first_half, "CI95% = ", groups.group1);
+    expect_bootstrap_interval(second_half, "CI95% = ", groups.group2);
     const std::string cls = v[8] < 0.5 ? "weak" : v[8] < 0.8 ? "medium" : "strong";
     EXPECT_EQ(report[4], fmt::format("The power of the test was {:.2f}, indicating {} power.", v[8], cls));
     EXPECT_EQ(r.significant, p < 0.05);
+  }
+}
+
+// The bootstrap bounds are random and, for small groups, take a few values with jumps between
+// them (a bound may sit on either of two order statistics about half of the time). Their mean
+// over R runs is compared with numpy's mean over 1000 runs, within 5 standard errors of the
+// difference. A bound that never varied in numpy's runs may still take a rare other value;
+// two such runs out of R at the far end of the group are allowed for.
+TEST(TwoGroup, BootstrapIntervalsAgreeWithNumpy) {
+  constexpr int kRuns = 40;
+  for (const auto& [name, d] : datasets()) {
+    const TwoGroups g = prepare_two_groups(d.grouping, "Group", d.outcome, "Score");
+    for (int which = 0; which < 2; ++which) {
+      const std::vector<double>& group = which == 0 ? g.group1 : g.group2;
+      const double* ref = &d.mwu[10 + 4 * which];  // low mean, low sd, high mean, high sd
+      double low_sum = 0, high_sum = 0;
+      for (int run = 0; run < kRuns; ++run) {
+        const MedianCi m = compute_median_iqr_ci(group);
+        low_sum += m.ci_low;
+        high_sum += m.ci_high;
+      }
+      const auto [min, max] = std::minmax_element(group.begin(), group.end());
+      const auto tolerance = [&](double sd) {
+        return sd > 0 ? 5 * sd * std::sqrt(1.0 / kRuns + 1.0 / 1000) : 2 * (*max - *min) / kRuns;
+      };
+      EXPECT_NEAR(low_sum / kRuns, ref[0], tolerance(ref[1])) << name << " group " << which + 1 << " low";
+      EXPECT_NEAR(high_sum / kRuns, ref[2], tolerance(ref[3])) << name << " group " << which + 1 << " high";
+    }
   }
 }
 

@@ -1,0 +1,95 @@
+// Rendering speed: 800 x 600 PNG images of figures with 10,000 values, box and violin figures
+// over 100,000 values, and four threads rendering at once.
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <random>
+#include <string>
+
+#include "plots/render/render.h"
+
+namespace {
+
+using morvane::render::Figure;
+
+Figure layout_800x600() {
+  return {{"width", 800}, {"height", 600}, {"title", {{"text", "Benchmark figure"}}},
+          {"xaxis", {{"title", {{"text", "x"}}}, {"showline", true}}},
+          {"yaxis", {{"title", {{"text", "y"}}}, {"showline", true}}}};
+}
+
+std::vector<double> normal_values(std::size_t n, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::normal_distribution<double> normal(50, 10);
+  std::vector<double> values(n);
+  for (double& v : values) v = normal(generator);
+  return values;
+}
+
+Figure figure_of(const std::string& type, std::size_t n) {
+  const std::vector<double> values = normal_values(n, 42);
+  Figure trace{{"type", type}};
+  if (type == "histogram") {
+    trace["x"] = values;
+  } else if (type == "scatter") {
+    trace["mode"] = "markers";
+    trace["x"] = normal_values(n, 7);
+    trace["y"] = values;
+  } else if (type == "bar") {
+    std::vector<double> positions(n);
+    for (std::size_t i = 0; i < n; ++i) positions[i] = static_cast<double>(i);
+    trace["x"] = positions;
+    trace["y"] = values;
+  } else {  // box, violin: three groups
+    Figure data = Figure::array();
+    for (int g = 0; g < 3; ++g) {
+      const std::size_t size = n / 3;
+      data.push_back({{"type", type}, {"name", "group " + std::to_string(g)},
+                      {"y", std::vector<double>(values.begin() + g * size, values.begin() + (g + 1) * size)}});
+    }
+    return {{"data", data}, {"layout", layout_800x600()}};
+  }
+  return {{"data", Figure::array({trace})}, {"layout", layout_800x600()}};
+}
+
+void render_png(const Figure& figure) {
+  const QImage image = morvane::render::render_image(figure);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  benchmark::DoNotOptimize(bytes.data());
+}
+
+void BM_RenderPng(benchmark::State& state, const std::string& type, std::size_t n) {
+  const Figure figure = figure_of(type, n);
+  for (auto _ : state) render_png(figure);
+}
+
+BENCHMARK_CAPTURE(BM_RenderPng, histogram_10k, std::string("histogram"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderPng, scatter_10k, std::string("scatter"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderPng, bar_10k, std::string("bar"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderPng, box_10k, std::string("box"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderPng, box_100k, std::string("box"), 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderPng, violin_100k, std::string("violin"), 100000)->Unit(benchmark::kMillisecond);
+
+// Each thread renders its own images; throughput should grow with the cores.
+void BM_RenderPngThreads(benchmark::State& state) {
+  static const Figure figure = figure_of("scatter", 10000);
+  for (auto _ : state) render_png(figure);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RenderPngThreads)->Threads(1)->Threads(2)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  morvane::render::ensure_gui_application();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

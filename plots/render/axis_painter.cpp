@@ -1,0 +1,178 @@
+#include "plots/render/axis_painter.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "plots/render/color.h"
+
+namespace morvane::render {
+
+namespace {
+
+constexpr double label_gap = 4;   // between tick end and labels
+constexpr double title_gap = 10;  // between labels and the axis title
+const QColor default_axis_color(0x44, 0x44, 0x44);
+
+QColor axis_color(const Axis& axis) { return parse_color(axis["color"]).value_or(default_axis_color); }
+
+double tick_spacing(const Axis& axis) {
+  double spacing = INFINITY;
+  for (std::size_t i = 1; i < axis.ticks.size(); ++i)
+    spacing = std::min(spacing, std::abs(axis.pixel(axis.ticks[i].position) - axis.pixel(axis.ticks[i - 1].position)));
+  return spacing;
+}
+
+std::string title_text(const Axis& axis) {
+  const Json& title = axis["title"];
+  if (title.is_string()) return title.get<std::string>();
+  return text_or(title, "text", "");
+}
+
+}  // namespace
+
+double AxisDecor::depth() const {
+  double d = tick_length + (show_labels ? label_gap + label_depth : 0);
+  if (!title.isEmpty()) d += title_gap + text_size(title, title_style).height();
+  return d;
+}
+
+AxisDecor plan_axis(const Axis& axis, const TextStyle& global) {
+  AxisDecor decor;
+  const QColor color = axis_color(axis);
+  TextStyle colored = global;
+  if (axis["color"].is_string()) colored.color = color;
+  decor.tick_style = text_style(axis["tickfont"], colored);
+  TextStyle title_base = colored;
+  title_base.size = global.size + 2;
+  decor.title_style = text_style(member(axis["title"], "font"), title_base);
+  decor.title = text_lines(title_text(axis));
+  if (decor.title.size() == 1 && decor.title[0].isEmpty()) decor.title.clear();
+  decor.show_labels = boolean_or(*axis.spec, "showticklabels", true);
+  const std::string ticks = text_or(*axis.spec, "ticks", "");
+  decor.tick_length = ticks == "outside" ? std::clamp(number_or(*axis.spec, "ticklen", 5), 0.0, 50.0) : 0;
+  const std::string side = text_or(*axis.spec, "side", "");
+  decor.far_side = side == (axis.letter == 'x' ? "top" : "right");
+  if (!decor.show_labels || axis.ticks.empty()) {
+    decor.label_depth = 0;
+    return decor;
+  }
+
+  double widest = 0, tallest = 0;
+  for (const Tick& t : axis.ticks) {
+    const QSizeF s = text_size(text_lines(t.label), decor.tick_style);
+    widest = std::max(widest, s.width());
+    tallest = std::max(tallest, s.height());
+  }
+  const double spacing = tick_spacing(axis);
+  const auto fixed_angle = number(*axis.spec, "tickangle");
+  if (axis.letter == 'y') {
+    decor.stride = spacing < tallest * 1.1 ? static_cast<std::size_t>(std::ceil(tallest * 1.1 / spacing)) : 1;
+    decor.angle = fixed_angle.value_or(0);
+    decor.label_depth = decor.angle == 0 ? widest : std::abs(std::sin(decor.angle * std::numbers::pi / 180)) * tallest + std::abs(std::cos(decor.angle * std::numbers::pi / 180)) * widest;
+    return decor;
+  }
+  if (fixed_angle) {
+    decor.angle = *fixed_angle;
+  } else if (widest + 6 <= spacing) {
+    decor.angle = 0;
+  } else if (tallest * 1.15 <= spacing * 0.5) {
+    decor.angle = -30;
+  } else {
+    decor.angle = -90;
+    if (tallest * 1.1 > spacing) decor.stride = static_cast<std::size_t>(std::ceil(tallest * 1.1 / spacing));
+  }
+  const double radians = std::abs(decor.angle) * std::numbers::pi / 180;
+  decor.label_depth = std::sin(radians) * widest + std::cos(radians) * tallest;
+  return decor;
+}
+
+void paint_grid(QPainter& painter, const Axis& axis, double across_from, double across_to) {
+  const Json& spec = *axis.spec;
+  if (!axis.visible) return;
+  if (boolean_or(spec, "showgrid", true)) {
+    const QColor color = parse_color(member(spec, "gridcolor")).value_or(QColor(0xee, 0xee, 0xee));
+    const double width = std::clamp(number_or(spec, "gridwidth", 1), 0.0, 20.0);
+    if (width > 0) {
+      QPen pen(color, width);
+      pen.setCapStyle(Qt::FlatCap);
+      painter.setPen(pen);
+      for (const Tick& t : axis.ticks) {
+        const double p = axis.pixel(t.position);
+        if (axis.letter == 'x') painter.drawLine(QPointF(p, across_from), QPointF(p, across_to));
+        else painter.drawLine(QPointF(across_from, p), QPointF(across_to, p));
+      }
+    }
+  }
+  const bool zeroline = boolean_or(spec, "zeroline", boolean_or(spec, "showgrid", true));
+  const double low = std::min(axis.low, axis.high), high = std::max(axis.low, axis.high);
+  if (zeroline && axis.type == AxisType::Linear && low < 0 && high > 0) {
+    const QColor color = parse_color(member(spec, "zerolinecolor")).value_or(default_axis_color);
+    painter.setPen(QPen(color, std::clamp(number_or(spec, "zerolinewidth", 1), 0.0, 20.0)));
+    const double p = axis.pixel(0);
+    if (axis.letter == 'x') painter.drawLine(QPointF(p, across_from), QPointF(p, across_to));
+    else painter.drawLine(QPointF(across_from, p), QPointF(across_to, p));
+  }
+}
+
+void paint_axis(QPainter& painter, const Axis& axis, const AxisDecor& decor, double line) {
+  if (!axis.visible) return;
+  const Json& spec = *axis.spec;
+  const bool x = axis.letter == 'x';
+  const double outward = decor.far_side ? -1 : (x ? 1 : -1) * 1.0;
+  const double sign = x ? (decor.far_side ? -1 : 1) : (decor.far_side ? 1 : -1);
+  (void)outward;
+  auto at = [&](double along, double across) { return x ? QPointF(along, across) : QPointF(across, along); };
+
+  if (boolean_or(spec, "showline", false)) {
+    const double width = std::clamp(number_or(spec, "linewidth", 1), 0.0, 20.0);
+    QPen pen(parse_color(member(spec, "linecolor")).value_or(axis_color(axis)), width);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.drawLine(at(axis.pixel_low, line), at(axis.pixel_high, line));
+  }
+  if (decor.tick_length > 0) {
+    QPen pen(parse_color(member(spec, "tickcolor")).value_or(axis_color(axis)),
+             std::clamp(number_or(spec, "tickwidth", 1), 0.0, 20.0));
+    painter.setPen(pen);
+    for (const Tick& t : axis.ticks) {
+      const double p = axis.pixel(t.position);
+      painter.drawLine(at(p, line), at(p, line + sign * decor.tick_length));
+    }
+  }
+  if (decor.show_labels) {
+    const double offset = line + sign * (decor.tick_length + label_gap);
+    for (std::size_t i = 0; i < axis.ticks.size(); i += decor.stride) {
+      const Tick& t = axis.ticks[i];
+      const QStringList lines = text_lines(t.label);
+      const double p = axis.pixel(t.position);
+      if (x) {
+        if (decor.angle == 0) {
+          draw_text(painter, lines, decor.tick_style, QPointF(p, offset), HAlign::Center,
+                    decor.far_side ? VAlign::Bottom : VAlign::Top);
+        } else {
+          // Turned labels end at their tick.
+          draw_text(painter, lines, decor.tick_style, QPointF(p, offset),
+                    decor.angle < 0 ? HAlign::Right : HAlign::Left, VAlign::Middle, decor.angle);
+        }
+      } else {
+        draw_text(painter, lines, decor.tick_style, QPointF(offset, p),
+                  decor.far_side ? HAlign::Left : HAlign::Right, VAlign::Middle, decor.angle);
+      }
+    }
+  }
+  if (!decor.title.isEmpty()) {
+    const double middle = (axis.pixel_low + axis.pixel_high) / 2;
+    const double reach = decor.tick_length + (decor.show_labels ? label_gap + decor.label_depth : 0) + title_gap;
+    if (x) {
+      draw_text(painter, decor.title, decor.title_style, QPointF(middle, line + sign * reach), HAlign::Center,
+                decor.far_side ? VAlign::Bottom : VAlign::Top);
+    } else {
+      draw_text(painter, decor.title, decor.title_style, QPointF(line + sign * reach, middle), HAlign::Center,
+                decor.far_side ? VAlign::Top : VAlign::Bottom, -90);
+    }
+  }
+}
+
+}  // namespace morvane::render

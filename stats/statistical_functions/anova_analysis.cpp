@@ -1,0 +1,103 @@
+#include "stats/statistical_functions/anova_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "stats/statistical_functions/confidence.h"
+#include "stats/statistical_functions/k_groups.h"
+#include "stats/statistical_functions/levene.h"
+#include "stats/statistical_functions/one_way_anova.h"
+#include "stats/statistical_functions/p_adjust.h"
+#include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/pairwise_table.h"
+#include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/text_format.h"
+
+namespace morvane {
+
+namespace {
+
+GroupStatistics sorted_group_statistics(const Groups& groups) {
+  GroupStatistics rows;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const GroupMeanCi ci = compute_group_ci(groups.values[i]);
+    rows.push_back({groups.labels[i], ci.n, ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return value_less(a.group, b.group); });
+  return rows;
+}
+
+// Pooled-variance comparisons of every pair (a one-way F on the two groups), adjusted together.
+DataTable pairwise_anova_table(const Groups& sorted, bool equal_variances) {
+  std::vector<double> raw, means;
+  for (const auto& [i, j] : group_pairs(sorted.size())) raw.push_back(one_way_anova({sorted.values[i], sorted.values[j]}).p);
+  auto adjusted = adjust_p_values(raw, equal_variances ? PAdjustMethod::Bonferroni : PAdjustMethod::Sidak);
+  for (double& p : adjusted) p = text::round_half_even(p, 4);
+  for (const auto& g : sorted.values) means.push_back(std::accumulate(g.begin(), g.end(), 0.0) / static_cast<double>(g.size()));
+  return pairwise_table(sorted, adjusted, means, "Mean Diff.");
+}
+
+std::string group_line(const GroupStatisticsRow& row) {
+  return "  - " + to_text(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
+         ", Std = " + text::fixed(row.sd, 2) + ", CI = (" + text::fixed(row.ci_low, 2) + ", " +
+         text::fixed(row.ci_high, 2) + ")";
+}
+
+}  // namespace
+
+KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_name, const Column& outcome,
+                            const std::string& outcome_name) {
+  const Groups groups = collect_groups(grouping, outcome);
+  if (groups.size() < 2) return failure<KGroupResult>("Need at least 2 groups.");
+  if (!groups.any_group_larger_than_one()) return failure<KGroupResult>("At least one group has insufficient sample size.");
+  const OneWayAnova anova = one_way_anova(groups.values);
+  if (std::isnan(anova.p)) return failure<KGroupResult>("No p-value. Analysis could not be performed.");
+
+  // Without any spread around the group medians Levene's test is undefined; nothing then
+  // speaks against equal variances.
+  const double levene_p = levene_brown_forsythe(groups.values).p;
+  const bool equal_variances = std::isnan(levene_p) || levene_p >= 0.05;
+
+  KGroupResult result;
+  result.success = true;
+  result.significant = is_significant(anova.p);
+  result.group_statistics = sorted_group_statistics(groups);
+  if (*result.significant) {
+    result.pairwise_table = pairwise_anova_table(sorted_groups(groups), equal_variances);
+    result.pairwise_title = equal_variances ? "Pairwise Comparisons (Bonferroni correction for equal variances):"
+                                            : "Pairwise Comparisons (Sidak's test for unequal variances):";
+  }
+
+  // Cohen's f = sqrt(SS between / SS within) from F; it does not grow with the sample size.
+  const double k = static_cast<double>(groups.size()), n = static_cast<double>(groups.total_count());
+  const double cohen_f = std::sqrt(anova.f * (k - 1) / (n - k));
+  PowerBlockOptions options;
+  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
+  options.effect_label = "Cohen's f";
+  options.empty_line_when_strong = false;
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n, options);
+
+  std::vector<std::string> lines{"ANOVA Test Results:",
+                                 "F-statistic: " + text::fixed(anova.f, 2),
+                                 text::p_value_line(anova.p),
+                                 std::string("Equal Variances Assumed: ") + (equal_variances ? "Yes" : "No"),
+                                 text::interpretation_line(anova.p),
+                                 ""};
+  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+  lines.insert(lines.end(), {"", "Group Statistics:"});
+  for (const auto& row : *result.group_statistics) lines.push_back(group_line(row));
+  result.result_text = text::text_from_lines(lines);
+
+  result.report_text = text::join_lines({
+      "An ANOVA test was conducted to compare the means of " + outcome_name + " across the categories of " +
+          grouping_name + ".",
+      "The test yielded an F-statistic of " + text::fixed(anova.f, 2) + ", with " + text::short_p_text(anova.p) + ".",
+      std::string("Variances were determined to be ") + (equal_variances ? "equal" : "unequal") +
+          " based on Levene's test.",
+      power.closing_sentence(),
+  });
+  return result;
+}
+
+}  // namespace morvane

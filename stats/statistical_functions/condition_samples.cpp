@@ -1,0 +1,66 @@
+#include "stats/statistical_functions/condition_samples.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace morvane {
+
+ConditionSamples split_by_condition(const Column& condition, const Column& value, const std::string& value_name) {
+  if (!value.is_numeric()) throw std::invalid_argument(value_name + " must be a numeric variable.");
+  // The value at each condition row; rows the value column lacks stay missing.
+  std::vector<double> value_of_row(condition.size(), std::numeric_limits<double>::quiet_NaN());
+  for (const auto& [i, j] : align_by_label(condition, value))
+    if (!value.is_missing(j)) value_of_row[i] = value.number(j);
+
+  ConditionSamples out;
+  for (size_t i = 0; i < condition.size(); ++i) {
+    if (condition.is_missing(i)) continue;
+    const Value c = condition.at(i);
+    const auto known = std::find_if(out.conditions.begin(), out.conditions.end(),
+                                    [&](const Value& v) { return value_equal(v, c); });
+    const auto position = static_cast<size_t>(known - out.conditions.begin());
+    if (known == out.conditions.end()) {
+      out.conditions.push_back(c);
+      out.samples.emplace_back();
+    }
+    out.samples[position].push_back(value_of_row[i]);
+  }
+  return out;
+}
+
+PairedSamples pair_first_two_conditions(const Column& condition, const std::string& condition_name,
+                                        const Column& value, const std::string& value_name) {
+  const ConditionSamples split = split_by_condition(condition, value, value_name);
+  if (split.conditions.size() < 2)
+    throw std::invalid_argument(condition_name + " must have at least two distinct values.");
+  PairedSamples out{split.conditions[0], split.conditions[1], {}, {}};
+  const std::vector<double>& a = split.samples[0];
+  const std::vector<double>& b = split.samples[1];
+  for (size_t k = 0; k < std::min(a.size(), b.size()); ++k) {
+    if (std::isnan(a[k]) || std::isnan(b[k])) continue;
+    out.first.push_back(a[k]);
+    out.second.push_back(b[k]);
+  }
+  return out;
+}
+
+SubjectsByCondition complete_subjects(const Column& condition, const Column& value, const std::string& value_name) {
+  ConditionSamples split = split_by_condition(condition, value, value_name);
+  SubjectsByCondition out;
+  size_t subjects = std::numeric_limits<size_t>::max();
+  for (size_t c = 0; c < split.conditions.size(); ++c) {
+    std::vector<double>& v = split.samples[c];
+    std::erase_if(v, [](double x) { return std::isnan(x); });
+    // A condition whose every value is missing is not present at all.
+    if (v.empty()) continue;
+    out.conditions.push_back(split.conditions[c]);
+    out.values.push_back(std::move(v));
+    subjects = std::min(subjects, out.values.back().size());
+  }
+  for (std::vector<double>& v : out.values) v.resize(subjects);
+  return out;
+}
+
+}  // namespace morvane

@@ -1,0 +1,32 @@
+#pragma once
+// Cross tabulation of two columns and Pearson's chi-squared test of independence.
+
+#include <vector>
+
+#include "data/column.h"
+#include "data/data_table.h"
+
+namespace morvane {
+
+// Counts of the rows (paired by row label) holding each combination of values: rows are
+// the distinct values of `first` in ascending order, columns those of `second` (column
+// names in text form), cells int64_t. Rows with a missing value in either column are not
+// counted, so no row or column is all zeros. No rows at all gives an empty table.
+DataTable contingency_table(const Column& first, const Column& second);
+
+// The counts of a contingency table as numbers, row by row.
+std::vector<std::vector<double>> table_counts(const DataTable& table);
+
+struct ChiSquaredIndependence {
+  double statistic;    // with Yates' continuity correction when df == 1
+  double uncorrected;  // the plain statistic, sum of (O - E)^2 / E
+  int df;              // (rows - 1)(columns - 1)
+  double p;            // of `statistic`; NaN when df == 0
+  double total;        // N
+};
+
+// Expected counts E = row total x column total / N (as scipy.stats.chi2_contingency). With
+// one degree of freedom every |O - E| is first reduced by 0.5, not below 0.
+ChiSquaredIndependence chi_squared_independence(const std::vector<std::vector<double>>& observed);
+
+}  // namespace morvane

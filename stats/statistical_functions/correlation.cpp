@@ -1,0 +1,57 @@
+#include "stats/statistical_functions/correlation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+#include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/ranks.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double mean_of(std::span<const double> v) {
+  return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+}
+
+// Two-sided p of r from n pairs.
+double correlation_p(double r, double n) {
+  if (std::isnan(r) || n < 3) return kNaN;
+  if (std::abs(r) >= 1) return 0;
+  const double df = n - 2;
+  const double t = std::abs(r) * std::sqrt(df / ((1 - r) * (1 + r)));
+  return 2 * dist::t_sf(t, df);
+}
+
+}  // namespace
+
+Correlation pearson(std::span<const double> x, std::span<const double> y) {
+  if (x.size() != y.size())
+    throw std::invalid_argument("A correlation needs samples of equal length, not " + std::to_string(x.size()) +
+                                " and " + std::to_string(y.size()) + " values.");
+  if (x.size() < 2)
+    throw std::invalid_argument("A correlation needs at least 2 complete pairs, not " + std::to_string(x.size()) + ".");
+  const double mx = mean_of(x), my = mean_of(y);
+  double sxy = 0, sxx = 0, syy = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    sxy += (x[i] - mx) * (y[i] - my);
+    sxx += (x[i] - mx) * (x[i] - mx);
+    syy += (y[i] - my) * (y[i] - my);
+  }
+  if (sxx == 0 || syy == 0) return {kNaN, kNaN};
+  const double r = std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
+  return {r, correlation_p(r, static_cast<double>(x.size()))};
+}
+
+Correlation spearman(std::span<const double> x, std::span<const double> y) {
+  if (x.size() != y.size()) return pearson(x, y);  // throws the length message
+  return pearson(average_ranks(x).ranks, average_ranks(y).ranks);
+}
+
+}  // namespace morvane

@@ -1,0 +1,62 @@
+#include "stats/statistical_functions/correlations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stats/statistical_functions/correlation.h"
+#include "stats/statistical_functions/correlation_power.h"
+#include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/text_format.h"
+
+namespace morvane {
+
+namespace {
+
+struct Wording {
+  std::string method;       // "Pearson", "Spearman"
+  std::string coefficient;  // "r", "rho"
+};
+
+TestResult correlation_result(const Correlation& c, double effect_size, size_t n, const Wording& wording,
+                              const std::string& first_name, const std::string& second_name) {
+  const PowerAnalysis power = correlation_power(effect_size, static_cast<double>(n));
+  std::vector<std::string> lines{wording.method + " Correlation Results:",
+                                 "N: " + std::to_string(n),
+                                 "Correlation Coefficient (" + wording.coefficient + "): " + text::fixed(c.r, 2),
+                                 text::p_value_line(c.p),
+                                 text::interpretation_line(c.p),
+                                 ""};
+  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+
+  TestResult result;
+  result.success = true;
+  result.result_text = text::text_from_lines(lines);
+  result.report_text = "A " + wording.method +
+                       " correlation analysis was conducted to evaluate the relationship between " + first_name +
+                       " and " + second_name + ". The analysis yielded a correlation coefficient of " +
+                       text::fixed(c.r, 2) + " with " + text::short_p_text(c.p) + ". The result was " +
+                       text::significance_phrase(c.p) + ". The power of the test was " + text::fixed(power.power, 2) +
+                       ", indicating " + power.class_name() + " power. ";
+  result.significant = is_significant(c.p);
+  return result;
+}
+
+}  // namespace
+
+TestResult pearson_correlation(const Column& first, const std::string& first_name, const Column& second,
+                               const std::string& second_name) {
+  const auto [x, y] = paired_present(first, second);
+  const Correlation c = pearson(x.present_numbers(), y.present_numbers());
+  if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
+  return correlation_result(c, std::abs(c.r), x.size(), {"Pearson", "r"}, first_name, second_name);
+}
+
+TestResult spearman_correlation(const Column& first, const std::string& first_name, const Column& second,
+                                const std::string& second_name) {
+  const auto [x, y] = paired_present(first, second);
+  const Correlation c = spearman(x.present_numbers(), y.present_numbers());
+  if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
+  return correlation_result(c, std::max(0.01, std::abs(c.r)), x.size(), {"Spearman", "rho"}, first_name, second_name);
+}
+
+}  // namespace morvane

@@ -1,0 +1,74 @@
+#include "stats/statistical_functions/kruskal_wallis_analysis.h"
+
+#include <cmath>
+
+#include "stats/statistical_functions/confidence.h"
+#include "stats/statistical_functions/dunn.h"
+#include "stats/statistical_functions/k_groups.h"
+#include "stats/statistical_functions/kruskal_wallis.h"
+#include "stats/statistical_functions/order_statistics.h"
+#include "stats/statistical_functions/p_adjust.h"
+#include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/pairwise_table.h"
+#include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/text_format.h"
+
+namespace morvane {
+
+namespace {
+
+DataTable dunn_pairwise_table(const Groups& sorted) {
+  const auto matrix = dunn_p_values(sorted.values);
+  std::vector<double> raw, medians;
+  for (const auto& [i, j] : group_pairs(sorted.size())) raw.push_back(matrix[i][j]);
+  for (const auto& g : sorted.values) medians.push_back(median(g));
+  return pairwise_table(sorted, adjust_p_values(raw, PAdjustMethod::Bonferroni), medians, "Median Diff");
+}
+
+std::string group_line(const Value& label, const GroupMedianCi& m) {
+  return "  - " + to_text(label) + ": N = " + std::to_string(m.n) + ", Median = " + text::fixed(m.median, 2) +
+         ", IQR = " + text::fixed(m.iqr, 2) + ", CI = (" + text::fixed(m.ci_low, 2) + ", " + text::fixed(m.ci_high, 2) +
+         ")";
+}
+
+}  // namespace
+
+KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const std::string& grouping_name,
+                                                   const Column& outcome, const std::string& outcome_name) {
+  const Groups groups = sorted_groups(collect_groups(grouping, outcome));
+  if (groups.size() < 2) return failure<KGroupResult>("Need at least 2 groups.");
+  if (!groups.any_group_larger_than_one()) return failure<KGroupResult>("At least one group has insufficient sample size.");
+  const KruskalWallisTest test = kruskal_wallis(groups.values);
+  if (std::isnan(test.p)) return failure<KGroupResult>("No p-value. Analysis could not be performed.");
+
+  KGroupResult result;
+  result.success = true;
+  result.significant = is_significant(test.p);
+  if (*result.significant) {
+    result.pairwise_table = dunn_pairwise_table(groups);
+    result.pairwise_title = "Pairwise Comparisons (Dunn's test with Bonferroni correction):";
+  }
+
+  // N counts the observations the test used.
+  const double n = static_cast<double>(groups.total_count());
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())),
+                                          std::sqrt(test.h / (n - 1)), n);
+
+  std::vector<std::string> lines{"Kruskal-Wallis H Test Results:", "H-statistic: " + text::fixed(test.h, 2),
+                                 text::p_value_line(test.p), text::interpretation_line(test.p), ""};
+  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+  lines.insert(lines.end(), {"", "Group Statistics:"});
+  for (size_t i = 0; i < groups.size(); ++i)
+    lines.push_back(group_line(groups.labels[i], compute_group_median_ci(groups.values[i])));
+  result.result_text = text::text_from_lines(lines);
+
+  result.report_text = text::join_lines({
+      "A Kruskal-Wallis H Test was conducted to compare the distributions of " + outcome_name +
+          " across the categories of " + grouping_name + ".",
+      "The test yielded an H-statistic of " + text::fixed(test.h, 2) + ", with " + text::short_p_text(test.p) + ".",
+      power.closing_sentence(),
+  });
+  return result;
+}
+
+}  // namespace morvane

@@ -1,0 +1,189 @@
+#include "stats/statistical_functions/paired_tests.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "stats/statistical_functions/condition_samples.h"
+#include "stats/statistical_functions/confidence.h"
+#include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/paired_t.h"
+#include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/text_format.h"
+#include "stats/statistical_functions/wilcoxon.h"
+
+namespace morvane {
+
+namespace {
+
+const char* const kInsufficient = "At least one group has insufficient sample size.";
+const char* const kNoPValue = "No p-value. Analysis could not be performed.";
+
+std::string fixed2(double x) { return text::fixed(x, 2); }
+
+// The p-value a paired test reports, with the Bonferroni note when a count m is given.
+struct ReportedP {
+  double p = 0;        // adjusted when m is given
+  std::string line;    // "P-value: ..." of the result text
+  std::string short_text;  // "p = 0.012" of the report, noted when adjusted
+
+  explicit ReportedP(double raw, std::optional<int> multiple_test) {
+    if (multiple_test && *multiple_test < 0)
+      throw std::invalid_argument("The number of comparisons for the Bonferroni correction must not be negative.");
+    const bool adjusted = multiple_test && *multiple_test != 0;
+    p = adjusted ? std::min(1.0, *multiple_test * raw) : raw;
+    line = text::p_value_line(p);
+    short_text = text::short_p_text(p);
+    if (adjusted) {
+      line += "(Bonferroni Corrected) - Uncorrected:" + text::shortest(raw);
+      short_text += "(Bonferroni Corrected)";
+    }
+  }
+};
+
+struct NamedSamples {
+  PairedSamples samples;
+  std::string first_name, second_name;
+};
+
+NamedSamples named_samples(const Column& condition, const std::string& condition_name, const Column& value,
+                           const std::string& value_name) {
+  PairedSamples samples = pair_first_two_conditions(condition, condition_name, value, value_name);
+  std::string first = value_name + "-" + to_text(samples.first_condition);
+  std::string second = value_name + "-" + to_text(samples.second_condition);
+  return {std::move(samples), std::move(first), std::move(second)};
+}
+
+double sample_variance(const std::vector<double>& v) {
+  double sum = 0;
+  for (double x : v) sum += x;
+  const double mean = sum / static_cast<double>(v.size());
+  double ss = 0;
+  for (double x : v) ss += (x - mean) * (x - mean);
+  return ss / static_cast<double>(v.size() - 1);
+}
+
+// SD (n - 1) of the differences second - first.
+double difference_sd(const PairedSamples& s) {
+  std::vector<double> d(s.first.size());
+  for (size_t i = 0; i < d.size(); ++i) d[i] = s.second[i] - s.first[i];
+  return std::sqrt(sample_variance(d));
+}
+
+}  // namespace
+
+TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std::string& condition_name,
+                                              const Column& value, const std::string& value_name,
+                                              std::optional<int> multiple_test) {
+  const auto [samples, first_name, second_name] = named_samples(condition, condition_name, value, value_name);
+  const size_t n = samples.first.size();
+  if (n < 2) return failure<TwoGroupResult>(kInsufficient);
+  const PairedT test = paired_t_test(samples.first, samples.second);
+  if (std::isnan(test.p_value)) return failure<TwoGroupResult>(kNoPValue);
+  const ReportedP p(test.p_value, multiple_test);
+
+  const MeanCi ci1 = compute_ci(samples.first), ci2 = compute_ci(samples.second);
+  const double d = std::abs(ci2.mean - ci1.mean) / difference_sd(samples);
+  PowerBlockOptions options;
+  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
+  options.effect_label = "Cohen's d";
+  const PowerAnalysis power =
+      power_block(power::PowerModel::one_sample_t(), d, static_cast<double>(n), options);
+
+  const auto ci_line = [n](const std::string& name, const MeanCi& ci) {
+    return name + ": N = " + std::to_string(n) + " Mean = " + fixed2(ci.mean) + ", STD = " + fixed2(ci.sd) +
+           ", CI = [" + fixed2(ci.ci_low) + ", " + fixed2(ci.ci_high) + "]";
+  };
+  std::vector<std::string> lines{
+      "Paired T-Test Results:",
+      "T-statistic: " + fixed2(test.t),
+      p.line,
+      text::interpretation_line(p.p),
+      "",
+      "Confidence Intervals (" + text::fixed(kConfidenceLevel * 100, 0) + "%):",
+      ci_line(first_name, ci1),
+      ci_line(second_name, ci2),
+      "",
+  };
+  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+
+  const auto interval = [](const MeanCi& ci) { return "[" + fixed2(ci.ci_low) + ", " + fixed2(ci.ci_high) + "]"; };
+  const std::vector<std::string> report{
+      "A Paired T-Test was conducted to compare " + first_name + " and " + second_name + ".",
+      "The test yielded a T-statistic of " + fixed2(test.t) + ", with " + p.short_text + ".",
+      "The result was " + text::significance_phrase(p.p) + ".",
+      "The " + text::fixed(kConfidenceLevel * 100, 0) + "% confidence intervals for the means were " +
+          interval(ci1) + " for " + first_name + " (STD = " + fixed2(ci1.sd) + ") and " + interval(ci2) + " for " +
+          second_name + " (STD = " + fixed2(ci2.sd) + ").",
+      power.closing_sentence(),
+  };
+
+  TwoGroupResult result;
+  result.success = true;
+  result.result_text = text::text_from_lines(lines);
+  result.report_text = text::join_lines(report);
+  result.significant = is_significant(p.p);
+  const auto row = [n](const std::string& name, const MeanCi& ci) {
+    return GroupStatisticsRow{Value{name}, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
+  };
+  result.group_statistics = GroupStatistics{row(first_name, ci1), row(second_name, ci2)};
+  return result;
+}
+
+TestResult wilcoxon_analysis(const Column& condition, const std::string& condition_name, const Column& value,
+                             const std::string& value_name, std::optional<int> multiple_test) {
+  const auto [samples, first_name, second_name] = named_samples(condition, condition_name, value, value_name);
+  const SignedRank test = wilcoxon_signed_rank(samples.first, samples.second);
+  if (test.nonzero < 2) return failure(kInsufficient);
+  if (std::isnan(test.p_value)) return failure(kNoPValue);
+  const ReportedP p(test.p_value, multiple_test);
+
+  const size_t n = samples.first.size();
+  const MedianCi m1 = compute_median_iqr_ci(samples.first), m2 = compute_median_iqr_ci(samples.second);
+  const double effect = std::abs(m2.median - m1.median) /
+                        std::sqrt(sample_variance(samples.first) + sample_variance(samples.second));
+  PowerBlockOptions options;
+  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
+  options.effect_label = "Cohen's D for ranks";
+  const PowerAnalysis power =
+      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), options);
+
+  const auto stats_line = [n](const std::string& name, const MedianCi& m) {
+    return name + ": N = " + std::to_string(n) + " Median = " + fixed2(m.median) + ", IQR = " + fixed2(m.iqr) +
+           ", CI95% = [" + fixed2(m.ci_low) + ", " + fixed2(m.ci_high) + "]";
+  };
+  std::vector<std::string> lines{
+      "Wilcoxon Signed-Rank Test Results:",
+      "W-statistic: " + fixed2(test.w),
+      p.line,
+      text::interpretation_line(p.p),
+      "",
+      "Group Statistics:",
+      stats_line(first_name, m1),
+      stats_line(second_name, m2),
+      "",
+  };
+  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+
+  const auto describe = [](const std::string& name, const MedianCi& m) {
+    return name + " had a median of " + fixed2(m.median) + " (IQR = " + fixed2(m.iqr) + ", CI95% = [" +
+           fixed2(m.ci_low) + ", " + fixed2(m.ci_high) + "])";
+  };
+  const std::vector<std::string> report{
+      "A Wilcoxon Signed-Rank Test was conducted to compare " + first_name + " and " + second_name + ".",
+      "The test yielded a W-statistic of " + fixed2(test.w) + ", with " + p.short_text + ".",
+      "The result was " + text::significance_phrase(p.p) + ".",
+      describe(first_name, m1) + ", while " + describe(second_name, m2) + ".",
+      power.closing_sentence(),
+  };
+
+  TestResult result;
+  result.success = true;
+  result.result_text = text::text_from_lines(lines);
+  result.report_text = text::join_lines(report);
+  result.significant = is_significant(p.p);
+  return result;
+}
+
+}  // namespace morvane

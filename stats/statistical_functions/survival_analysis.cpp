@@ -1,0 +1,343 @@
+#include "stats/statistical_functions/survival_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <tuple>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/log.h"
+#include "stats/statistical_functions/log_rank.h"
+#include "stats/statistical_functions/log_rank_power.h"
+#include "stats/statistical_functions/order_statistics.h"
+#include "stats/statistical_functions/text_format.h"
+
+namespace morvane {
+
+namespace {
+
+std::string f2(double x) { return text::fixed(x, 2); }
+std::string f5(double x) { return text::fixed(x, 5); }
+const std::string kTarget = text::fixed(kLogRankTargetPower, 2);
+
+// The kept rows in ascending order of time (so that every subset taken in row order is
+// sorted too, and the curves and tests need not sort again). With a group column, `labels`
+// holds the distinct group values in ascending order and `group_of_row` each row's position
+// among them.
+struct SurvivalRows {
+  std::vector<double> times;
+  std::vector<bool> events;
+  std::vector<Value> labels;
+  std::vector<size_t> group_of_row;
+};
+
+// Numbers the distinct group values in order of first appearance.
+class GroupNumbering {
+ public:
+  size_t number_of(Value v) {
+    const auto [at, added] = numbers_.try_emplace(std::move(v), numbers_.size());
+    return at->second;
+  }
+  // The values in ascending order, and the new position of each first-appearance number.
+  std::pair<std::vector<Value>, std::vector<size_t>> sorted() const {
+    std::vector<Value> labels;
+    std::vector<size_t> position(numbers_.size());
+    for (const auto& [value, number] : numbers_) {
+      position[number] = labels.size();
+      labels.push_back(value);
+    }
+    return {std::move(labels), std::move(position)};
+  }
+
+ private:
+  struct Less {
+    bool operator()(const Value& a, const Value& b) const { return value_less(a, b); }
+  };
+  std::map<Value, size_t, Less> numbers_;
+};
+
+SurvivalRows collect_rows(const Column& time, const Column& event, const Column* group) {
+  if (!time.is_numeric()) throw std::invalid_argument("the time column is not numeric");
+  if (!event.is_numeric()) throw std::invalid_argument("the event column is not numeric or boolean");
+  // The group column's position of each time row, where it holds a present value.
+  std::vector<std::optional<size_t>> group_cell(time.size());
+  if (group)
+    for (const auto& [i, g] : align_by_label(time, *group))
+      if (!group->is_missing(g)) group_cell[i] = g;
+
+  struct Kept {
+    double time;
+    size_t time_row, event_row;
+  };
+  std::vector<Kept> kept;
+  for (const auto& [i, e] : align_by_label(time, event))
+    if (!time.is_missing(i) && !event.is_missing(e) && (!group || group_cell[i]))
+      kept.push_back({time.number(i), i, e});
+  if (kept.empty()) throw std::invalid_argument("no row has a time, an event and a group");
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time < b.time; });
+
+  SurvivalRows rows;
+  GroupNumbering numbering;
+  for (const Kept& k : kept) {
+    rows.times.push_back(k.time);
+    rows.events.push_back(event.number(k.event_row) != 0);
+    if (group) rows.group_of_row.push_back(numbering.number_of(group->at(*group_cell[k.time_row])));
+  }
+  std::vector<size_t> position;
+  std::tie(rows.labels, position) = numbering.sorted();
+  for (size_t& g : rows.group_of_row) g = position[g];
+  return rows;
+}
+
+// What the text says about one set of rows and its curve.
+struct SurvivalFigures {
+  size_t n = 0;
+  int64_t events = 0;
+  double mean = 0, sd = 0, median = 0, p25 = 0, p75 = 0;
+  double s_mean = 0, lower_mean = 0, upper_mean = 0;
+  double s_median = 0, lower_median = 0, upper_median = 0;
+};
+
+SurvivalFigures figures_of(const std::vector<double>& times, const std::vector<bool>& events,
+                           const KaplanMeierCurve& curve) {
+  SurvivalFigures f;
+  f.n = times.size();
+  f.events = std::count(events.begin(), events.end(), true);
+  double sum = 0;
+  for (double t : times) sum += t;
+  f.mean = sum / static_cast<double>(f.n);
+  double ss = 0;
+  for (double t : times) ss += (t - f.mean) * (t - f.mean);
+  f.sd = std::sqrt(ss / static_cast<double>(f.n - 1));  // NaN for one row
+  std::vector<double> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  f.median = median_of_sorted(sorted);
+  f.p25 = percentile_of_sorted(sorted, 25);
+  f.p75 = percentile_of_sorted(sorted, 75);
+  // S from the step function, its band at the nearest timeline point.
+  const size_t at_mean = curve.nearest_point(f.mean), at_median = curve.nearest_point(f.median);
+  f.s_mean = curve.survival_at(f.mean);
+  f.lower_mean = curve.lower[at_mean], f.upper_mean = curve.upper[at_mean];
+  f.s_median = curve.survival_at(f.median);
+  f.lower_median = curve.lower[at_median], f.upper_median = curve.upper[at_median];
+  return f;
+}
+
+std::string mean_text(const SurvivalFigures& f) { return f2(f.mean) + " ± " + f2(f.sd); }
+std::string median_text(const SurvivalFigures& f) {
+  return f2(f.median) + " (IQR: " + f2(f.p25) + "-" + f2(f.p75) + ")";
+}
+std::string survival_text(double s, double lower, double upper) {
+  return f2(s) + " (95% CI: " + f2(lower) + "-" + f2(upper) + ")";
+}
+
+std::vector<std::string> group_block(const std::string& group, const SurvivalFigures& f) {
+  const std::string head = "Group: " + group + " - ";
+  return {
+      head + "Observations: " + std::to_string(f.n),
+      head + "Events: " + std::to_string(f.events),
+      head + "Mean Time: " + mean_text(f),
+      head + "Median Time: " + median_text(f),
+      head + "Survival at Mean Time: " + survival_text(f.s_mean, f.lower_mean, f.upper_mean),
+      head + "Survival at Median Time: " + survival_text(f.s_median, f.lower_median, f.upper_median),
+      "------",
+  };
+}
+
+std::vector<std::string> overall_block(const SurvivalFigures& f) {
+  return {
+      "Overall: Observations: " + std::to_string(f.n),
+      " Events: " + std::to_string(f.events),
+      " Mean Time: " + mean_text(f),
+      " Median Time: " + median_text(f),
+      " Survival at Mean Time: " + survival_text(f.s_mean, f.lower_mean, f.upper_mean),
+      " Survival at Median Time: " + survival_text(f.s_median, f.lower_median, f.upper_median),
+      "------",
+  };
+}
+
+std::vector<std::string> pair_power_lines(const std::string& g1, const std::string& g2,
+                                          const std::optional<LogRankPower>& power) {
+  const std::string pair = g1 + " vs " + g2;
+  if (!power) return {"Approximate power for log-rank " + pair + " could not be reliably computed."};
+  std::vector<std::string> lines{"Approximate power (α=0.05) for log-rank " + pair + ": " +
+                                 text::fixed(power->power, 3) + "."};
+  if (power->additional && *power->additional > 0)
+    lines.push_back(fmt::format("To reach a target power of {} for {}, approximately {} additional participants "
+                                "would be needed in total for these two groups (combined N ≈ {}), assuming similar "
+                                "event rates and effect size.",
+                                kTarget, pair, *power->additional, *power->required));
+  else
+    lines.push_back("The current sample size for " + pair + " is sufficient to achieve at least the target power of " +
+                    kTarget + " under the observed effect size.");
+  return lines;
+}
+
+std::vector<std::string> global_power_lines(const std::optional<LogRankPower>& power) {
+  if (!power) return {"Approximate power for the global log-rank test could not be reliably computed."};
+  std::vector<std::string> lines{"Approximate global log-rank test power (α=0.05, two-sided): " +
+                                 text::fixed(power->power, 3) + "."};
+  if (power->additional && *power->additional > 0)
+    lines.push_back(fmt::format("To reach a target power of {}, approximately {} additional participants would be "
+                                "needed overall (total ≈ {}), assuming similar event rates and effect size.",
+                                kTarget, *power->additional, *power->required));
+  else
+    lines.push_back("The current overall sample size is sufficient to achieve at least the target power of " +
+                    kTarget + " under the observed effect size.");
+  return lines;
+}
+
+std::string overall_sentences(const SurvivalFigures& f) {
+  return fmt::format(
+      "Overall, there were {} observations and {} events. The mean survival time was {}, and the median survival "
+      "time was {}. The survival probability at the mean time was {}, and at the median time was {}.",
+      f.n, f.events, mean_text(f), median_text(f), survival_text(f.s_mean, f.lower_mean, f.upper_mean),
+      survival_text(f.s_median, f.lower_median, f.upper_median));
+}
+
+std::string power_sentence(const std::optional<LogRankPower>& power) {
+  if (!power) return " An approximate power estimate for the global log-rank test could not be computed reliably.";
+  const std::string head = " The global log-rank test had an approximate power of " + f2(power->power) + " (α=0.05)";
+  if (power->additional && *power->additional > 0)
+    return fmt::format("{}; to achieve about {} power, roughly {} additional participants would be required overall, "
+                       "assuming similar event rates and effect size.",
+                       head, kTarget, *power->additional);
+  return head + ", which already meets or exceeds the conventional target of " + kTarget + ".";
+}
+
+// The rows of one group, in ascending order of time.
+struct GroupRows {
+  std::vector<double> times;
+  std::vector<bool> events;
+};
+
+std::vector<GroupRows> split_groups(const SurvivalRows& rows) {
+  std::vector<GroupRows> groups(rows.labels.size());
+  for (size_t i = 0; i < rows.times.size(); ++i) {
+    GroupRows& g = groups[rows.group_of_row[i]];
+    g.times.push_back(rows.times[i]);
+    g.events.push_back(rows.events[i]);
+  }
+  return groups;
+}
+
+// The log-rank test of the rows of the listed groups.
+LogRank log_rank_of(const SurvivalRows& rows, const std::vector<size_t>& which) {
+  constexpr size_t kLeftOut = static_cast<size_t>(-1);
+  std::vector<size_t> slot(rows.labels.size(), kLeftOut);
+  for (size_t w = 0; w < which.size(); ++w) slot[which[w]] = w;
+  std::vector<double> times;
+  std::vector<bool> events;
+  std::vector<size_t> index;
+  for (size_t i = 0; i < rows.times.size(); ++i) {
+    const size_t s = slot[rows.group_of_row[i]];
+    if (s == kLeftOut) continue;
+    times.push_back(rows.times[i]);
+    events.push_back(rows.events[i]);
+    index.push_back(s);
+  }
+  return log_rank_test(times, events, index, which.size());
+}
+
+struct GroupSection {
+  size_t group_count = 0;  // distinct group values, fitted or not
+  std::vector<std::string> lines;
+  std::optional<LogRank> global;
+  std::optional<LogRankPower> global_power;
+};
+
+GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
+  const std::vector<GroupRows> groups = split_groups(rows);
+  GroupSection section;
+  section.group_count = groups.size();
+  section.lines = {"Group Analysis:", std::string(31, '-')};
+  for (size_t g = 0; g < groups.size(); ++g) {
+    KaplanMeierCurve curve = fit_kaplan_meier(groups[g].times, groups[g].events, to_text(rows.labels[g]));
+    if (curve.empty()) continue;
+    const auto block = group_block(curve.label, figures_of(groups[g].times, groups[g].events, curve));
+    section.lines.insert(section.lines.end(), block.begin(), block.end());
+    curves.push_back(std::move(curve));
+  }
+  if (groups.size() < 2) {
+    section.lines.insert(section.lines.end(), {"Log-rank test p-value: -", std::string(7, '-')});
+    return section;
+  }
+  for (size_t a = 0; a < groups.size(); ++a) {
+    for (size_t b = a + 1; b < groups.size(); ++b) {
+      const std::string g1 = to_text(rows.labels[a]), g2 = to_text(rows.labels[b]);
+      const LogRank test = log_rank_of(rows, {a, b});
+      section.lines.push_back("Log-rank " + g1 + " vs " + g2 + " p=" + f5(test.p_value));
+      const auto n = static_cast<long long>(groups[a].times.size() + groups[b].times.size());
+      const auto power = pair_power_lines(g1, g2, log_rank_power(test.chi_squared, n));
+      section.lines.insert(section.lines.end(), power.begin(), power.end());
+    }
+  }
+  std::vector<size_t> all(groups.size());
+  for (size_t g = 0; g < all.size(); ++g) all[g] = g;
+  section.global = log_rank_of(rows, all);
+  section.global_power = log_rank_power(section.global->chi_squared, static_cast<long long>(rows.times.size()));
+  section.lines.push_back("Log-rank test p-value: " + f5(section.global->p_value));
+  const auto power = global_power_lines(section.global_power);
+  section.lines.insert(section.lines.end(), power.begin(), power.end());
+  section.lines.push_back(std::string(7, '-'));
+  return section;
+}
+
+SurvivalResult analyse(const Column& time, const Column& event, const Column* group) {
+  const SurvivalRows rows = collect_rows(time, event, group);
+  FittedCurves curves;
+  std::vector<std::string> lines{"Kaplan-Meier Survival Analysis:", std::string(31, '-')};
+  std::optional<GroupSection> section;
+  if (group) {
+    section = group_section(rows, curves);
+    lines.insert(lines.end(), section->lines.begin(), section->lines.end());
+  }
+  curves.push_back(fit_kaplan_meier(rows.times, rows.events, kOverallCurveLabel));
+  const SurvivalFigures overall = figures_of(rows.times, rows.events, curves.back());
+  const auto block = overall_block(overall);
+  lines.insert(lines.end(), block.begin(), block.end());
+
+  SurvivalResult result;
+  result.success = true;
+  result.result_text = text::text_from_lines(lines);
+  if (section && section->global) {
+    result.report_text = fmt::format(
+        "Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test resulted in a p-value of {}, "
+        "indicating whether there is a significant difference between survival distributions. {}{}",
+        section->group_count, f5(section->global->p_value), overall_sentences(overall), power_sentence(section->global_power));
+    result.significant = is_significant(section->global->p_value);
+  } else {
+    result.report_text = "Kaplan-Meier survival analysis was conducted with a single group. " +
+                         overall_sentences(overall) +
+                         " Power calculations for the log-rank test are not applicable because only one group was "
+                         "analyzed.";
+    result.significant = false;
+  }
+  result.fitted_curves = std::move(curves);
+  return result;
+}
+
+SurvivalResult guarded(const Column& time, const Column& event, const Column* group) {
+  try {
+    return analyse(time, event, group);
+  } catch (const std::exception& e) {
+    log::error("kaplan_meier_analysis", e.what());
+    return failure<SurvivalResult>("An unexpected error occurred.");
+  }
+}
+
+}  // namespace
+
+SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event) {
+  return guarded(time, event, nullptr);
+}
+
+SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event, const Column& group) {
+  return guarded(time, event, &group);
+}
+
+}  // namespace morvane

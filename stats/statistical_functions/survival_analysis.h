@@ -1,0 +1,34 @@
+#pragma once
+// Kaplan-Meier survival analysis of a time-to-event variable, overall and per group, with
+// log-rank tests between the groups and a rough power estimate of each.
+
+#include <optional>
+#include <vector>
+
+#include "data/column.h"
+#include "stats/statistical_functions/kaplan_meier.h"
+#include "stats/statistical_functions/test_result.h"
+
+namespace morvane {
+
+// The label of the curve of all rows.
+inline constexpr const char* kOverallCurveLabel = "KM_estimate";
+
+// One curve per group in ascending order of the group values (labelled with the value as
+// text), then the overall curve "KM_estimate".
+using FittedCurves = std::vector<KaplanMeierCurve>;
+
+struct SurvivalResult : TestResult {
+  std::optional<FittedCurves> fitted_curves;
+};
+
+// The rows where time, event and (when given) group are all present, paired by row label. An
+// event is a true or non-zero value, a censored time a false or 0. With more than one group
+// the global log-rank test decides the significance; otherwise nothing is tested and the
+// result is not significant. Any failure (a non-numeric or negative time, a non-numeric
+// event, no rows, a log-rank test that cannot be computed) is logged and returns "An
+// unexpected error occurred.".
+SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event);
+SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event, const Column& group);
+
+}  // namespace morvane

@@ -1,0 +1,138 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "reference_fixture.h"
+#include "stats/statistical_functions/chi_squared_analysis.h"
+#include "stats/statistical_functions/contingency.h"
+#include "text_lines.h"
+
+namespace morvane {
+namespace {
+
+TEST(ContingencyTable, CountsPairedRowsInAscendingOrderAndSkipsMissing) {
+  Column first = Column::from_ints({2, 1, 2, 1, 2}, {0, 0, 0, 0, 1});
+  Column second = Column::from_texts({"y", "x", "x", "x", "y"});
+  const DataTable table = contingency_table(first, second);
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(table.index, (std::vector<Value>{int64_t{1}, int64_t{2}}));
+  EXPECT_EQ(table.rows, (std::vector<std::vector<Value>>{{int64_t{2}, int64_t{0}}, {int64_t{1}, int64_t{1}}}));
+  EXPECT_EQ(contingency_table(Column::from_doubles({NAN}), Column::from_doubles({1})).row_count(), 0u);
+}
+
+TEST(ChiSquaredIndependence, AgreesWithReferenceIncludingYatesForTwoByTwo) {
+  const auto ref = reference::load("kgroup_contingency.json");
+  for (const auto& [name, entry] : ref.items()) {
+    SCOPED_TRACE(name);
+    const DataTable table =
+        contingency_table(reference::label_column(entry["first"]), reference::label_column(entry["second"]));
+    const auto counts = table_counts(table);
+    EXPECT_EQ(counts, entry["counts"].get<std::vector<std::vector<double>>>());
+    if (!entry.contains("statistic")) {
+      EXPECT_EQ(chi_squared_independence(counts).df, 0);
+      EXPECT_TRUE(std::isnan(chi_squared_independence(counts).p));
+      continue;
+    }
+    const auto test = chi_squared_independence(counts);
+    EXPECT_EQ(test.df, entry["df"].get<int>());
+    EXPECT_NEAR(test.statistic, entry["statistic"].get<double>(), 1e-10);
+    EXPECT_NEAR(test.uncorrected, entry["uncorrected"].get<double>(), 1e-10);
+    EXPECT_NEAR(test.p, entry["p"].get<double>(), 1e-12);
+  }
+}
+
+TEST(ChiSquaredAnalysis, TextsAndTableAgreeWithReference) {
+  const auto ref = reference::load("kgroup_contingency.json");
+  for (const auto& [name, entry] : ref.items()) {
+    if (!entry.contains("statistic")) continue;
+    SCOPED_TRACE(name);
+    const ChiSquaredResult result = chi_squared_analysis(reference::label_column(entry["first"]), "smoker",
+                                                         reference::label_column(entry["second"]), "sex");
+    ASSERT_TRUE(result.success) << result.result_text;
+    const double statistic = entry["statistic"].get<double>(), p = entry["p"].get<double>();
+    const int df = entry["df"].get<int>();
+    const double power = entry["power"]["power"].get<double>();
+    std::string expected = fmt::format(
+        "Chi-squared Test Results:\nChi-squared Statistic: {:.2f}\nDegrees of Freedom: {}\nP-value: {:.10f}\n"
+        "Interpretation: {}\n\nPower Analysis:\nPower: {:.2f} ({} power)\n",
+        statistic, df, p, p < 0.05 ? "Significant" : "Not Significant", power, reference::power_class(power));
+    // "strong" ends with an empty line, the others with the recommendation.
+    expected += entry["power"].contains("required")
+                    ? reference::recommendation(std::ceil(entry["power"]["required"].get<double>() -
+                                                          entry["n"].get<double>())) + "\n"
+                    : "\n";
+    reference::expect_same_lines(result.result_text, expected);
+    EXPECT_EQ(result.report_text,
+              fmt::format("A chi-squared test was conducted to evaluate the association between smoker and sex.\nThe "
+                          "test yielded a chi-squared statistic of {:.2f} (df={}), with {}.\nThe power of the test was "
+                          "{:.2f}, indicating {} power.\n",
+                          statistic, df, p < 0.001 ? "p < 0.001" : fmt::format("p = {:.3f}", p), power,
+                          reference::power_class(power)));
+    EXPECT_EQ(result.significant, p < 0.05);
+    ASSERT_TRUE(result.contingency_table);
+    EXPECT_EQ(table_counts(*result.contingency_table), entry["counts"].get<std::vector<std::vector<double>>>());
+    EXPECT_EQ(result.contingency_table->columns, entry["columns"].get<std::vector<std::string>>());
+  }
+}
+
+TEST(ChiSquaredAnalysis, PowerUsesOneDegreeOfFreedomWhateverTheTableSize) {
+  // A 2 x 2 and a 3 x 4 table with N = 48 and w = 0.5 each (uncorrected chi-squared 12; for the
+  // 3 x 4 table scipy.stats.chi2_contingency gives 12.0 on 6 degrees of freedom): the power
+  // lines agree although the degrees of freedom do not.
+  const auto column_pair = [](const std::vector<std::vector<int>>& counts) {
+    Column a(ValueKind::Integer), b(ValueKind::Integer);
+    for (size_t i = 0; i < counts.size(); ++i)
+      for (size_t j = 0; j < counts[i].size(); ++j)
+        for (int c = 0; c < counts[i][j]; ++c) {
+          a.append_int(static_cast<int64_t>(i));
+          b.append_int(static_cast<int64_t>(j));
+        }
+    return std::pair{a, b};
+  };
+  const auto [a2, b2] = column_pair({{18, 6}, {6, 18}});
+  const auto [a3, b3] = column_pair({{0, 3, 6, 7}, {5, 5, 3, 3}, {7, 4, 3, 2}});
+  const auto power_line = [](const ChiSquaredResult& r) {
+    const auto lines = reference::split_lines(r.result_text);
+    return lines.at(7);
+  };
+  const auto small = chi_squared_analysis(a2, "a", b2, "b");
+  const auto large = chi_squared_analysis(a3, "a", b3, "b");
+  ASSERT_TRUE(small.success && large.success);
+  EXPECT_NE(small.result_text.find("Degrees of Freedom: 1\n"), std::string::npos);
+  EXPECT_NE(large.result_text.find("Degrees of Freedom: 6\n"), std::string::npos);
+  EXPECT_NE(large.result_text.find("Chi-squared Statistic: 12.00\n"), std::string::npos);
+  EXPECT_EQ(power_line(small), power_line(large));
+  // The Yates-corrected statistic is shown, the power comes from the uncorrected one:
+  // scipy.stats.chi2_contingency([[18, 6], [6, 18]]) = 10.083333 with the correction.
+  EXPECT_NE(small.result_text.find("Chi-squared Statistic: 10.08\n"), std::string::npos) << small.result_text;
+  // statsmodels GofChisquarePower().power(0.5, 48, 0.05, n_bins=2) = 0.9337
+  EXPECT_EQ(power_line(small), "Power: 0.93 (strong power)");
+}
+
+TEST(ChiSquaredAnalysis, ReturnedFailures) {
+  const std::string no_p = "No p-value. Analysis could not be performed.";
+  struct Case {
+    std::string name;
+    Column first, second;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"single category", Column::from_texts({"same", "same", "same", "same"}), Column::from_texts({"a", "b", "a", "b"}),
+       no_p},
+      {"single category on the second side", Column::from_texts({"a", "b", "a"}), Column::from_ints({1, 1, 1}), no_p},
+      {"no complete rows", Column::from_doubles({NAN, 1}), Column::from_doubles({2, NAN}),
+       "Contingency table could not be calculated"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChiSquaredResult r = chi_squared_analysis(c.first, "a", c.second, "b");
+    EXPECT_FALSE(r.success);
+    EXPECT_EQ(r.result_text, c.reason);
+    EXPECT_FALSE(r.significant || r.contingency_table);
+  }
+}
+
+}  // namespace
+}  // namespace morvane
