@@ -125,7 +125,7 @@ TEST(Compile, StoresTheFieldsOfEachTest) {
   EXPECT_FALSE(failed.compile(1000, 0.6));
   EXPECT_EQ(failed.test, TEST_CHISQUARE);
   EXPECT_EQ(failed.result_text, "No p-value. Analysis could not be performed.");
-  EXPECT_TRUE(failed.contingency_table);
+  EXPECT_FALSE(failed.contingency_table);  // a failed test returns no table
   EXPECT_FALSE(failed.figure);
 }
 
