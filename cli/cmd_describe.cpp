@@ -1,10 +1,11 @@
-// morvane-cli describe FILE [--window-height H] [--top-bar-height T]: what the desktop
-// program's descriptives worker computes, as JSON.
+// morvane-cli describe FILE [--window-height H] [--top-bar-height T] [--figures DIR]: what
+// the desktop program's descriptives worker computes, as JSON; --figures writes them as PNG.
 
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/figure_files.h"
 #include "cli/load_table.h"
 #include "cli/quick_statistics.h"
 
@@ -22,7 +23,7 @@ nlohmann::ordered_json summary_json(const Statvar& v) {
 
 int run_describe(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli describe FILE [--window-height H]");
+  if (files.size() != 1) throw CliError("Usage", "morvane-cli describe FILE [--window-height H] [--figures DIR]");
   const auto described = describe_variables(load_table(files[0]), window_figure_height(args));
   nlohmann::ordered_json out;
   out["variables"] = nlohmann::ordered_json::array();
@@ -33,6 +34,12 @@ int run_describe(const Args& args) {
                                 {"summary", summary_json(*v)},
                                 {"fig_type", v->fig_type ? nlohmann::ordered_json(*v->fig_type) : nullptr}});
   out["problems"] = {{"columns", described.problems}, {"variables", described.failed}};
+  if (const auto dir = option(args, "--figures"); !dir.empty()) {
+    std::vector<std::pair<std::string, const Figure*>> figures;
+    for (const auto& v : described.variables)
+      if (v->figure) figures.emplace_back(v->name, &*v->figure);
+    write_png_figures(dir, figures);
+  }
   std::cout << out.dump() << '\n';
   return 0;
 }
