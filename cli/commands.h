@@ -13,6 +13,7 @@ int run_load(const Args& args);
 int run_describe(const Args& args);
 int run_quick(const Args& args);
 int run_render(const Args& args);
+int run_gallery(const Args& args);
 
 // Sub-command name to its function.
 inline const std::map<std::string, Command>& command_table() {
@@ -21,6 +22,7 @@ inline const std::map<std::string, Command>& command_table() {
       {"describe", run_describe},
       {"quick", run_quick},
       {"render", run_render},
+      {"gallery", run_gallery},
   };
   return table;
 }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/k_groups.h"
 #include "stats/statistical_functions/levene.h"
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/one_way_anova.h"
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/p_value_text.h"
@@ -34,7 +34,7 @@ DataTable pairwise_anova_table(const Groups& sorted, bool equal_variances) {
   for (const auto& [i, j] : group_pairs(sorted.size())) raw.push_back(one_way_anova({sorted.values[i], sorted.values[j]}).p);
   auto adjusted = adjust_p_values(raw, equal_variances ? PAdjustMethod::Bonferroni : PAdjustMethod::Sidak);
   for (double& p : adjusted) p = text::round_half_even(p, 4);
-  for (const auto& g : sorted.values) means.push_back(std::accumulate(g.begin(), g.end(), 0.0) / static_cast<double>(g.size()));
+  for (const auto& g : sorted.values) means.push_back(mean_and_variance(g).mean);
   return pairwise_table(sorted, adjusted, means, "Mean Diff.");
 }
 

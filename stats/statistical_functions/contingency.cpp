@@ -6,17 +6,14 @@
 #include <map>
 
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/value_order.h"
 
 namespace morvane {
 
 namespace {
 
-struct ValueLess {
-  bool operator()(const Value& a, const Value& b) const { return value_less(a, b); }
-};
-
 // Position of every distinct value in ascending order.
-std::map<Value, size_t, ValueLess> ranked(std::map<Value, size_t, ValueLess> distinct) {
+std::map<Value, size_t, ValueOrder> ranked(std::map<Value, size_t, ValueOrder> distinct) {
   size_t i = 0;
   for (auto& [value, position] : distinct) position = i++;
   return distinct;
@@ -26,7 +23,7 @@ std::map<Value, size_t, ValueLess> ranked(std::map<Value, size_t, ValueLess> dis
 
 DataTable contingency_table(const Column& first, const Column& second) {
   std::vector<std::pair<Value, Value>> pairs;
-  std::map<Value, size_t, ValueLess> rows, columns;
+  std::map<Value, size_t, ValueOrder> rows, columns;
   for (const auto& [i, j] : align_by_label(first, second)) {
     if (first.is_missing(i) || second.is_missing(j)) continue;
     pairs.emplace_back(first.at(i), second.at(j));

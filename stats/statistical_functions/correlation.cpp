@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/ranks.h"
 
 namespace morvane {
@@ -15,10 +15,6 @@ namespace morvane {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-double mean_of(std::span<const double> v) {
-  return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-}
 
 // Two-sided p of r from n pairs.
 double correlation_p(double r, double n) {
@@ -37,7 +33,7 @@ Correlation pearson(std::span<const double> x, std::span<const double> y) {
                                 " and " + std::to_string(y.size()) + " values.");
   if (x.size() < 2)
     throw std::invalid_argument("A correlation needs at least 2 complete pairs, not " + std::to_string(x.size()) + ".");
-  const double mx = mean_of(x), my = mean_of(y);
+  const double mx = mean_and_variance(x).mean, my = mean_and_variance(y).mean;
   double sxy = 0, sxx = 0, syy = 0;
   for (size_t i = 0; i < x.size(); ++i) {
     sxy += (x[i] - mx) * (y[i] - my);

@@ -64,27 +64,26 @@ double isf_at(const Dist& d, double p) {
 }
 
 // Boost 1.74 inverts the incomplete beta function to about 1e-10 relative; one Newton step
-// on the (accurate) cdf brings the t, F and chi-squared quantiles to full double precision.
-// Newton steps on cdf(x) = p, written on the nearer tail so the residual keeps its precision.
+// on the accurate cdf brings the t, F and chi-squared quantiles to full double precision. The
+// step solves cdf(x) = lower (equivalently sf(x) = upper = 1 - lower) on the smaller tail,
+// whose target the caller gives exactly, so that the residual keeps its precision.
 template <class Dist>
-double newton_on_lower_tail(const Dist& d, double x, double p) {
-  if (!std::isfinite(x) || p <= 0 || p >= 1) return x;
+double newton_step(const Dist& d, double x, double lower, double upper) {
+  if (!std::isfinite(x) || lower <= 0 || upper <= 0) return x;
   const double density = bm::pdf(d, x);
   if (!(density > 0) || !std::isfinite(density)) return x;
-  return p < 0.5 ? x - (bm::cdf(d, x) - p) / density
-                 : x + (bm::cdf(bm::complement(d, x)) - (1 - p)) / density;
+  return lower < upper ? x - (bm::cdf(d, x) - lower) / density
+                       : x + (bm::cdf(bm::complement(d, x)) - upper) / density;
 }
 
-// Boost 1.74 inverts the incomplete beta function to about 1e-10 relative; one Newton step
-// on the accurate cdf brings the t, F and chi-squared quantiles to full double precision.
 template <class Dist>
 double polished_quantile(const Dist& d, double p) {
-  return newton_on_lower_tail(d, quantile_at(d, p), p);
+  return newton_step(d, quantile_at(d, p), p, 1 - p);
 }
 
 template <class Dist>
 double polished_isf(const Dist& d, double p) {
-  return newton_on_lower_tail(d, isf_at(d, p), 1 - p);
+  return newton_step(d, isf_at(d, p), 1 - p, p);
 }
 
 // Distributions on [0, inf): below 0 the cdf is 0.

@@ -4,15 +4,9 @@
 #include <map>
 #include <numeric>
 
+#include "stats/statistical_functions/value_order.h"
+
 namespace morvane {
-
-namespace {
-
-struct ValueLess {
-  bool operator()(const Value& a, const Value& b) const { return value_less(a, b); }
-};
-
-}  // namespace
 
 size_t Groups::total_count() const {
   size_t n = 0;
@@ -26,7 +20,7 @@ bool Groups::any_group_larger_than_one() const {
 
 Groups collect_groups(const Column& grouping, const Column& outcome) {
   Groups groups;
-  std::map<Value, size_t, ValueLess> position;
+  std::map<Value, size_t, ValueOrder> position;
   // Every grouping value makes a group, also where the outcome has no value for its rows.
   for (size_t g = 0; g < grouping.size(); ++g) {
     if (grouping.is_missing(g)) continue;

@@ -5,16 +5,9 @@
 #include <numeric>
 
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/moments.h"
 
 namespace morvane {
-
-namespace {
-
-double mean_of(const std::vector<double>& g) {
-  return std::accumulate(g.begin(), g.end(), 0.0) / static_cast<double>(g.size());
-}
-
-}  // namespace
 
 OneWayAnova one_way_anova(const std::vector<std::vector<double>>& groups) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -32,7 +25,7 @@ OneWayAnova one_way_anova(const std::vector<std::vector<double>>& groups) {
   const double grand_mean = total / n;
   double between = 0, within = 0;
   for (const auto& g : groups) {
-    const double m = mean_of(g);
+    const double m = mean_and_variance(g).mean;
     between += static_cast<double>(g.size()) * (m - grand_mean) * (m - grand_mean);
     for (double x : g) within += (x - m) * (x - m);
   }

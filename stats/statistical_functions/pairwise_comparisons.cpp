@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -13,18 +12,16 @@
 #include "stats/statistical_functions/dunn.h"
 #include "stats/statistical_functions/games_howell.h"
 #include "stats/statistical_functions/k_groups.h"
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/text_format.h"
 #include "stats/statistical_functions/tukey.h"
+#include "stats/statistical_functions/value_order.h"
 #include "stats/statistical_functions/welch_t_test.h"
 
 namespace morvane {
 
 namespace {
-
-struct ValueLess {
-  bool operator()(const Value& a, const Value& b) const { return value_less(a, b); }
-};
 
 // The response values of each factor level in order of first appearance; rows missing
 // either value are left out.
@@ -33,7 +30,7 @@ Groups groups_of(const DataTable& table, const std::string& factor, const std::s
   if (!factor_at) throw std::invalid_argument(fmt::format("The table has no column '{}'.", factor));
   if (!response_at) throw std::invalid_argument(fmt::format("The table has no column '{}'.", response));
   Groups groups;
-  std::map<Value, size_t, ValueLess> position;
+  std::map<Value, size_t, ValueOrder> position;
   for (const auto& row : table.rows) {
     const Value& level = row[*factor_at];
     const double y = to_number(row[*response_at]);
@@ -73,16 +70,13 @@ DataTable tukey_table(const Groups& groups) {
 DataTable welch_table(const Groups& groups, PAdjustMethod method) {
   std::vector<std::pair<size_t, size_t>> pairs;
   std::vector<double> raw, diffs;
-  const auto mean = [](const std::vector<double>& g) {
-    return std::accumulate(g.begin(), g.end(), 0.0) / static_cast<double>(g.size());
-  };
   for (size_t i = 0; i < groups.size(); ++i)
     for (size_t j = i + 1; j < groups.size(); ++j) {
       pairs.emplace_back(i, j);
       // A group of one value has no variance: that pair has no p-value, the others do.
       const bool testable = groups.values[i].size() > 1 && groups.values[j].size() > 1;
       raw.push_back(testable ? welch_t_test(groups.values[i], groups.values[j]).p_value : NAN);
-      diffs.push_back(mean(groups.values[i]) - mean(groups.values[j]));
+      diffs.push_back(mean_and_variance(groups.values[i]).mean - mean_and_variance(groups.values[j]).mean);
     }
   const auto adjusted = adjust_p_values(raw, method);
   DataTable t;

@@ -19,8 +19,7 @@ namespace morvane {
 namespace {
 
 constexpr double kTail = 1e-15;        // mass left out at each end of an integral
-constexpr double kLaguerreFrom = 100;  // df from which the outer rule is Gauss-Laguerre
-constexpr int kLaguerreNodes = 20;
+constexpr double kLaguerreFrom = 30;   // df from which the outer rule is Gauss-Laguerre
 
 struct Node {
   double x, w;
@@ -72,9 +71,9 @@ std::vector<Node> scaled_chi_legendre(double df) {
 
 // Outer nodes for large df: Gauss-Laguerre for the weight u^(df/2 - 1) e^-u (Golub-Welsch),
 // mapped to s = sqrt(2u / df). The density of s is then so narrow around 1 that W(q s) is
-// a near-polynomial there.
+// a near-polynomial there; 20 nodes suffice from df = 100 on, 40 from df = 30.
 std::vector<Node> scaled_chi_laguerre(double df) {
-  const int n = kLaguerreNodes;
+  const int n = df < 100 ? 40 : 20;
   const double alpha = df / 2 - 1;
   Eigen::VectorXd diagonal(n), off_diagonal(n - 1);
   for (int i = 0; i < n; ++i) diagonal[i] = 2 * i + alpha + 1;

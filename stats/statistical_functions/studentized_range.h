@@ -7,10 +7,10 @@
 //   W(w) = k * integral phi(z) (Phi(z) - Phi(z - w))^(k-1) dz
 // is the distribution of the range of k standard normals. Both integrals use Gauss
 // quadrature: the inner one composite 20-point Gauss-Legendre over the z-interval outside
-// which the integrand provably carries less than 1e-15; the outer one, for df < 100,
+// which the integrand provably carries less than 1e-15; the outer one, for df < 30,
 // composite 20-point Gauss-Legendre in log s over the central 1 - 2e-15 of the distribution
-// of s, and for df >= 100, 20-point generalised Gauss-Laguerre in df s^2 / 2 (a Gamma(df/2)
-// variable); df = infinity gives W(q).
+// of s, and for df >= 30, generalised Gauss-Laguerre (40 nodes below df = 100, 20 from there)
+// in df s^2 / 2, a Gamma(df/2) variable; df = infinity gives W(q).
 // Accuracy: absolute error of the cdf below 1e-10 for 2 <= k <= 100 and df >= 1, checked
 // against independent reference values.
 //
@@ -27,7 +27,7 @@ class StudentizedRange {
   StudentizedRange(int k, double df);
 
   double cdf(double q) const;
-  double sf(double q) const;          // 1 - cdf, without cancellation below 1e-16
+  double sf(double q) const;          // 1 - cdf; far in the tail the pairwise union bound
   double quantile(double p) const;    // the q with cdf(q) = p, for 0 < p < 1
 
   int groups() const { return k_; }

@@ -1,9 +1,9 @@
 #include "stats/statistical_functions/tukey.h"
 
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 
+#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/studentized_range.h"
 
 namespace morvane {
@@ -20,7 +20,7 @@ Pooled pooled_summary(const std::vector<std::vector<double>>& groups) {
   Pooled out{{}, 0, 0};
   double squares = 0, n = 0;
   for (const auto& g : groups) {
-    const double m = std::accumulate(g.begin(), g.end(), 0.0) / static_cast<double>(g.size());
+    const double m = mean_and_variance(g).mean;
     for (double x : g) squares += (x - m) * (x - m);
     n += static_cast<double>(g.size());
     out.means.push_back(m);

@@ -219,17 +219,20 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
   }
 }
 
-// The bootstrap bounds are random and, for small groups, take a few values with jumps between
-// them (a bound may sit on either of two order statistics about half of the time). Their mean
-// over R runs is compared with numpy's mean over 1000 runs, within 5 standard errors of the
-// difference. A bound that never varied in numpy's runs may still take a rare other value;
-// two such runs out of R at the far end of the group are allowed for.
+// The bootstrap bounds are random. Their mean over R runs is compared with numpy's mean over
+// 1000 runs, within 5 standard errors of the difference. Only groups of 30 values or more
+// take part: in smaller groups a bound takes a few values with jumps between them, some of
+// them rare, so that 1000 runs do not estimate its spread reliably (the exact distribution of
+// a small case is checked in the confidence tests instead).
 TEST(TwoGroup, BootstrapIntervalsAgreeWithNumpy) {
   constexpr int kRuns = 40;
+  int checked = 0;
   for (const auto& [name, d] : datasets()) {
     const TwoGroups g = prepare_two_groups(d.grouping, "Group", d.outcome, "Score");
     for (int which = 0; which < 2; ++which) {
       const std::vector<double>& group = which == 0 ? g.group1 : g.group2;
+      if (group.size() < 30) continue;
+      ++checked;
       const double* ref = &d.mwu[10 + 4 * which];  // low mean, low sd, high mean, high sd
       double low_sum = 0, high_sum = 0;
       for (int run = 0; run < kRuns; ++run) {
@@ -237,14 +240,12 @@ TEST(TwoGroup, BootstrapIntervalsAgreeWithNumpy) {
         low_sum += m.ci_low;
         high_sum += m.ci_high;
       }
-      const auto [min, max] = std::minmax_element(group.begin(), group.end());
-      const auto tolerance = [&](double sd) {
-        return sd > 0 ? 5 * sd * std::sqrt(1.0 / kRuns + 1.0 / 1000) : 2 * (*max - *min) / kRuns;
-      };
+      const auto tolerance = [&](double sd) { return 5 * sd * std::sqrt(1.0 / kRuns + 1.0 / 1000); };
       EXPECT_NEAR(low_sum / kRuns, ref[0], tolerance(ref[1])) << name << " group " << which + 1 << " low";
       EXPECT_NEAR(high_sum / kRuns, ref[2], tolerance(ref[3])) << name << " group " << which + 1 << " high";
     }
   }
+  EXPECT_EQ(checked, 5);  // strong (2 groups), large (2), exact_uneven's 40
 }
 
 TEST(TwoGroup, MannWhitneyStatisticAndMethod) {

@@ -1,0 +1,94 @@
+#include <stdexcept>
+
+#include "stats/statistical_functions/anova_table.h"
+#include "stats/statistical_functions/factorial_anova.h"
+#include "stats/statistical_functions/factorial_group_statistics.h"
+#include "stats/statistical_functions/factorial_texts.h"
+#include "stats/statistical_functions/linear_model.h"
+#include "stats/statistical_functions/model_names.h"
+#include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/text_format.h"
+#include "stats/statistical_functions/tukey_tables.h"
+
+namespace morvane {
+
+namespace {
+
+std::vector<std::string> multi_factor_report(const AnovaTable& anova, const std::vector<std::string>& names,
+                                             const std::string& outcome) {
+  std::string factor_list;
+  for (const auto& name : names) factor_list += (factor_list.empty() ? "" : ", ") + name;
+  const std::string opening =
+      "A multiple-factor ANOVA was conducted to assess the effects of " + factor_list + " on " + outcome + ".";
+  if (!any_significant(anova)) return {opening, "", "No significant main or interaction effects were found."};
+
+  std::vector<std::string> lines{opening + " The model included both main and interaction effects.", ""};
+  for (const auto& row : anova.terms) {
+    if (!is_significant(row.p_value)) continue;
+    const std::string p_text = text::short_p_text(row.p_value);
+    const size_t colon = row.term.find(':');
+    if (colon == std::string::npos) {
+      lines.push_back("• The main effect of " + row.term + " was significant (" + p_text +
+                      "), suggesting group-level differences in " + outcome + ".");
+    } else {
+      // A higher-order interaction names its first two factors only.
+      const size_t next = row.term.find(':', colon + 1);
+      lines.push_back("• A significant interaction was found between " + row.term.substr(0, colon) + " and " +
+                      row.term.substr(colon + 1, next == std::string::npos ? next : next - colon - 1) + " (" +
+                      p_text + "), indicating that the effect of one factor depends on the level of the other.");
+    }
+  }
+  lines.emplace_back();
+  lines.push_back("These findings indicate that at least one of the examined variables or their interaction has a "
+                  "statistically significant effect on the outcome variable. Post-hoc pairwise comparisons were "
+                  "conducted where applicable.");
+  return lines;
+}
+
+}  // namespace
+
+FactorialResult manova_analysis(const std::vector<Column>& factors, const std::vector<std::string>& factor_names,
+                                const Column& outcome, const std::string& outcome_name) {
+  if (factors.empty() || factors.size() != factor_names.size())
+    throw std::invalid_argument("A multi-factor ANOVA needs at least one factor and one name per factor.");
+  std::vector<std::string> names;
+  for (const auto& name : factor_names) names.push_back(replace_non_word_characters(name));
+  const std::string outcome_clean = replace_non_word_characters(outcome_name);
+  std::vector<const Column*> columns;
+  for (const auto& f : factors) columns.push_back(&f);
+  const FactorData data = collect_factor_data(columns, outcome, outcome_clean);
+  require_distinct_factors(names, data);
+
+  const LinearModel model(
+      DesignMatrix(factor_predictors(data, names), full_factorial_terms(names.size())),
+      Eigen::Map<const Eigen::VectorXd>(data.outcome.data(), static_cast<Eigen::Index>(data.outcome.size())));
+  const AnovaTable anova = type2_anova(model);
+  const bool significant = any_significant(anova);
+
+  PairwiseTables tables;
+  if (significant) {
+    for (size_t f = 0; f < names.size(); ++f) add_overall_table(tables, data, f, names);
+    for (size_t s = 0; s < names.size(); ++s)
+      for (size_t g = 0; g < names.size(); ++g)
+        if (g != s) add_within_tables(tables, data, g, s, names);
+  }
+
+  const GroupStatistics2 rows = level_statistics(data, names);
+  std::vector<std::string> lines{"MANOVA Test Results:",
+                                 significant ? "Interpretation: Significant" : "Interpretation: Not Significant", "",
+                                 "Group Statistics:"};
+  for (const auto& row : rows) lines.push_back(group_statistics_line(row));
+
+  FactorialResult result;
+  result.success = true;
+  result.result_text = text::text_from_lines(lines);
+  result.report_text = text::join_lines(multi_factor_report(anova, names, report_name(outcome_clean)));
+  result.group_statistics2 = rows;
+  result.significant = significant;
+  result.pairwise_tables = std::move(tables);
+  result.pairwise_title = kTukeyTitle;
+  result.anova_table = anova.to_table();
+  return result;
+}
+
+}  // namespace morvane

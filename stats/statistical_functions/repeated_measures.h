@@ -1,0 +1,24 @@
+#pragma once
+// The repeated-measures ANOVA of one within-subject factor, in long form: a condition column
+// and a value column, subjects paired by their order within each condition; only subjects
+// measured in every condition take part (see condition_samples.h).
+
+#include <string>
+
+#include "data/column.h"
+#include "stats/statistical_functions/k_group_result.h"
+
+namespace morvane {
+
+// The conditions are the condition values as texts. Group statistics rows in ascending order
+// of the condition text; when significant, Tukey's HSD over the conditions as independent
+// groups. Power: the one-way ANOVA F power of Cohen's f = sqrt(F df1 / df2) with the test's
+// own degrees of freedom, over N = subjects x conditions values; the recommendation states
+// the total N that reaches power 0.8.
+// Fails with "Need at least 2 groups." and "Error in ANOVA: {reason}" (fewer than 2
+// subjects, or no variation at all within subjects). Throws std::invalid_argument for a
+// non-numeric value column and power::PowerSolveError for F = 0 (no size reaches power 0.8).
+KGroupResult repeated_measures_anova(const Column& condition, const std::string& condition_name, const Column& value,
+                                     const std::string& value_name);
+
+}  // namespace morvane

@@ -1,0 +1,387 @@
+#include "stats/statistical_functions/factorial_anova.h"
+
+#include <map>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "base_reference.h"
+
+namespace morvane {
+namespace {
+
+using testing::Record;
+
+// One analysis of factorial.txt: its columns by role and the reference records by kind.
+struct Case {
+  std::vector<std::pair<std::string, Column>> columns;
+  std::map<std::string, std::vector<Record>> records;
+
+  const Column& column(const std::string& role) const {
+    for (const auto& [r, c] : columns)
+      if (r == role) return c;
+    throw std::out_of_range(role);
+  }
+  const std::vector<Record>& all(const std::string& kind) const {
+    static const std::vector<Record> none;
+    const auto it = records.find(kind);
+    return it == records.end() ? none : it->second;
+  }
+  const Record& one(const std::string& kind) const { return all(kind).at(0); }
+};
+
+Column column_of(const Record& r) {
+  std::vector<Value> cells;
+  const bool numeric = r.words.at(3) == "num";
+  for (size_t i = 4; i < r.words.size(); ++i) {
+    if (r.words[i] == "nan") cells.emplace_back(Missing{});
+    else if (numeric) cells.emplace_back(r.number(i));
+    else cells.emplace_back(r.words[i]);
+  }
+  return Column::from_values(cells, numeric ? ValueKind::Float : ValueKind::Text);
+}
+
+Case load(const std::string& name) {
+  Case c;
+  for (const Record& r : testing::read_records("factorial.txt")) {
+    if (r.words.at(1) != name) continue;
+    if (r.key() == "column") c.columns.emplace_back(r.words.at(2), column_of(r));
+    else c.records[r.key()].push_back(r);
+  }
+  return c;
+}
+
+std::string f(double x, int decimals) { return fmt::format("{:.{}f}", x, decimals); }
+std::string p_text(double p) { return p < 0.001 ? "p < 0.001" : fmt::format("p = {:.3f}", p); }
+std::string cls(double power) { return power < 0.5 ? "weak" : power < 0.8 ? "medium" : "strong"; }
+std::string sd_text(double sd) { return std::isnan(sd) ? "nan" : f(sd, 2); }
+
+std::string lines_text(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
+double number(const Value& v) { return to_number(v); }
+
+void expect_anova(const DataTable& table, const Case& c) {
+  const auto& rows = c.all("anova");
+  ASSERT_EQ(table.row_count(), rows.size() + 1);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Record& e = rows[i];
+    EXPECT_EQ(to_text(table.index[i]), e.words.at(2));
+    EXPECT_NEAR(number(table.cell(i, "Sum Sq")), e.number(3), 1e-9 * std::abs(e.number(3)) + 1e-12);
+    EXPECT_EQ(number(table.cell(i, "DF")), e.number(4)) << e.words.at(2);
+    EXPECT_NEAR(number(table.cell(i, "F-Value")), e.number(5), 1e-9 * std::abs(e.number(5)));
+    EXPECT_NEAR(number(table.cell(i, "P-Value")), e.number(6), 1e-9 * e.number(6) + 1e-15);
+  }
+  const Record& residual = c.one("residual");
+  EXPECT_EQ(to_text(table.index.back()), "Residual");
+  EXPECT_NEAR(number(table.cell(rows.size(), "Sum Sq")), residual.number(2), 1e-9 * residual.number(2));
+  EXPECT_EQ(number(table.cell(rows.size(), "DF")), residual.number(3));
+}
+
+// The labels of the Tukey map in order, and each table's rows against scipy's tukey_hsd
+// (the tables are rounded to 4 decimals).
+void expect_tukey_map(const PairwiseTables& tables, const Case& c) {
+  std::vector<std::string> expected_labels;
+  std::map<std::string, std::vector<Record>> expected;
+  for (const Record& r : c.all("tukey")) {
+    std::string label = r.words.at(2);
+    std::replace(label.begin(), label.end(), '_', ' ');
+    if (expected_labels.empty() || expected_labels.back() != label) expected_labels.push_back(label);
+    expected[label].push_back(r);
+  }
+  std::vector<std::string> labels;
+  for (const auto& [label, table] : tables) labels.push_back(label);
+  ASSERT_EQ(labels, expected_labels);
+  for (const auto& [label, table] : tables) {
+    const auto& rows = expected.at(label);
+    ASSERT_EQ(table.row_count(), rows.size()) << label;
+    EXPECT_EQ(table.columns,
+              (std::vector<std::string>{"Group1", "Group2", "Mean Diff.", "P-Value", "Lower CI", "Upper CI"}));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(to_text(table.cell(i, "Group1")), rows[i].words.at(3)) << label;
+      EXPECT_EQ(to_text(table.cell(i, "Group2")), rows[i].words.at(4)) << label;
+      EXPECT_NEAR(number(table.cell(i, "Mean Diff.")), rows[i].number(5), 6e-5) << label;
+      EXPECT_NEAR(number(table.cell(i, "P-Value")), rows[i].number(6), 1e-4) << label;
+      EXPECT_NEAR(number(table.cell(i, "Lower CI")), rows[i].number(7), 1e-4) << label;
+      EXPECT_NEAR(number(table.cell(i, "Upper CI")), rows[i].number(8), 1e-4) << label;
+    }
+  }
+}
+
+std::string cell_line(const Record& r) {
+  return "  " + r.words.at(2) + " - " + r.words.at(3) + ": N = " + r.words.at(4).substr(0, r.words[4].find('.')) +
+         ", Mean = " + f(r.number(5), 2) + ", Std = " + sd_text(r.number(6)) + ", CI = (" + f(r.number(8), 2) +
+         ", " + f(r.number(9), 2) + ")";
+}
+
+// --- ANCOVA ---------------------------------------------------------------------------------
+
+class Ancova : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
+  const Case c = load(GetParam());
+  // Names that need cleaning: "2nd dose" -> var_2nd_dose, "_baseline_" -> baseline.
+  const FactorialResult result = ancova_analysis(c.column("group"), "treatment group", c.column("outcome"),
+                                                 "2nd dose", c.column("covariate"), "_baseline_");
+  ASSERT_TRUE(result.success) << result.result_text;
+  const Record& a = c.one("ancova");
+  const double fv = a.number(2), p = a.number(3), cov_p = a.number(4), slopes_p = a.number(5);
+  const double shapiro_p = a.number(6), levene_p = a.number(7), effect = a.number(8), power = a.number(9);
+  const long additional = static_cast<long>(a.number(10));
+
+  std::vector<std::string> lines{
+      "ANCOVA Test Results:",
+      "F-statistic: " + f(fv, 2),
+      "P-value: " + f(p, 10),
+      "Covariate (baseline) P-value: " + f(cov_p, 10),
+      std::string("Homogeneity of Regression Slopes: ") + (slopes_p >= 0.05 ? "Yes" : "No"),
+      "Normality of Residuals (Shapiro): p = " + f(shapiro_p, 4),
+      "Equal Variances (Levene): p = " + f(levene_p, 4),
+      std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
+      "",
+      "Power Analysis:",
+      "Effect Size: " + f(std::max(effect, 0.01), 2),
+      fmt::format("Power: {:.2f} ({} power)", power, cls(power)),
+  };
+  if (additional >= 0)
+    lines.push_back(fmt::format(
+        "Recommendation: Increase the sample size by approximately {} for adequate power (>= 0.8).", additional));
+  lines.insert(lines.end(), {"", "Group Statistics:"});
+  for (const Record& g : c.all("group"))
+    lines.push_back("  - " + g.words.at(2) + ": N = " + g.words.at(3).substr(0, g.words[3].find('.')) +
+                    ", Mean = " + f(g.number(4), 2) + ", Std = " + f(g.number(5), 2) + ", CI = (" +
+                    f(g.number(7), 2) + ", " + f(g.number(8), 2) + ")");
+  EXPECT_EQ(result.result_text, lines_text(lines));
+
+  EXPECT_EQ(result.report_text,
+            joined({"An ANCOVA was conducted to compare var 2nd dose between levels of treatment group, controlling "
+                    "for baseline.",
+                    "The test yielded an F-statistic of " + f(fv, 2) + ", with " + p_text(p) + ".",
+                    std::string("Variances were ") + (levene_p >= 0.05 ? "equal" : "unequal") +
+                        " (Levene's test), and residuals were " + (shapiro_p >= 0.05 ? "normal" : "not normal") +
+                        " (Shapiro test).",
+                    fmt::format("The power of the test was {:.2f}, indicating {} power.", power, cls(power))}));
+  EXPECT_EQ(result.significant, p < 0.05);
+
+  ASSERT_TRUE(result.anova_table.has_value());
+  expect_anova(*result.anova_table, c);
+  EXPECT_EQ(to_text(result.anova_table->index[0]), "C(treatment_group)");
+  EXPECT_EQ(to_text(result.anova_table->index[1]), "baseline");
+
+  ASSERT_TRUE(result.group_statistics.has_value());
+  ASSERT_EQ(result.group_statistics->size(), c.all("group").size());
+  for (size_t i = 0; i < result.group_statistics->size(); ++i) {
+    const auto& row = (*result.group_statistics)[i];
+    const Record& g = c.all("group")[i];
+    EXPECT_EQ(to_text(row.group), g.words.at(2));
+    EXPECT_EQ(row.n, static_cast<int64_t>(g.number(3)));
+    EXPECT_NEAR(row.se, g.number(6), 1e-12);
+    EXPECT_NEAR(row.ci_low, g.number(7), 1e-9);
+  }
+
+  const auto& adjusted = c.all("adjusted");
+  if (p < 0.05) {
+    ASSERT_TRUE(result.pairwise_table.has_value());
+    EXPECT_EQ(result.pairwise_title, "Pairwise Comparisons of Adjusted Means (Bonferroni correction):");
+    EXPECT_EQ(result.pairwise_table->columns, (std::vector<std::string>{"Group1", "Group2", "P-Value"}));
+    ASSERT_EQ(result.pairwise_table->row_count(), adjusted.size());
+    for (size_t i = 0; i < adjusted.size(); ++i) {
+      EXPECT_EQ(to_text(result.pairwise_table->cell(i, "Group1")), adjusted[i].words.at(2));
+      EXPECT_EQ(to_text(result.pairwise_table->cell(i, "Group2")), adjusted[i].words.at(3));
+      EXPECT_NEAR(number(result.pairwise_table->cell(i, "P-Value")), adjusted[i].number(4), 5.1e-5);
+    }
+  } else {
+    EXPECT_FALSE(result.pairwise_table.has_value());
+    EXPECT_FALSE(result.pairwise_title.has_value());
+  }
+}
+
+// clear: significant groups, parallel slopes, strong power, a pairwise table;
+// slopes: slopes that differ ("No"); weak: no group effect, weak power and a recommendation.
+INSTANTIATE_TEST_SUITE_P(Statsmodels, Ancova, ::testing::Values("clear", "slopes", "weak"));
+
+TEST(AncovaFailures, OneGroupIsNotEnough) {
+  const Column group = Column::from_texts({"a", "a", "a", "b"});
+  const Column y = Column::from_doubles({1, 2, 3, 4}), x = Column::from_doubles({2, 1, 4, std::nan("")});
+  const FactorialResult result = ancova_analysis(group, "g", y, "y", x, "x");
+  EXPECT_FALSE(result.success);
+  EXPECT_EQ(result.result_text, "Need at least 2 groups.");
+  EXPECT_FALSE(result.significant.has_value());
+  EXPECT_FALSE(result.anova_table.has_value());
+}
+
+TEST(AncovaFailures, NonNumericCovariateIsNamed) {
+  const Column group = Column::from_texts({"a", "b", "a", "b"});
+  const Column y = Column::from_doubles({1, 2, 3, 4});
+  EXPECT_THROW(
+      {
+        try {
+          ancova_analysis(group, "g", y, "y", group, "site code");
+        } catch (const std::invalid_argument& e) {
+          EXPECT_STREQ(e.what(), "site_code must be a numeric variable.");
+          throw;
+        }
+      },
+      std::invalid_argument);
+}
+
+// --- Two-way ANOVA --------------------------------------------------------------------------
+
+TEST(TwoWayAnova, SignificantDesignAgreesWithStatsmodelsAndScipy) {
+  const Case c = load("significant");
+  const FactorialResult result =
+      two_way_anova_analysis(c.column("a"), "dose", c.column("b"), "diet", c.column("outcome"), "weight_gain");
+  ASSERT_TRUE(result.success);
+  EXPECT_EQ(result.significant, true);
+
+  std::vector<std::string> lines{"Two-Way ANOVA Test Results:", "Interpretation: Significant", "", "Group Statistics:"};
+  for (const Record& r : c.all("cell")) lines.push_back(cell_line(r));
+  EXPECT_EQ(result.result_text, lines_text(lines));
+
+  // Only the main effect of dose is significant (diet and the interaction are not).
+  const auto& anova = c.all("anova");
+  ASSERT_LT(anova[0].number(6), 0.05);
+  ASSERT_GE(anova[1].number(6), 0.05);
+  ASSERT_GE(anova[2].number(6), 0.05);
+  EXPECT_EQ(result.report_text,
+            joined({"A two-way Analysis of Variance (ANOVA) was performed to assess the effects of dose and diet on "
+                    "weight gain. The analysis included both main effects and their interaction.",
+                    "",
+                    "• The main effect of dose was significant (" + p_text(anova[0].number(6)) +
+                        "), showing that average weight gain values differ between its levels.",
+                    "",
+                    "These findings confirm that at least one factor or their interaction significantly influences "
+                    "weight gain. Relevant group differences have been further explored using post-hoc comparisons."}));
+
+  // The empty cells (high, c) and (mid, c) leave the interaction two degrees of freedom.
+  ASSERT_TRUE(result.anova_table.has_value());
+  expect_anova(*result.anova_table, c);
+  // Diet level c holds only dose level low: no "dose within diet = c" entry.
+  ASSERT_TRUE(result.pairwise_tables.has_value());
+  expect_tukey_map(*result.pairwise_tables, c);
+  EXPECT_EQ(result.pairwise_title, "Pairwise Comparisons (Tukey’s HSD):");
+
+  ASSERT_TRUE(result.group_statistics2.has_value());
+  ASSERT_EQ(result.group_statistics2->size(), c.all("cell").size());
+  EXPECT_EQ(to_text(result.group_statistics2->back().first), "mid");
+  EXPECT_EQ(to_text(result.group_statistics2->back().second), "b");
+}
+
+TEST(TwoWayAnova, NothingSignificantGivesAnEmptyMapAndTheTitle) {
+  const Case c = load("flat");
+  const FactorialResult result =
+      two_way_anova_analysis(c.column("a"), "dose", c.column("b"), "diet", c.column("outcome"), "weight");
+  ASSERT_TRUE(result.success);
+  EXPECT_EQ(result.significant, false);
+  ASSERT_TRUE(result.pairwise_tables.has_value());
+  EXPECT_TRUE(result.pairwise_tables->empty());
+  EXPECT_EQ(result.pairwise_title, "Pairwise Comparisons (Tukey’s HSD):");
+  expect_anova(*result.anova_table, c);
+  EXPECT_EQ(result.report_text,
+            joined({"A two-way Analysis of Variance (ANOVA) was conducted to examine the effects of dose and diet on "
+                    "weight. The analysis included both main effects and the interaction between the two factors.",
+                    "",
+                    "No statistically significant effects were observed, indicating that neither the individual "
+                    "factors nor their interaction had a detectable impact on the dependent variable within the "
+                    "observed data."}));
+}
+
+TEST(TwoWayAnova, BadFactorsRaiseClearErrors) {
+  const Column a = Column::from_texts({"x", "x", "y", "y"}), one = Column::from_texts({"k", "k", "k", "k"});
+  const Column y = Column::from_doubles({1, 2, 3, 4});
+  const auto message = [&](auto run) {
+    try {
+      run();
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message([&] { two_way_anova_analysis(a, "A", one, "B", y, "y"); }),
+            "B has a single level; a factor needs at least two.");
+  EXPECT_EQ(message([&] { two_way_anova_analysis(a, "dose mg", a, "dose-mg", y, "y"); }),
+            "The factor names of the model are the same after cleaning: dose_mg.");
+  EXPECT_EQ(message([&] { two_way_anova_analysis(a, "A", a, "B", a, "group"); }), "group must be a numeric variable.");
+}
+
+// --- Multi-factor ANOVA ---------------------------------------------------------------------
+
+TEST(MultiFactorAnova, ThreeFactorsAgreeWithStatsmodelsAndScipy) {
+  const Case c = load("three");
+  const FactorialResult result = manova_analysis({c.column("sex"), c.column("site"), c.column("arm")},
+                                                 {"sex", "site", "arm"}, c.column("outcome"), "blood_pressure");
+  ASSERT_TRUE(result.success);
+  EXPECT_EQ(result.significant, true);
+  expect_anova(*result.anova_table, c);
+  expect_tukey_map(*result.pairwise_tables, c);
+
+  std::vector<std::string> lines{"MANOVA Test Results:", "Interpretation: Significant", "", "Group Statistics:"};
+  for (const Record& r : c.all("cell")) lines.push_back(cell_line(r));
+  EXPECT_EQ(result.result_text, lines_text(lines));
+
+  std::vector<std::string> report{"A multiple-factor ANOVA was conducted to assess the effects of sex, site, arm on "
+                                  "blood pressure. The model included both main and interaction effects.",
+                                  ""};
+  for (const Record& r : c.all("anova")) {
+    if (r.number(6) >= 0.05) continue;
+    const std::string& label = r.words.at(2);
+    const size_t colon = label.find(':');
+    if (colon == std::string::npos)
+      report.push_back("• The main effect of " + label + " was significant (" + p_text(r.number(6)) +
+                       "), suggesting group-level differences in blood pressure.");
+    else
+      report.push_back("• A significant interaction was found between " + label.substr(0, colon) + " and " +
+                       label.substr(colon + 1) + " (" + p_text(r.number(6)) +
+                       "), indicating that the effect of one factor depends on the level of the other.");
+  }
+  report.insert(report.end(), {"", "These findings indicate that at least one of the examined variables or their "
+                                   "interaction has a statistically significant effect on the outcome variable. "
+                                   "Post-hoc pairwise comparisons were conducted where applicable."});
+  EXPECT_EQ(result.report_text, joined(report));
+}
+
+TEST(MultiFactorAnova, OneFactorIsAOneWayModel) {
+  const Case c = load("single");
+  const FactorialResult result = manova_analysis({c.column("arm")}, {"arm"}, c.column("outcome"), "score");
+  ASSERT_TRUE(result.success);
+  EXPECT_EQ(result.significant, false);
+  expect_anova(*result.anova_table, c);  // "arm" and "Residual", no interaction rows
+  EXPECT_TRUE(result.pairwise_tables->empty());
+  EXPECT_EQ(result.report_text,
+            joined({"A multiple-factor ANOVA was conducted to assess the effects of arm on score.", "",
+                    "No significant main or interaction effects were found."}));
+}
+
+TEST(MultiFactorAnova, HigherOrderInteractionsNameTheirFirstTwoFactors) {
+  // y depends on the three-way product only, so the triple interaction is significant.
+  std::vector<std::string> a, b, d;
+  std::vector<double> y;
+  for (int rep = 0; rep < 6; ++rep)
+    for (int i = 0; i < 8; ++i) {
+      a.push_back(i & 1 ? "a1" : "a0");
+      b.push_back(i & 2 ? "b1" : "b0");
+      d.push_back(i & 4 ? "d1" : "d0");
+      const int sign = ((i & 1) ^ ((i >> 1) & 1) ^ ((i >> 2) & 1)) ? 1 : -1;
+      y.push_back(10 + 3 * sign + 0.1 * ((rep * 7 + i * 3) % 5 - 2));
+    }
+  const FactorialResult result =
+      manova_analysis({Column::from_texts(a), Column::from_texts(b), Column::from_texts(d)}, {"A", "B", "D"},
+                      Column::from_doubles(y), "y");
+  ASSERT_TRUE(result.success);
+  EXPECT_NE(result.report_text.find("• A significant interaction was found between A and B (p < 0.001)"),
+            std::string::npos)
+      << result.report_text;
+  EXPECT_EQ(to_text(result.anova_table->index[6]), "A:B:D");
+}
+
+}  // namespace
+}  // namespace morvane
