@@ -1,13 +1,12 @@
-// Rendering speed: 800 x 600 PNG images of figures with 10,000 values, box and violin figures
+// Rendering speed: painting and encoding 800 x 600 PNG images of figures with 10,000 values, box and violin figures
 // over 100,000 values, and four threads rendering at once.
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <random>
 #include <string>
 
+#include "plots/render/image_writers.h"
 #include "plots/render/render.h"
 
 namespace {
@@ -55,11 +54,7 @@ Figure figure_of(const std::string& type, std::size_t n) {
 }
 
 void render_png(const Figure& figure) {
-  const QImage image = morvane::render::render_image(figure);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
+  const QByteArray bytes = morvane::render::png_bytes(figure);
   benchmark::DoNotOptimize(bytes.data());
 }
 
@@ -67,6 +62,19 @@ void BM_RenderPng(benchmark::State& state, const std::string& type, std::size_t 
   const Figure figure = figure_of(type, n);
   for (auto _ : state) render_png(figure);
 }
+
+// Painting alone, without encoding the PNG file.
+void BM_RenderImage(benchmark::State& state, const std::string& type, std::size_t n) {
+  const Figure figure = figure_of(type, n);
+  for (auto _ : state) benchmark::DoNotOptimize(morvane::render::render_image(figure).constBits());
+}
+
+BENCHMARK_CAPTURE(BM_RenderImage, histogram_10k, std::string("histogram"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderImage, scatter_10k, std::string("scatter"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderImage, bar_10k, std::string("bar"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderImage, box_10k, std::string("box"), 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderImage, box_100k, std::string("box"), 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderImage, violin_100k, std::string("violin"), 100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_RenderPng, histogram_10k, std::string("histogram"), 10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderPng, scatter_10k, std::string("scatter"), 10000)->Unit(benchmark::kMillisecond);

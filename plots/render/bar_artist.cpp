@@ -148,6 +148,15 @@ void BarArtist::paint(QPainter& painter, const Axis& x, const Axis& y) const {
     return along_axis.pixel(std::min(along_axis.low, along_axis.high));  // log axes: 0 sits below
   };
 
+  // Colours given once for all bars are read once.
+  const Json& colors = member(marker, "color");
+  const Json& opacities = member(marker, "opacity");
+  const QColor shared_color = with_opacity(parse_color(colors).value_or(info.color),
+                                           number(opacities).value_or(1) * info.opacity);
+  const bool shared_pattern = !member(pattern_spec, "shape").is_array();
+  const Json& only_shape = member(pattern_spec, "shape");
+  const bool never_patterned = shared_pattern && !(only_shape.is_string() && !only_shape.get<std::string>().empty());
+
   for (const Bar& bar : bars) {
     const double a0 = across_axis.pixel(bar.position + bar.offset - bar.width / 2);
     const double a1 = across_axis.pixel(bar.position + bar.offset + bar.width / 2);
@@ -157,17 +166,23 @@ void BarArtist::paint(QPainter& painter, const Axis& x, const Axis& y) const {
     // A sliver of a bar still shows.
     if (vertical(info) && rect.width() < 1) rect.adjust(-(1 - rect.width()) / 2, 0, (1 - rect.width()) / 2, 0);
 
-    const QColor base_color = parse_color(per_point(member(marker, "color"), bar.point)).value_or(info.color);
-    const double marker_opacity = number(per_point(member(marker, "opacity"), bar.point)).value_or(1);
-    const QColor color = with_opacity(base_color, marker_opacity * info.opacity);
-    const Json& shape = per_point(member(pattern_spec, "shape"), bar.point);
-    const bool patterned = shape.is_string() && !shape.get<std::string>().empty();
-
-    QPainterPath area;
-    area.addRect(rect);
+    const QColor color =
+        colors.is_array() || opacities.is_array()
+            ? with_opacity(parse_color(per_point(colors, bar.point)).value_or(info.color),
+                           number(per_point(opacities, bar.point)).value_or(1) * info.opacity)
+            : shared_color;
     // Neighbouring bars (histograms) would show seams if their edges were blended.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    if (!patterned || fillmode == "overlay") painter.fillPath(area, color);
+    if (never_patterned) {
+      painter.fillRect(rect, color);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      if (outline_width <= 0 && !errors) continue;
+    }
+    const Json& shape = per_point(member(pattern_spec, "shape"), bar.point);
+    const bool patterned = shape.is_string() && !shape.get<std::string>().empty();
+    QPainterPath area;
+    area.addRect(rect);
+    if (!never_patterned && (!patterned || fillmode == "overlay")) painter.fillRect(rect, color);
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (patterned) {
       BarPattern pattern;

@@ -62,6 +62,16 @@ QColor cycle_color(std::size_t i) {
   return QColor::fromRgb(colors[i % colors.size()]);
 }
 
+QColor pie_cycle_color(std::size_t i) {
+  const QColor base = cycle_color(i % 10);
+  const std::size_t round = i / 10 % 3;
+  if (round == 0) return base;
+  float h = 0, s = 0, l = 0, a = 0;
+  base.getHslF(&h, &s, &l, &a);
+  l = std::clamp(l + (round == 1 ? 0.2f : -0.2f), 0.0f, 1.0f);
+  return QColor::fromHslF(h, s, l, a);
+}
+
 QColor with_opacity(QColor color, double opacity) {
   color.setAlphaF(static_cast<float>(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
   return color;

@@ -1,5 +1,6 @@
 #include "plots/render/image_writers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -9,7 +10,9 @@
 #include <QSvgGenerator>
 #include <stdexcept>
 
+#include "plots/render/color.h"
 #include "plots/render/html_page.h"
+#include "plots/render/json_read.h"
 
 namespace morvane::render {
 
@@ -22,9 +25,19 @@ void check_writable(const std::string& path) {
   if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write '" + path + "': " + file.errorString().toStdString());
 }
 
+// PNG quality trades size for speed: 80 compresses lightly, several times faster than the
+// default, for files about a fifth larger.
+constexpr int png_quality = 80;
+
+// Figures on an opaque paper need no alpha channel, which makes smaller, faster files.
+QImage opaque_if_possible(QImage image, const Figure& figure) {
+  const auto paper = parse_color(member(member(figure, "layout"), "paper_bgcolor"));
+  if (!paper || paper->alpha() == 255) return image.convertToFormat(QImage::Format_RGB32);
+  return image;
+}
+
 void write_raster(const Figure& figure, const std::string& path, double scale, const char* format, int quality) {
-  QImage image = render_image(figure, scale);
-  if (std::string(format) == "jpeg") image = image.convertToFormat(QImage::Format_RGB32);
+  QImage image = opaque_if_possible(render_image(figure, scale), figure);
   check_writable(path);
   QImageWriter writer(q(path), format);
   writer.setQuality(quality);
@@ -65,6 +78,17 @@ void write_pdf(const Figure& figure, const std::string& path, double scale) {
 
 }  // namespace
 
+QByteArray png_bytes(const Figure& figure, double scale) {
+  const QImage image = opaque_if_possible(render_image(figure, scale), figure);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  writer.setQuality(png_quality);
+  if (!writer.write(image)) throw std::runtime_error("cannot encode PNG: " + writer.errorString().toStdString());
+  return bytes;
+}
+
 FileFormat format_of(const std::string& path) {
   const std::string extension = QFileInfo(q(path)).suffix().toLower().toStdString();
   if (extension == "png") return FileFormat::Png;
@@ -80,7 +104,7 @@ FileFormat format_of(const std::string& path) {
 void write_figure(const Figure& figure, const std::string& path, double scale) {
   if (!(scale > 0) || scale > 20) throw std::invalid_argument("scale must be above 0 and at most 20");
   switch (format_of(path)) {
-    case FileFormat::Png: write_raster(figure, path, scale, "png", -1); break;
+    case FileFormat::Png: write_raster(figure, path, scale, "png", png_quality); break;
     case FileFormat::Jpeg: write_raster(figure, path, scale, "jpeg", 92); break;
     case FileFormat::Webp: write_raster(figure, path, scale, "webp", 90); break;
     case FileFormat::Svg: write_svg(figure, path, scale); break;

@@ -1,5 +1,6 @@
 #include "plots/render/markers.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 #include <cmath>
@@ -94,6 +95,39 @@ void draw_marker(QPainter& painter, const MarkerShape& shape, QPointF at, const 
     painter.setBrush(style.fill);
   }
   painter.drawPath(shape.path);
+  painter.restore();
+}
+
+}  // namespace morvane::render
+
+namespace morvane::render {
+
+void stamp_markers(QPainter& painter, const MarkerShape& shape, const MarkerStyle& style,
+                   const std::vector<QPointF>& points) {
+  const QTransform transform = painter.transform();
+  const bool plain_scale = transform.type() <= QTransform::TxScale;
+  if (points.size() < 50 || !plain_scale) {
+    for (const QPointF& p : points) draw_marker(painter, shape, p, style);
+    return;
+  }
+  const double scale = std::max(transform.m11(), 0.01);
+  const double reach = (shape.path.boundingRect().width() / 2 + std::max(style.outline_width, 1.5) + 2) * scale;
+  const int side = static_cast<int>(std::ceil(2 * reach));
+  QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+  sprite.fill(Qt::transparent);
+  {
+    QPainter sprite_painter(&sprite);
+    sprite_painter.setRenderHint(QPainter::Antialiasing);
+    sprite_painter.translate(side / 2.0, side / 2.0);
+    sprite_painter.scale(scale, scale);
+    draw_marker(sprite_painter, shape, QPointF(0, 0), style);
+  }
+  painter.save();
+  painter.resetTransform();
+  for (const QPointF& p : points) {
+    const QPointF device = transform.map(p);
+    painter.drawImage(QPointF(std::round(device.x() - side / 2.0), std::round(device.y() - side / 2.0)), sprite);
+  }
   painter.restore();
 }
 

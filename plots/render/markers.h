@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <string>
+#include <vector>
 
 #include "plots/render/json_read.h"
 
@@ -28,5 +29,10 @@ struct MarkerStyle {
 };
 
 void draw_marker(QPainter& painter, const MarkerShape& shape, QPointF at, const MarkerStyle& style);
+
+// Draws the same marker at many points. On images it paints the marker once at device
+// resolution and copies it, which is much faster than drawing each outline anew.
+void stamp_markers(QPainter& painter, const MarkerShape& shape, const MarkerStyle& style,
+                   const std::vector<QPointF>& points);
 
 }  // namespace morvane::render

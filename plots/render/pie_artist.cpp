@@ -42,7 +42,7 @@ PieArtist::PieArtist(TraceInfo info_, const Json& layout, std::size_t first_defa
     s.value = values.empty() ? 1 : as_number(values[i]);
     if (!std::isfinite(s.value) || s.value < 0) s.value = 0;
     if (const auto c = parse_color(per_point(colors, i)); c && colors.is_array()) s.color = *c;
-    else s.color = cycle_color(first_default_color + default_colors_++);
+    else s.color = pie_cycle_color(first_default_color + i), ++default_colors_;
     slices_.push_back(s);
   }
   if (boolean_or(*info.json, "sort", true))

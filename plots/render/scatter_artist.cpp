@@ -159,6 +159,22 @@ void ScatterArtist::paint_markers(QPainter& painter, const Axis& x, const Axis& 
   const Json& opacities = member(marker, "opacity");
   const bool uniform = !sizes.is_array() && !symbols.is_array();
   const MarkerShape shared = marker_shape(symbols, number(sizes).value_or(default_marker_size));
+  const bool uniform_look = uniform && !member(marker, "color").is_array() && !opacities.is_array() &&
+                            !member(outline, "color").is_array() && !member(outline, "width").is_array();
+  if (uniform_look && painter.device() && painter.device()->devType() == QInternal::Image) {
+    // Many equal markers on an image: paint one and stamp it.
+    MarkerStyle style;
+    style.fill = with_opacity(marker_color(0), number(opacities).value_or(1) * info.opacity);
+    style.outline_width = std::clamp(number(member(outline, "width")).value_or(0), 0.0, 50.0);
+    style.outline = with_opacity(parse_color(member(outline, "color")).value_or(QColor(0x44, 0x44, 0x44)),
+                                 number(opacities).value_or(1) * info.opacity);
+    std::vector<QPointF> at;
+    at.reserve(points_.size());
+    for (const Point& p : points_)
+      if (std::isfinite(p.x) && std::isfinite(p.y)) at.push_back(pixel_of(x, y, p.x, p.y));
+    stamp_markers(painter, shared, style, at);
+    return;
+  }
   for (const Point& p : points_) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
     const double size = std::clamp(number(per_point(sizes, p.index)).value_or(default_marker_size), 0.0, 500.0);
