@@ -11,6 +11,7 @@ using Command = std::function<int(const Args&)>;
 
 int run_load(const Args& args);
 int run_describe(const Args& args);
+int run_quick(const Args& args);
 int run_render(const Args& args);
 int run_gallery(const Args& args);
 
@@ -19,6 +20,7 @@ inline const std::map<std::string, Command>& command_table() {
   static const std::map<std::string, Command> table{
       {"load", run_load},
       {"describe", run_describe},
+      {"quick", run_quick},
       {"render", run_render},
       {"gallery", run_gallery},
   };

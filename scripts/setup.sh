@@ -42,6 +42,8 @@ install_plotly() {
 }
 
 build() {
+  # Lets ccache reuse objects compiled in another clone of the repository.
+  export CCACHE_BASEDIR="$ROOT"
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi

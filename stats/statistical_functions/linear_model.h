@@ -56,9 +56,6 @@ class LinearModel {
   // The same as a table: columns "Coef.", "Std.Err.", "t", "P-Value", "Lower CI", "Upper CI".
   DataTable coefficient_table() const;
 
-  // The fitted value of a design row given as its own vector of column values.
-  double predict(const Eigen::VectorXd& design_row) const { return design_row.dot(fit_.coefficients); }
-
  private:
   DesignMatrix design_;
   Eigen::VectorXd outcome_;

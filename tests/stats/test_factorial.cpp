@@ -234,6 +234,16 @@ TEST(AncovaFailures, NonNumericCovariateIsNamed) {
       std::invalid_argument);
 }
 
+TEST(AncovaFailures, NoResidualDegreesOfFreedomGiveUndefinedStatisticsNotACrash) {
+  const Column group = Column::from_texts({"a", "b", "a"});
+  const Column y = Column::from_doubles({1, 2, 3}), x = Column::from_doubles({2, 1, 4});
+  const FactorialResult result = ancova_analysis(group, "g", y, "y", x, "x");
+  ASSERT_TRUE(result.success);
+  EXPECT_NE(result.result_text.find("F-statistic: nan\n"), std::string::npos) << result.result_text;
+  EXPECT_EQ(result.significant, false);
+  EXPECT_FALSE(result.pairwise_table.has_value());
+}
+
 // --- Two-way ANOVA --------------------------------------------------------------------------
 
 TEST(TwoWayAnova, SignificantDesignAgreesWithStatsmodelsAndScipy) {

@@ -1,0 +1,40 @@
+// morvane-cli quick FILE [--width W] [--window-width W] [--figures DIR]: what the desktop program's
+// quick-statistics worker computes, as JSON. Variables are described first, as the
+// descriptives worker does before the quick statistics can start.
+
+#include <fmt/format.h>
+
+#include <iostream>
+
+#include "app/gui_settings.h"
+#include "cli/analysis_json.h"
+#include "cli/commands.h"
+#include "cli/figure_files.h"
+#include "cli/load_table.h"
+#include "cli/quick_statistics.h"
+
+namespace morvane::cli {
+
+int run_quick(const Args& args) {
+  const auto files = positionals(args);
+  if (files.size() != 1) throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR]");
+  const auto variables = describe_variables(load_table(files[0]), window_figure_height(args));
+  const auto quick = quick_statistics(variables, quick_width(args));
+
+  nlohmann::ordered_json out;
+  out["analyses"] = nlohmann::ordered_json::array();
+  for (const auto& a : quick.analyses) out["analyses"].push_back(analysis_json(*a));
+  out["failed"] = quick.failed;
+  if (const auto dir = option(args, "--figures"); !dir.empty()) {
+    std::vector<std::pair<std::string, const Figure*>> figures;
+    for (size_t k = 0; k < quick.analyses.size(); ++k) {
+      const auto& a = *quick.analyses[k];
+      figures.emplace_back(fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name), &*a.figure);
+    }
+    write_png_figures(dir, figures);
+  }
+  std::cout << out.dump() << '\n';
+  return 0;
+}
+
+}  // namespace morvane::cli

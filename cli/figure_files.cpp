@@ -1,0 +1,36 @@
+#include "cli/figure_files.h"
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "cli/command.h"
+#include "plots/render/render.h"
+
+namespace morvane::cli {
+
+void write_png_figures(const std::string& dir, const std::vector<std::pair<std::string, const Figure*>>& figures) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw CliError("Figures", "cannot create the folder " + dir + ": " + ec.message());
+  render::ensure_gui_application();
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::string failure;
+  auto loop = [&] {
+    for (size_t i = next++; i < figures.size(); i = next++) {
+      try {
+        render::render_to_file(*figures[i].second, (std::filesystem::path(dir) / (figures[i].first + ".png")).string());
+      } catch (const std::exception& e) {
+        if (!failed.exchange(true)) failure = e.what();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) pool.emplace_back(loop);
+  loop();
+  for (auto& t : pool) t.join();
+  if (failed) throw CliError("Figures", failure);
+}
+
+}  // namespace morvane::cli

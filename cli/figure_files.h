@@ -1,0 +1,15 @@
+#pragma once
+// Writing the figures a command built as PNG files, for people to look at.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plots/figure.h"
+
+namespace morvane::cli {
+
+// Renders each (file stem, figure) into DIR/stem.png on every core; creates DIR.
+void write_png_figures(const std::string& dir, const std::vector<std::pair<std::string, const Figure*>>& figures);
+
+}  // namespace morvane::cli

@@ -1,0 +1,147 @@
+// The automatic choice of a test from the types of two variables.
+
+#include <cmath>
+#include <iostream>
+#include <typeinfo>
+
+#include "app/log.h"
+#include "plots/plot_designer.h"
+#include "stats/statanalysis/statanalysis.h"
+#include "stats/statistical_functions/anova_analysis.h"
+#include "stats/statistical_functions/chi_squared_analysis.h"
+#include "stats/statistical_functions/correlations.h"
+#include "stats/statistical_functions/kruskal_wallis_analysis.h"
+#include "stats/statistical_functions/two_group.h"
+
+namespace morvane {
+namespace {
+
+bool is_normal(const Statvar& v) {
+  return v.descriptives.contains("normal_distribution") && v.descriptives["normal_distribution"].is_boolean() &&
+         v.descriptives["normal_distribution"].get<bool>();
+}
+
+bool is_grouping(const Statvar& v) { return v.type == kCategorical || v.type == kBinary; }
+
+// Stores what every test returns: success, texts and significance.
+void store(StatAnalysis& a, const TestResult& r) {
+  a.success = r.success;
+  a.result_text = r.result_text;
+  a.report_text = r.report_text;
+  a.sig_p = r.significant;
+}
+
+void store_kgroup(StatAnalysis& a, const KGroupResult& r) {
+  store(a, r);
+  if (r.pairwise_table) a.pairwise_table = *r.pairwise_table;
+  else a.pairwise_table.reset();
+  a.pairwise_test = r.pairwise_title;
+}
+
+struct Runner {
+  StatAnalysis& a;
+  FigureSize size;
+
+  bool chi_squared(const Statvar& x, const Statvar& y) {
+    const auto r = chi_squared_analysis(x.data, x.name, y.data, y.name);
+    store(a, r);
+    a.contingency_table = r.contingency_table;
+    if (r.success) draw(PLotDesigner::stack_bar_plot_percent(x.name, y.name, *r.contingency_table, size));
+    return finish(TEST_CHISQUARE);
+  }
+
+  bool two_groups(const Statvar& group, const Statvar& outcome) {
+    if (is_normal(outcome)) {
+      const auto r = t_test_analysis_with_ci(group.data, group.name, outcome.data, outcome.name);
+      store(a, r);
+      if (r.group_statistics) a.group_statistics = *r.group_statistics;
+      else a.group_statistics.reset();
+      if (r.success) draw(PLotDesigner::mean_bar(group.name, outcome.name, *r.group_statistics, size));
+      return finish(TEST_TTEST);
+    }
+    store(a, mann_whitney_analysis(group.data, group.name, outcome.data, outcome.name));
+    if (a.success) draw(PLotDesigner::multi_boxplot(group.data, group.name, outcome.data, outcome.name, size));
+    return finish(TEST_MANNWHITNEYUTEST);
+  }
+
+  bool k_groups(const Statvar& group, const Statvar& outcome) {
+    if (is_normal(outcome)) {
+      const auto r = anova_analysis(group.data, group.name, outcome.data, outcome.name);
+      store_kgroup(a, r);
+      if (r.group_statistics) a.group_statistics = *r.group_statistics;
+      else a.group_statistics.reset();
+      if (r.success) draw(PLotDesigner::mean_bar(group.name, outcome.name, *r.group_statistics, size));
+      return finish(TEST_ANOVA);
+    }
+    store_kgroup(a, kruskal_wallis_analysis_with_pairwise(group.data, group.name, outcome.data, outcome.name));
+    if (a.success) draw(PLotDesigner::multi_boxplot(group.data, group.name, outcome.data, outcome.name, size));
+    return finish(TEST_KRUSKALWALLIS);
+  }
+
+  // Correlations take the second variable first; the scatter plot the first.
+  bool correlation(const Statvar& x, const Statvar& y) {
+    const bool pearson = is_normal(x) && is_normal(y);
+    store(a, pearson ? pearson_correlation(y.data, y.name, x.data, x.name)
+                     : spearman_correlation(y.data, y.name, x.data, x.name));
+    if (a.success) draw(PLotDesigner::scatter_plot_with_line(x.data, x.name, y.data, y.name, size));
+    return finish(pearson ? TEST_PEARSONCORRELATION : TEST_SPEARMANCORRELATION);
+  }
+
+  void draw(TypedFigure built) {
+    a.figure = std::move(built.figure);
+    a.fig_type = std::move(built.fig_type);
+  }
+
+  bool finish(const std::string& name) {
+    a.test = name;
+    return a.success;
+  }
+};
+
+}  // namespace
+
+int StatAnalysis::figure_height(double width, double aspect_ratio) {
+  return static_cast<int>(std::trunc(width * aspect_ratio));
+}
+
+void record_unknown_error(StatAnalysis& analysis, const std::exception& error) {
+  analysis.result_text = "An unknown error occurred.";
+  const std::string trace = std::string(typeid(error).name()) + ": " + error.what();
+  std::cerr << trace << '\n';
+  log::error("statanalysis", "An error occurred:\n" + trace);
+}
+
+bool StatAnalysis::compile(double width, double aspect_ratio) {
+  try {
+    return run_compile(width, aspect_ratio);
+  } catch (const std::exception& e) {
+    record_unknown_error(*this, e);
+    return false;
+  }
+}
+
+bool StatAnalysis::run_compile(double width, double aspect_ratio) {
+  const auto* second = std::get_if<StatvarPtr>(&statvars[1]);
+  if (!second || !*second) return false;
+  const Statvar& x = *std::get<StatvarPtr>(statvars[0]);
+  const Statvar& y = **second;
+  const bool x_cont = x.type == kContinuous, y_cont = y.type == kContinuous;
+  const bool applies = (is_grouping(x) || x_cont) && (is_grouping(y) || y_cont);
+  if (!applies) return false;
+  // A binary variable with one value cannot split a continuous one into two groups.
+  if ((x.type == kBinary && y_cont && distinct_count(x.data) == 1) ||
+      (x_cont && y.type == kBinary && distinct_count(y.data) == 1))
+    return false;
+
+  v1 = std::get<StatvarPtr>(statvars[0]);
+  v2 = statvars[1];
+  Runner run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}};
+  if (is_grouping(x) && is_grouping(y)) return run.chi_squared(x, y);
+  if (x.type == kBinary && y_cont) return run.two_groups(x, y);
+  if (x_cont && y.type == kBinary) return run.two_groups(y, x);
+  if (x.type == kCategorical && y_cont) return run.k_groups(x, y);
+  if (x_cont && y.type == kCategorical) return run.k_groups(y, x);
+  return run.correlation(x, y);
+}
+
+}  // namespace morvane

@@ -1,0 +1,76 @@
+#pragma once
+// An analysis: variables bound to one statistical test, with everything the test and its
+// figure builder produced.
+
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "data/data_table.h"
+#include "data/statvar.h"
+#include "plots/figure.h"
+#include "stats/statanalysis/test_catalogue.h"
+#include "stats/statistical_functions/group_statistics.h"
+
+namespace morvane {
+
+// An item of an analysis: a variable, a list of variables (predictors, factors,
+// covariates), or a number (the comparisons count of the paired tests).
+using AnalysisItem = std::variant<StatvarPtr, std::vector<StatvarPtr>, double>;
+
+// One pairwise table, or tables by label (factorial models), in the order they were made.
+using PairwiseTables = std::variant<DataTable, std::vector<std::pair<std::string, DataTable>>>;
+
+// Group statistics rows: one label per row, or two for the two-factor models.
+using GroupStatisticsRows = std::variant<GroupStatistics, GroupStatistics2>;
+
+class StatAnalysis {
+ public:
+  // Throws std::invalid_argument "At least two Statvar objects are required." for fewer
+  // than two items, and when the first item is not a variable.
+  explicit StatAnalysis(std::vector<AnalysisItem> items);
+
+  std::vector<AnalysisItem> statvars;
+  std::optional<std::string> test;
+  std::optional<std::string> image_path;
+  std::string result_text;
+  StatvarPtr v1;
+  std::optional<AnalysisItem> v2;
+  std::optional<AnalysisItem> v3;
+  bool success = false;
+  std::optional<std::string> report_text;
+  std::optional<bool> sig_p;
+  std::optional<Figure> figure;
+  std::optional<std::string> fig_type;
+
+  std::optional<DataTable> contingency_table;
+  std::optional<GroupStatisticsRows> group_statistics;
+  std::optional<PairwiseTables> pairwise_table;
+  std::optional<std::string> pairwise_test;
+  std::optional<DataTable> anova_analysis;
+  std::optional<DataTable> summary_table;
+  std::optional<nlohmann::ordered_json> kmf_dict;  // fitted survival curves by group
+
+  // Chooses a test from the types of the first two variables, runs it and builds its
+  // figure; false when the test failed or none applies. Never throws: an unforeseen failure
+  // sets result_text to "An unknown error occurred." and is logged.
+  bool compile(double width, double aspect_ratio);
+
+  // The figure height for a width: width x aspect ratio, truncated toward zero.
+  static int figure_height(double width, double aspect_ratio);
+
+ private:
+  bool run_compile(double width, double aspect_ratio);
+};
+
+using StatAnalysisPtr = std::shared_ptr<StatAnalysis>;
+
+// Records an unforeseen failure of a test run: result text and ERROR log line.
+void record_unknown_error(StatAnalysis& analysis, const std::exception& error);
+
+}  // namespace morvane

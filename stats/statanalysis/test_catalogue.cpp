@@ -1,0 +1,81 @@
+#include "stats/statanalysis/test_catalogue.h"
+
+namespace morvane {
+
+const std::vector<std::string>& test_names() {
+  static const std::vector<std::string> names{
+      TEST_CHISQUARE,
+      TEST_TTEST,
+      TEST_MANNWHITNEYUTEST,
+      TEST_ANOVA,
+      TEST_KRUSKALWALLIS,
+      TEST_PEARSONCORRELATION,
+      TEST_SPEARMANCORRELATION,
+      TEST_KAPLANMEIER,
+      TEST_WILCOXON,
+      TEST_PAIREDTTEST,
+      TEST_MANOVA,
+      TEST_TWOAWAYANOVA,
+      TEST_REPEATEDANOVA,
+      TEST_ANCOVA,
+      TEST_FRIEDMAN,
+      TEST_PARTIALPEARSON,
+      TEST_PARTIALSPEARMAN,
+      TEST_SIMPLELINEARREG,
+      TEST_MULTIPLELINEARREG,
+      TEST_MULTIPLELOGREG,
+      TEST_MULTIPLEMULTINOMREG,
+      TEST_AUTOPREDICTORSELECTION,
+  };
+  return names;
+}
+
+// Keys are written out: this map may be built before the name constants of other files.
+const std::map<std::string, std::string> TEST_EXPLANATION{
+    {"Chi-Squared Test",
+     R"x(Chi-squared Test: This test checks if there is a relationship between two groups or categories (like gender and favorite color). Use it when your data is in counts or categories (not numbers). It helps answer questions like "Are these two things connected?")x"},
+    {"T-Test",
+     R"x(T-Test: This test compares the averages of two groups (like test scores of two classes) to see if they are significantly different. Use it when you have numerical data and two groups to compare. It’s good for questions like "Is one group better or worse than the other?")x"},
+    {"Mann-Whitney U Test",
+     R"x(Mann-Whitney U Test: This test compares two groups to see if one tends to have higher or lower values than the other. Use it when your data isn’t normally distributed (e.g., if it’s skewed or has outliers). It’s useful for understanding “Which group is generally higher?”)x"},
+    {"ANOVA (Analysis of Variance)",
+     R"x(ANOVA (Analysis of Variance): This test checks if there are differences between three or more groups (like exam scores across different schools). Use it when you want to compare averages for multiple groups. It answers, “Do these groups differ overall?”)x"},
+    {"Kruskal-Wallis H Test",
+     R"x(Kruskal-Wallis Test: This test checks if there are differences between three or more groups by comparing their rankings, not their averages. Use it when your data isn’t normally distributed or when you’re working with ranks (e.g., customer satisfaction scores like "poor," "good," "excellent"). It helps answer, “Do these groups have different overall patterns or tendencies?”)x"},
+    {"Pearson Correlation Test",
+     R"x(Pearson Correlation: This test measures how strongly two numerical variables are related (like height and weight), assuming the data is normally distributed. Use it when you want to see if changes in one thing predict changes in the other in a straight-line pattern. It answers, “Do these numbers move together in a consistent, linear way?”)x"},
+    {"Spearman Correlation Test",
+     R"x(Spearman Correlation: This test measures how well two variables are related, even if the data isn’t normally distributed or the relationship isn’t a straight line. Use it when your data has outliers, is ranked, or doesn’t follow a normal distribution. It answers, “Is there a consistent pattern or trend between these two things?”)x"},
+    {"Kaplan-Meier Analysis",
+     R"x(Kaplan-Meier Analysis: This method estimates survival probabilities over time, accounting for censored data (e.g., participants lost to follow-up). It’s useful for analyzing time-to-event data, such as survival times or durations until an event occurs. It answers, “What is the probability of surviving or remaining event-free up to a certain time?”)x"},
+    {"Wilcoxon Signed-Rank Test",
+     R"x(Wilcoxon Signed-Rank Test: This test compares two related (paired) samples to determine if their distributions differ. Use it when your data isn’t normally distributed and you want to assess changes before and after an intervention or within matched pairs. It’s useful for understanding “Did values significantly change over time or between conditions?”)x"},
+    {"Paired T-Test Analysis",
+     R"x(Paired T-Test: This test compares two related (paired) samples to determine if their means differ significantly. Use it when your data is normally distributed and you want to assess changes before and after an intervention or within matched pairs. It’s useful for understanding “Did the mean values significantly change over time or between conditions?”)x"},
+    {"MANOVA (Multivariate Analysis of Variance)",
+     R"x(MANOVA (Multivariate Analysis of Variance): This test extends ANOVA to compare multiple continuous variables across different groups. Use it when you want to analyze the effect of categorical factors on multiple dependent variables simultaneously. It answers, “Do these groups differ across multiple outcomes?”)x"},
+    {"Two-Way ANOVA (Analysis of Variance)",
+     R"x(Two-Way ANOVA: This test examines the effects of two categorical variables on a continuous outcome, including their interaction. Use it when you want to determine if each factor independently influences the outcome and whether their combination has an additional effect. It answers, “Do these factors affect the outcome individually or together?”)x"},
+    {"Repeated Measures ANOVA",
+     R"x(Repeated Measures ANOVA: This test analyzes differences in a continuous outcome across multiple conditions or time points within the same subjects. It accounts for within-subject variability, reducing error and increasing statistical power. Use it when measuring the same individuals under different conditions to answer, “Do changes over time or across conditions significantly affect the outcome?”)x"},
+    {"ANCOVA (Analysis of Covariance)",
+     R"x(ANCOVA (Analysis of Covariance): This test compares the means of different groups while statistically controlling for the effect of one or more continuous variables (covariates). It helps answer, “Do these groups still differ, even after accounting for another influencing factor?” For example, comparing post-test scores across teaching methods while adjusting for students’ pre-test scores.)x"},
+    {"Friedman Test Analysis",
+     R"x(Friedman Test: This is a non-parametric alternative to repeated measures ANOVA. It evaluates differences in a continuous or ordinal outcome across multiple conditions measured on the same subjects. It’s useful when data violates ANOVA assumptions (e.g., non-normality). Use it to answer, “Do different conditions produce significantly different outcomes in repeated measurements?”)x"},
+    {"Partial Pearson Correlation Test",
+     R"x(Partial Pearson Correlation: This test measures the linear relationship between two continuous variables while statistically controlling for one or more other variables. It shows how two variables are related after removing the influence of shared covariates. Use it to answer, “Is there still a meaningful relationship between these two, even after accounting for other factors?”)x"},
+    {"Partial Spearman Correlation Test",
+     R"x(Partial Spearman Correlation: This test assesses the monotonic relationship between two ranked variables while controlling for one or more additional variables. It shows how two variables are associated after removing the effects of shared covariates, without assuming a linear or normally distributed relationship. Use it to answer, “Do these variables tend to change together even after accounting for other factors?”)x"},
+    {"Simple Linear Regression",
+     R"x(Simple Linear Regression: This test examines how one numerical variable (predictor) can explain or predict another numerical variable (outcome) using a straight-line model. Use it when you want to see if changes in one variable cause systematic increases or decreases in another. It answers, “How much does Y change when X changes by one unit?”)x"},
+    {"Multiple Linear Regression",
+     R"x(Multiple Linear Regression: This test examines how several numerical or categorical predictors together explain or predict a numerical outcome using a straight-line model. The formula is: Outcome = (b1 × Predictor1) + (b2 × Predictor2) + … + Intercept. Use it when you want to assess the combined and unique contributions of multiple predictors. It answers, “How do several factors together influence the outcome, and which predictors matter most?”)x"},
+    {"Multiple Logical Regression",
+     R"x(Multiple Logistic Regression: This test evaluates how several numerical, binary, or categorical predictors together influence the likelihood of a binary outcome (e.g., success/failure, yes/no). The model estimates the probability of the outcome using the formula: logit(p) = Intercept + (b1 × Predictor1) + (b2 × Predictor2) + …. Use it when you want to identify which factors significantly increase or decrease the odds of an event occurring, while controlling for other variables. It answers, “Which predictors best explain the chances of the outcome happening?”)x"},
+    {"Multiple Multinomial Regression",
+     R"x(Multiple Multinomial Logistic Regression: This test examines how several numerical or categorical predictors influence a categorical outcome with three or more unordered levels. The model estimates separate equations for each outcome category relative to a baseline. It answers, “Which predictors increase or decrease the odds of belonging to each category compared to the reference group?”)x"},
+    {"AutoPrediction",
+     R"x(Automatic Predictor Selection: This analysis automatically finds which variables best predict a chosen outcome. It works by combining three methods — L1-regularized regression (for linear relationships), mutual information (for general non-linear links), and random forest importance (for complex interactions). Use it when you have many potential predictors and want to identify which ones carry the most information about your outcome. It answers, “Which variables seem most influential in explaining or predicting this result?”)x"},
+};
+
+}  // namespace morvane

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+namespace {
+
+const std::string kSample = std::string(MORVANE_FIXTURES) + "/../../examples/sample.csv";
+
+nlohmann::json run_cli(const std::string& args) {
+  const std::string command = std::string(MORVANE_CLI) + " " + args;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 65536> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return nlohmann::json::parse(out);
+}
+
+}  // namespace
+
+TEST(CliDescribe, DescribesEveryVariable) {
+  const auto out = run_cli("describe " + kSample);
+  ASSERT_EQ(out["variables"].size(), 11u);
+  const auto& visit = out["variables"][8];
+  EXPECT_EQ(visit["name"], "visit_date");
+  EXPECT_EQ(visit["type"], "datetime");
+  EXPECT_EQ(visit["fig_type"], "Time-Area Plot");
+  const auto& sex = out["variables"][2];
+  EXPECT_EQ(sex["type"], "binary");
+  EXPECT_EQ(sex["summary"][2][0], "Category 1");
+  EXPECT_TRUE(out["problems"]["columns"].empty());
+}
+
+TEST(CliQuick, TestsUsablePairsInOrder) {
+  const auto out = run_cli("quick " + kSample + " --width 800");
+  // 11 variables, one of them a date: 10 usable, 45 pairs, each tested or listed as failed.
+  EXPECT_EQ(out["analyses"].size() + out["failed"].size(), 45u);
+  const std::set<std::string> known{"Chi-Squared Test", "T-Test", "Mann-Whitney U Test", "ANOVA (Analysis of Variance)",
+                                    "Kruskal-Wallis H Test", "Pearson Correlation Test", "Spearman Correlation Test"};
+  for (const auto& a : out["analyses"]) {
+    EXPECT_TRUE(known.count(a["test"].get<std::string>())) << a["test"];
+    EXPECT_TRUE(a["success"].get<bool>());
+    EXPECT_FALSE(a["fig_type"].is_null());
+    EXPECT_EQ(a["items"].size(), 2u);
+  }
+  // The first pair is (patient_id, age): both continuous.
+  EXPECT_EQ(out["analyses"][0]["items"], nlohmann::json::parse(R"(["patient_id", "age"])"));
+  for (const auto& line : out["failed"]) EXPECT_EQ(line.get<std::string>().rfind("Statistics for (", 0), 0u);
+}
