@@ -64,12 +64,13 @@ void fill_bootstrap_medians(std::span<const double> sorted, std::vector<double>&
   // 1-based ranks of the middle order statistics (equal for odd n).
   const size_t lower_rank = (n + 1) / 2, upper_rank = n / 2 + 1;
   std::vector<Count> draws(n);
+  // One draw from the shared generator seeds this bootstrap's own engine, so analyses on
+  // several threads do not queue for the shared one a thousand times each.
+  std::mt19937_64 engine(random_source::with_generator([](std::mt19937_64& g) { return g(); }));
   for (double& median : medians) {
     std::fill(draws.begin(), draws.end(), Count{0});
-    random_source::with_generator([&](std::mt19937_64& g) {
-      IndexDraws index(g, static_cast<uint32_t>(n));
-      for (size_t k = 0; k < n; ++k) ++draws[index.next()];
-    });
+    IndexDraws index(engine, static_cast<uint32_t>(n));
+    for (size_t k = 0; k < n; ++k) ++draws[index.next()];
     size_t seen = 0, position = 0;
     while (seen + draws[position] < lower_rank) seen += draws[position++];
     const size_t lower = position;
