@@ -54,28 +54,39 @@ struct Runner {
     if (is_normal(outcome)) {
       const auto r = t_test_analysis_with_ci(group.data, group.name, outcome.data, outcome.name);
       store(a, r);
-      if (r.group_statistics) a.group_statistics = *r.group_statistics;
-      else a.group_statistics.reset();
-      if (r.success) draw(PLotDesigner::mean_bar(group.name, outcome.name, *r.group_statistics, size));
-      return finish(TEST_TTEST);
+      store_groups(r.group_statistics);
+      return finish_with_means(group, outcome, TEST_TTEST);
     }
     store(a, mann_whitney_analysis(group.data, group.name, outcome.data, outcome.name));
-    if (a.success) draw(PLotDesigner::multi_boxplot(group.data, group.name, outcome.data, outcome.name, size));
-    return finish(TEST_MANNWHITNEYUTEST);
+    return finish_with_boxes(group, outcome, TEST_MANNWHITNEYUTEST);
   }
 
   bool k_groups(const Statvar& group, const Statvar& outcome) {
     if (is_normal(outcome)) {
       const auto r = anova_analysis(group.data, group.name, outcome.data, outcome.name);
       store_kgroup(a, r);
-      if (r.group_statistics) a.group_statistics = *r.group_statistics;
-      else a.group_statistics.reset();
-      if (r.success) draw(PLotDesigner::mean_bar(group.name, outcome.name, *r.group_statistics, size));
-      return finish(TEST_ANOVA);
+      store_groups(r.group_statistics);
+      return finish_with_means(group, outcome, TEST_ANOVA);
     }
     store_kgroup(a, kruskal_wallis_analysis_with_pairwise(group.data, group.name, outcome.data, outcome.name));
+    return finish_with_boxes(group, outcome, TEST_KRUSKALWALLIS);
+  }
+
+  void store_groups(const std::optional<GroupStatistics>& rows) {
+    if (rows) a.group_statistics = *rows;
+    else a.group_statistics.reset();
+  }
+
+  // Tests of means draw the group means; rank tests draw the distributions.
+  bool finish_with_means(const Statvar& group, const Statvar& outcome, const std::string& name) {
+    if (a.success)
+      draw(PLotDesigner::mean_bar(group.name, outcome.name, std::get<GroupStatistics>(*a.group_statistics), size));
+    return finish(name);
+  }
+
+  bool finish_with_boxes(const Statvar& group, const Statvar& outcome, const std::string& name) {
     if (a.success) draw(PLotDesigner::multi_boxplot(group.data, group.name, outcome.data, outcome.name, size));
-    return finish(TEST_KRUSKALWALLIS);
+    return finish(name);
   }
 
   // Correlations take the second variable first; the scatter plot the first.
