@@ -25,11 +25,42 @@ void require_values(std::span<const double> values, size_t at_least, const char*
                                 (at_least == 1 ? " value." : " values."));
 }
 
+// xoshiro256** (Blackman and Vigna): a small, fast 64-bit generator for the resampling loops,
+// seeded through splitmix64 from one draw of the shared generator.
+class Xoshiro256 {
+ public:
+  using result_type = uint64_t;
+  explicit Xoshiro256(uint64_t seed) {
+    for (auto& word : s_) {
+      seed += 0x9E3779B97F4A7C15ULL;
+      uint64_t z = seed;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+      word = z ^ (z >> 31);
+    }
+  }
+  uint64_t operator()() {
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
+
+ private:
+  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  uint64_t s_[4];
+};
+
 // Uniform indices in [0, n) from the 32-bit halves of the generator's 64-bit outputs, by
 // Lemire's multiply-shift with rejection (unbiased; a rejection is rare, probability < n / 2^32).
 class IndexDraws {
  public:
-  IndexDraws(std::mt19937_64& generator, uint32_t n) : g_(generator), n_(n), threshold_(-n % n) {}
+  IndexDraws(Xoshiro256& generator, uint32_t n) : g_(generator), n_(n), threshold_(-n % n) {}
 
   uint32_t next() {
     uint64_t m = uint64_t{next_word()} * n_;
@@ -48,7 +79,7 @@ class IndexDraws {
     return static_cast<uint32_t>(buffer_);
   }
 
-  std::mt19937_64& g_;
+  Xoshiro256& g_;
   uint32_t n_, threshold_;
   uint64_t buffer_ = 0;
   bool spare_ = false;
@@ -66,7 +97,7 @@ void fill_bootstrap_medians(std::span<const double> sorted, std::vector<double>&
   std::vector<Count> draws(n);
   // One draw from the shared generator seeds this bootstrap's own engine, so analyses on
   // several threads do not queue for the shared one a thousand times each.
-  std::mt19937_64 engine(random_source::with_generator([](std::mt19937_64& g) { return g(); }));
+  Xoshiro256 engine(random_source::with_generator([](std::mt19937_64& g) { return g(); }));
   for (double& median : medians) {
     std::fill(draws.begin(), draws.end(), Count{0});
     IndexDraws index(engine, static_cast<uint32_t>(n));
