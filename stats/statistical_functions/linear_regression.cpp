@@ -81,12 +81,7 @@ TestResult simple_regression(const Column& predictor, const std::string& predict
       power.closing_sentence() + regression_recommendation_sentence(power),
   };
 
-  TestResult result;
-  result.success = true;
-  result.result_text = text::text_from_lines(lines);
-  result.report_text = text::join_lines(report);
-  result.significant = is_significant(slope.p_value);
-  return result;
+  return succeeded<TestResult>(lines, report, is_significant(slope.p_value));
 }
 
 std::string comma_separated(const std::vector<std::string>& names) {

@@ -119,11 +119,7 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
       power.closing_sentence(),
   };
 
-  TwoGroupResult result;
-  result.success = true;
-  result.result_text = text::text_from_lines(lines);
-  result.report_text = text::join_lines(report);
-  result.significant = is_significant(p.p);
+  auto result = succeeded<TwoGroupResult>(lines, report, is_significant(p.p));
   const auto row = [n](const std::string& name, const MeanCi& ci) {
     return GroupStatisticsRow{Value{name}, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -178,12 +174,7 @@ TestResult wilcoxon_analysis(const Column& condition, const std::string& conditi
       power.closing_sentence(),
   };
 
-  TestResult result;
-  result.success = true;
-  result.result_text = text::text_from_lines(lines);
-  result.report_text = text::join_lines(report);
-  result.significant = is_significant(p.p);
-  return result;
+  return succeeded<TestResult>(lines, report, is_significant(p.p));
 }
 
 }  // namespace morvane

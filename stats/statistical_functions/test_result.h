@@ -7,8 +7,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "stats/statistical_functions/group_statistics.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
@@ -29,6 +31,19 @@ struct TestResult {
 struct TwoGroupResult : TestResult {
   std::optional<GroupStatistics> group_statistics;
 };
+
+// A successful run: its result lines (each ending in a line break), its report lines (joined
+// without a final break) and its significance; a family fills its own fields afterwards.
+template <class Result = TestResult>
+Result succeeded(const std::vector<std::string>& result_lines, const std::vector<std::string>& report_lines,
+                 bool significant) {
+  Result r;
+  r.success = true;
+  r.result_text = text::text_from_lines(result_lines);
+  r.report_text = text::join_lines(report_lines);
+  r.significant = significant;
+  return r;
+}
 
 // A failed run of any family: success false, the reason, nothing else.
 template <class Result = TestResult>

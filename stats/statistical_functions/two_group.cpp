@@ -123,11 +123,7 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
       power.closing_sentence(),
   };
 
-  TwoGroupResult result;
-  result.success = true;
-  result.result_text = text::text_from_lines(lines);
-  result.report_text = text::join_lines(report);
-  result.significant = is_significant(test.p_value);
+  auto result = succeeded<TwoGroupResult>(lines, report, is_significant(test.p_value));
   const auto row = [](const Value& label, size_t n, const MeanCi& ci) {
     return GroupStatisticsRow{label, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -179,12 +175,7 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
       power.closing_sentence(),
   };
 
-  TestResult result;
-  result.success = true;
-  result.result_text = text::text_from_lines(lines);
-  result.report_text = text::join_lines(report);
-  result.significant = is_significant(test.p_value);
-  return result;
+  return succeeded<TestResult>(lines, report, is_significant(test.p_value));
 }
 
 }  // namespace morvane

@@ -86,7 +86,7 @@ TEST_F(PixelProbes, HorizontalBarsRunAlongX) {
 }
 
 TEST_F(PixelProbes, HiddenAndLegendOnlyTracesAreNotDrawn) {
-  for (const Figure visible : {Figure(false), Figure("legendonly")}) {
+  for (const Figure& visible : {Figure(false), Figure("legendonly")}) {
     const QImage image = render_image(two_bars({{"visible", visible}}));
     EXPECT_TRUE(near_color(image.pixel(110, 200), white)) << visible.dump();
   }
