@@ -9,6 +9,10 @@
 namespace morvane::predictors {
 namespace {
 
+bool has_infinite_value(const AlignedPredictor& p) {
+  return std::any_of(p.numbers.begin(), p.numbers.end(), [](double x) { return std::isinf(x); });
+}
+
 bool has_present_value(const AlignedPredictor& p) {
   return p.numeric ? std::any_of(p.numbers.begin(), p.numbers.end(), [](double x) { return !std::isnan(x); })
                    : std::any_of(p.values.begin(), p.values.end(), [](const Value& v) { return !is_missing(v); });
@@ -25,9 +29,11 @@ Eigen::MatrixXd numeric_matrix(const std::vector<const AlignedPredictor*>& numer
 }  // namespace
 
 EncodedFeatures encode_features(const std::vector<AlignedPredictor>& predictors, size_t rows) {
-  for (const AlignedPredictor& p : predictors)
+  for (const AlignedPredictor& p : predictors) {
     if (!has_present_value(p))
       throw std::invalid_argument("The predictor \"" + p.name + "\" has no value in the rows where the outcome is present.");
+    if (has_infinite_value(p)) throw std::invalid_argument("The predictor \"" + p.name + "\" holds an infinite value.");
+  }
 
   EncodedFeatures out;
   std::vector<const AlignedPredictor*> numeric;

@@ -24,7 +24,8 @@ inline const std::vector<std::string> kPreprocessingSteps = {
     "impute=median(numeric)", "scale=standard(numeric)", "impute=most_frequent(categorical)",
     "onehot(categorical)"};
 
-// Throws std::invalid_argument naming a predictor that has no value in the rows.
+// Throws std::invalid_argument naming a predictor that has no value in the rows or holds an
+// infinite one.
 EncodedFeatures encode_features(const std::vector<AlignedPredictor>& predictors, size_t rows);
 
 }  // namespace morvane::predictors

@@ -90,6 +90,8 @@ PredictorRows gather_rows(const Statvar& outcome, const std::vector<StatvarPtr>&
     throw std::invalid_argument("The outcome \"" + outcome.name + "\" has no present value in the predictors' rows.");
 
   rows.outcome = make_outcome(outcome_values, y.is_numeric());
+  if (!rows.outcome.values.allFinite())
+    throw std::invalid_argument("The outcome \"" + outcome.name + "\" holds an infinite value.");
   for (const auto& p : predictors) rows.predictors.push_back(align(*p, rows.labels));
   return rows;
 }

@@ -51,7 +51,7 @@ struct PredictorRows {
 
 // Keeps the rows whose outcome is present and which some predictor holds (predictor values
 // may still be missing). Throws std::invalid_argument for an empty or ambiguous predictor
-// list and when no row remains.
+// list, when no row remains, and for a continuous outcome with an infinite value.
 PredictorRows gather_rows(const Statvar& outcome, const std::vector<StatvarPtr>& predictors);
 
 // The outcome's kind over the given values: classes when they are not numbers or when

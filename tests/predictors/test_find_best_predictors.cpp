@@ -177,6 +177,9 @@ TEST(FindBestPredictorsEdges, BadInputRaisesWithAClearMessage) {
   EXPECT_THROW(find_best_predictors(*fixture::numbers("y", {1, 1, 1, 1}), {fixture::numbers("x", {1, 2, 3, 4})}),
                std::invalid_argument);
   EXPECT_THROW(find_best_predictors(*y, {fixture::numbers("x", {1, 2, 3, 4, 5, 6})}, -1), std::invalid_argument);
+  EXPECT_THROW(find_best_predictors(*y, {fixture::numbers("x", {1, 2, INFINITY, 4, 5, 6})}), std::invalid_argument);
+  std::vector<double> wide = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -INFINITY};
+  EXPECT_THROW(find_best_predictors(*fixture::numbers("y", wide), {fixture::numbers("x", wide)}), std::invalid_argument);
 }
 
 }  // namespace
