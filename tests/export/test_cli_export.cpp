@@ -39,7 +39,9 @@ class CliExport : public ::testing::Test {
     for (int i = 0; i < 30; ++i) csv << 40 + (i * 7) % 23 << ',' << "abc"[i % 3] << ',' << (i % 4 < 2 ? "yes" : "no") << '\n';
   }
 
-  const fs::path dir_ = fs::temp_directory_path() / "morvane_test_cli_export";
+  // One folder per test: CTest runs tests side by side.
+  const fs::path dir_ = fs::temp_directory_path() / "morvane_test_cli_export" /
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const fs::path data_ = dir_ / "small.csv";
 };
 
