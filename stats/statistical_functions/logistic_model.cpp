@@ -23,7 +23,11 @@ struct WorkingDesign {
 WorkingDesign working_design(const Eigen::MatrixXd& x) {
   WorkingDesign out;
   if (x.cols() == 0) return out;
-  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(x, Eigen::ComputeThinV);
+  // X = Q R shares its singular values and right singular vectors with the small R.
+  const Eigen::HouseholderQR<Eigen::MatrixXd> qr(x);
+  const Eigen::Index k = std::min(x.rows(), x.cols());
+  const Eigen::MatrixXd r = qr.matrixQR().topRows(k).triangularView<Eigen::Upper>();
+  const Eigen::JacobiSVD<Eigen::MatrixXd> svd(r, Eigen::ComputeFullV);
   const Eigen::VectorXd& s = svd.singularValues();
   const double cutoff = s(0) * static_cast<double>(std::max(x.rows(), x.cols())) *
                         std::numeric_limits<double>::epsilon();
@@ -33,66 +37,6 @@ WorkingDesign working_design(const Eigen::MatrixXd& x) {
     out.reduced = x * *out.basis;
   }
   return out;
-}
-
-// Class probabilities and their complements 1 - P, each computed without cancellation, and
-// the log-likelihood, at one set of coefficients.
-struct Evaluation {
-  Eigen::MatrixXd p, q;  // rows x classes
-  double log_likelihood = 0;
-};
-
-Evaluation evaluate(const Eigen::MatrixXd& z, const std::vector<int>& codes, int classes,
-                    const Eigen::MatrixXd& gamma) {
-  const Eigen::Index n = z.rows(), k = classes;
-  const Eigen::MatrixXd eta = z * gamma;  // rows x (classes - 1); class 0 has eta 0
-  Evaluation e;
-  e.p.resize(n, k);
-  e.q.resize(n, k);
-  Eigen::VectorXd shifted(k);
-  for (Eigen::Index i = 0; i < n; ++i) {
-    const double top = std::max(0.0, k > 1 ? eta.row(i).maxCoeff() : 0.0);
-    shifted(0) = std::exp(-top);
-    for (Eigen::Index c = 1; c < k; ++c) shifted(c) = std::exp(eta(i, c - 1) - top);
-    const double sum = shifted.sum();
-    // The complements from the other terms' sum, not 1 - p: exact for a class near 1.
-    for (Eigen::Index c = 0; c < k; ++c) {
-      e.p(i, c) = shifted(c) / sum;
-      double others = 0;
-      for (Eigen::Index j = 0; j < k; ++j)
-        if (j != c) others += shifted(j);
-      e.q(i, c) = others / sum;
-    }
-    const int y = codes[static_cast<size_t>(i)];
-    e.log_likelihood += (y == 0 ? 0.0 : eta(i, y - 1)) - top - std::log(sum);
-  }
-  return e;
-}
-
-// The score Z'(Y - P) over the non-reference classes, column-major (class 1 first).
-Eigen::VectorXd score(const Eigen::MatrixXd& z, const std::vector<int>& codes, const Evaluation& e) {
-  const Eigen::Index n = z.rows(), k = e.p.cols();
-  Eigen::MatrixXd residual(n, k - 1);
-  for (Eigen::Index i = 0; i < n; ++i)
-    for (Eigen::Index c = 1; c < k; ++c)
-      residual(i, c - 1) = codes[static_cast<size_t>(i)] == c ? e.q(i, c) : -e.p(i, c);
-  const Eigen::MatrixXd g = z.transpose() * residual;
-  return Eigen::Map<const Eigen::VectorXd>(g.data(), g.size());
-}
-
-// The observed information: block (a, b) is Z' diag(p_a (delta_ab - p_b)) Z.
-Eigen::MatrixXd information(const Eigen::MatrixXd& z, const Evaluation& e) {
-  const Eigen::Index r = z.cols(), k = e.p.cols();
-  Eigen::MatrixXd info(r * (k - 1), r * (k - 1));
-  for (Eigen::Index a = 1; a < k; ++a)
-    for (Eigen::Index b = a; b < k; ++b) {
-      const Eigen::VectorXd w = a == b ? Eigen::VectorXd(e.p.col(a).cwiseProduct(e.q.col(a)))
-                                       : Eigen::VectorXd(-e.p.col(a).cwiseProduct(e.p.col(b)));
-      const Eigen::MatrixXd block = z.transpose() * (w.asDiagonal() * z);
-      info.block((a - 1) * r, (b - 1) * r, r, r) = block;
-      info.block((b - 1) * r, (a - 1) * r, r, r) = block.transpose();
-    }
-  return info;
 }
 
 // The eigen-decomposition of a symmetric positive semi-definite matrix with its eigenvalues
@@ -109,14 +53,12 @@ Eigen::MatrixXd floored_inverse(const Eigen::MatrixXd& m) {
   return eig.eigenvectors() * inverse.asDiagonal() * eig.eigenvectors().transpose();
 }
 
-Eigen::VectorXd newton_step(const Eigen::MatrixXd& info, const Eigen::VectorXd& g) {
-  const Eigen::LLT<Eigen::MatrixXd> llt(info);
-  if (llt.info() == Eigen::Success) {
-    Eigen::VectorXd step = llt.solve(g);
-    if (step.allFinite()) return step;
-  }
-  return floored_inverse(info) * g;
-}
+// Class probabilities and their complements 1 - P, each computed without cancellation, and
+// the log-likelihood, at one set of coefficients.
+struct Evaluation {
+  Eigen::MatrixXd p, q;  // rows x classes
+  double log_likelihood = 0;
+};
 
 struct NewtonResult {
   Eigen::MatrixXd gamma;  // working columns x (classes - 1)
@@ -126,39 +68,112 @@ struct NewtonResult {
   bool converged = false;
 };
 
-NewtonResult newton(const Eigen::MatrixXd& z, const std::vector<int>& codes, int classes, int max_iterations,
-                    double tolerance) {
-  NewtonResult out;
-  out.gamma = Eigen::MatrixXd::Zero(z.cols(), classes - 1);
-  Evaluation current = evaluate(z, codes, classes, out.gamma);
-  while (out.iterations < max_iterations) {
-    const Eigen::VectorXd step = newton_step(information(z, current), score(z, codes, current));
-    const Eigen::Map<const Eigen::MatrixXd> full(step.data(), out.gamma.rows(), out.gamma.cols());
-    const bool small = step.size() == 0 || step.cwiseAbs().maxCoeff() <= tolerance;
-    // Newton's step, halved while it loses likelihood (beyond rounding near the optimum).
-    const double slack = 1e-12 * (1 + std::abs(current.log_likelihood));
-    double t = 1;
-    std::optional<Evaluation> accepted;
-    for (int h = 0; h <= kMaxHalvings; ++h, t /= 2) {
-      Evaluation trial = evaluate(z, codes, classes, out.gamma + t * full);
-      if (small || (std::isfinite(trial.log_likelihood) && trial.log_likelihood >= current.log_likelihood - slack)) {
-        accepted = std::move(trial);
+// Newton's method on the working columns Z. The buffers of the data's size live as long as
+// the fit, so that no step allocates (and page-faults) fresh memory.
+class Newton {
+ public:
+  Newton(const Eigen::MatrixXd& z, const std::vector<int>& codes, int classes)
+      : z_(z), codes_(codes), classes_(classes) {}
+
+  NewtonResult run(int max_iterations, double tolerance) {
+    NewtonResult out;
+    out.gamma = Eigen::MatrixXd::Zero(z_.cols(), classes_ - 1);
+    Evaluation current, trial;
+    evaluate(out.gamma, current);
+    while (out.iterations < max_iterations) {
+      const Eigen::VectorXd step = newton_step(information(current), score(current));
+      const Eigen::Map<const Eigen::MatrixXd> full(step.data(), out.gamma.rows(), out.gamma.cols());
+      const bool small = step.size() == 0 || step.cwiseAbs().maxCoeff() <= tolerance;
+      // Newton's step, halved while it loses likelihood (beyond rounding near the optimum).
+      const double slack = 1e-12 * (1 + std::abs(current.log_likelihood));
+      double t = 1;
+      bool accepted = false;
+      for (int h = 0; h <= kMaxHalvings && !accepted; ++h) {
+        if (h > 0) t /= 2;
+        evaluate(out.gamma + t * full, trial);
+        accepted = small || (std::isfinite(trial.log_likelihood) &&
+                             trial.log_likelihood >= current.log_likelihood - slack);
+      }
+      ++out.iterations;
+      if (!accepted) break;  // no step gains: the fit stands where it is
+      out.gamma += t * full;
+      std::swap(current, trial);
+      if (small) {
+        out.converged = true;
         break;
       }
     }
-    ++out.iterations;
-    if (!accepted) break;  // no step gains: the fit stands where it is
-    out.gamma += t * full;
-    current = std::move(*accepted);
-    if (small) {
-      out.converged = true;
-      break;
+    out.log_likelihood = current.log_likelihood;
+    out.covariance = floored_inverse(information(current));
+    return out;
+  }
+
+ private:
+  static Eigen::VectorXd newton_step(const Eigen::MatrixXd& info, const Eigen::VectorXd& g) {
+    const Eigen::LLT<Eigen::MatrixXd> llt(info);
+    if (llt.info() == Eigen::Success) {
+      Eigen::VectorXd step = llt.solve(g);
+      if (step.allFinite()) return step;
+    }
+    return floored_inverse(info) * g;
+  }
+
+  void evaluate(const Eigen::MatrixXd& gamma, Evaluation& e) {
+    const Eigen::Index n = z_.rows(), k = classes_;
+    eta_.noalias() = z_ * gamma;  // rows x (classes - 1); class 0 has eta 0
+    e.p.resize(n, k);
+    e.q.resize(n, k);
+    e.log_likelihood = 0;
+    Eigen::VectorXd shifted(k);
+    for (Eigen::Index i = 0; i < n; ++i) {
+      const double top = std::max(0.0, eta_.row(i).maxCoeff());
+      shifted(0) = std::exp(-top);
+      for (Eigen::Index c = 1; c < k; ++c) shifted(c) = std::exp(eta_(i, c - 1) - top);
+      const double sum = shifted.sum();
+      // The complements from the other terms' sum, not 1 - p: exact for a class near 1.
+      for (Eigen::Index c = 0; c < k; ++c) {
+        e.p(i, c) = shifted(c) / sum;
+        double others = 0;
+        for (Eigen::Index j = 0; j < k; ++j)
+          if (j != c) others += shifted(j);
+        e.q(i, c) = others / sum;
+      }
+      const int y = codes_[static_cast<size_t>(i)];
+      e.log_likelihood += (y == 0 ? 0.0 : eta_(i, y - 1)) - top - std::log(sum);
     }
   }
-  out.log_likelihood = current.log_likelihood;
-  out.covariance = floored_inverse(information(z, current));
-  return out;
-}
+
+  // The score Z'(Y - P) over the non-reference classes, column-major (class 1 first).
+  Eigen::VectorXd score(const Evaluation& e) {
+    const Eigen::Index n = z_.rows(), k = classes_;
+    residual_.resize(n, k - 1);
+    for (Eigen::Index c = 1; c < k; ++c)
+      for (Eigen::Index i = 0; i < n; ++i)
+        residual_(i, c - 1) = codes_[static_cast<size_t>(i)] == c ? e.q(i, c) : -e.p(i, c);
+    const Eigen::MatrixXd g = z_.transpose() * residual_;
+    return Eigen::Map<const Eigen::VectorXd>(g.data(), g.size());
+  }
+
+  // The observed information: block (a, b) is Z' diag(p_a (delta_ab - p_b)) Z.
+  Eigen::MatrixXd information(const Evaluation& e) {
+    const Eigen::Index r = z_.cols(), k = classes_;
+    Eigen::MatrixXd info(r * (k - 1), r * (k - 1));
+    for (Eigen::Index a = 1; a < k; ++a)
+      for (Eigen::Index b = a; b < k; ++b) {
+        if (a == b) weighted_ = z_.array().colwise() * (e.p.col(a).array() * e.q.col(a).array());
+        else weighted_ = z_.array().colwise() * -(e.p.col(a).array() * e.p.col(b).array());
+        block_.noalias() = z_.transpose() * weighted_;
+        info.block((a - 1) * r, (b - 1) * r, r, r) = block_;
+        info.block((b - 1) * r, (a - 1) * r, r, r) = block_.transpose();
+      }
+    return info;
+  }
+
+  const Eigen::MatrixXd& z_;
+  const std::vector<int>& codes_;
+  const int classes_;
+  Eigen::MatrixXd eta_, residual_, weighted_, block_;
+};
 
 void check_design(const Eigen::MatrixXd& design, Eigen::Index outcome_rows) {
   if (design.rows() != outcome_rows)
@@ -171,7 +186,7 @@ void check_design(const Eigen::MatrixXd& design, Eigen::Index outcome_rows) {
 MultinomialFit fit(const Eigen::MatrixXd& design, const std::vector<int>& codes, int classes, int max_iterations,
                    double tolerance) {
   const WorkingDesign working = working_design(design);
-  NewtonResult r = newton(working.reduced ? *working.reduced : design, codes, classes, max_iterations, tolerance);
+  NewtonResult r = Newton(working.reduced ? *working.reduced : design, codes, classes).run(max_iterations, tolerance);
   MultinomialFit out;
   out.rank = working.rank;
   out.log_likelihood = r.log_likelihood;
