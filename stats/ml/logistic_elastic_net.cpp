@@ -93,19 +93,18 @@ LogisticFit logistic_elastic_net(const Eigen::MatrixXd& x, const std::vector<int
     const Eigen::MatrixXd direction = d.reshaped(theta.rows(), theta.cols());
     // Sufficient decrease for composite objectives (Tseng and Yun 2009).
     const double decrease = gradient.reshaped().dot(d) + objective.l1_part(theta + direction) - objective.l1_part(theta);
-    double t = 1;
+    // Backtracking; once the predicted decrease drowns in the rounding of the objective, the
+    // quadratic model is exact enough to take the full step unchecked.
     Eigen::MatrixXd trial = theta + direction;
     double trial_value = objective.value(trial);
-    while (trial_value > value + 1e-4 * t * decrease && t > 1e-10) {
-      t /= 2;
-      trial = theta + t * direction;
-      trial_value = objective.value(trial);
-    }
-    if (!(trial_value <= value)) {
-      // Rounding blocks any decrease: only acceptable when the step is already negligible.
-      if (d.lpNorm<Eigen::Infinity>() <= 1e-6 * (1 + theta.lpNorm<Eigen::Infinity>()))
-        return logistic_fit_from(theta, codes.classes);
-      break;
+    if (-decrease > 1e-10 * (1 + std::abs(value))) {
+      double t = 1;
+      while (trial_value > value + 1e-4 * t * decrease && t > 1e-10) {
+        t /= 2;
+        trial = theta + t * direction;
+        trial_value = objective.value(trial);
+      }
+      if (!(trial_value <= value)) break;  // rounding blocks any descent
     }
     theta = trial;
     value = trial_value;

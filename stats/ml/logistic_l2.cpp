@@ -1,5 +1,6 @@
 #include "stats/ml/logistic_l2.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "stats/ml/class_codes.h"
@@ -48,26 +49,30 @@ LogisticFit logistic_l2(const Eigen::MatrixXd& x, const std::vector<int>& labels
   objective.derivatives(theta, gradient, hessian);
   const double scale = std::max(1.0, gradient.lpNorm<Eigen::Infinity>());
   for (int step = 0; step < options.max_iter; ++step) {
-    if (gradient.lpNorm<Eigen::Infinity>() <= options.tol * scale) return logistic_fit_from(theta, codes.classes);
     const Eigen::VectorXd direction = -hessian.llt().solve(gradient.reshaped());
+    // Near the optimum Newton's steps shrink quadratically: a negligible step or gradient
+    // means the coefficients are as exact as rounding allows.
+    if (gradient.lpNorm<Eigen::Infinity>() <= options.tol * scale ||
+        direction.lpNorm<Eigen::Infinity>() <= 1e-12 * (1 + theta.lpNorm<Eigen::Infinity>()))
+      return logistic_fit_from(theta, codes.classes);
     const double slope = gradient.reshaped().dot(direction);
-    // Backtracking with Armijo's condition; the full Newton step is taken near the optimum.
-    double t = 1;
+    // Backtracking with Armijo's condition. Once the predicted decrease drowns in the rounding
+    // of the objective, the quadratic model is exact enough to take the full step unchecked.
     Eigen::MatrixXd trial = theta + direction.reshaped(theta.rows(), theta.cols());
     double trial_value = objective.value(trial);
-    while (trial_value > value + 1e-4 * t * slope && t > 1e-10) {
-      t /= 2;
-      trial = theta + t * direction.reshaped(theta.rows(), theta.cols());
-      trial_value = objective.value(trial);
+    if (-slope > 1e-10 * (1 + std::abs(value))) {
+      double t = 1;
+      while (trial_value > value + 1e-4 * t * slope && t > 1e-10) {
+        t /= 2;
+        trial = theta + t * direction.reshaped(theta.rows(), theta.cols());
+        trial_value = objective.value(trial);
+      }
+      if (!(trial_value <= value)) break;  // no descent left: the Hessian is numerically singular
     }
-    // Rounding stops progress only at the optimum's doorstep: accept the point reached.
-    if (!(trial_value <= value) && gradient.lpNorm<Eigen::Infinity>() <= 1e-6 * scale)
-      return logistic_fit_from(theta, codes.classes);
     theta = trial;
     value = trial_value;
     objective.derivatives(theta, gradient, hessian);
   }
-  if (gradient.lpNorm<Eigen::Infinity>() <= options.tol * scale) return logistic_fit_from(theta, codes.classes);
   throw std::runtime_error("L2 logistic regression did not converge");
 }
 

@@ -2,6 +2,7 @@
 // Reads tests/fixtures/ml/reference.txt, written by make_reference.py beside it: one key per
 // line followed by numbers; a matrix as "key rows cols values row by row".
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,7 +25,8 @@ class MlReference {
       std::string key;
       words >> key;
       std::vector<double>& numbers = values_[key];
-      for (double v; words >> v;) numbers.push_back(v);
+      // strtod, unlike operator>>, reads "nan".
+      for (std::string word; words >> word;) numbers.push_back(std::strtod(word.c_str(), nullptr));
     }
   }
 

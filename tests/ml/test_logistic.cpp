@@ -34,8 +34,10 @@ TEST_P(Logistic, L1MatchesScikitLearnsLiblinear) {
   expect_fit(logistic_l1(x, labels, {1.0, 1e-10}), GetParam() + "_l1", 1e-4);
 }
 
+// scikit-learn's lbfgs stops on a relative decrease of the objective of 64 ε, a few 1e-5 short
+// of the optimum on the three-class data; Newton's method goes all the way.
 TEST_P(Logistic, L2MatchesScikitLearnsLbfgs) {
-  expect_fit(logistic_l2(x, labels), GetParam() + "_l2", 1e-6);
+  expect_fit(logistic_l2(x, labels), GetParam() + "_l2", 1e-4);
 }
 
 TEST_P(Logistic, ElasticNetMatchesScikitLearnsSaga) {
@@ -50,7 +52,7 @@ TEST(LogisticFit, ClassCodesNeedNotStartAtZero) {
   for (int& c : labels) c = c == 0 ? 3 : 7;  // classes 3 and 7, like codes left after a split
   const LogisticFit fit = logistic_l2(x, labels);
   EXPECT_EQ(fit.classes, (std::vector<int>{3, 7}));
-  expect_fit(fit, "binary_l2", 1e-6);
+  expect_fit(fit, "binary_l2", 1e-4);
   const std::vector<int> predicted = fit.predict(x);
   EXPECT_TRUE(std::ranges::all_of(predicted, [](int c) { return c == 3 || c == 7; }));
   EXPECT_GT(fit.score(x, labels), 0.7);
