@@ -12,6 +12,7 @@
 #include "cli/figure_files.h"
 #include "cli/load_table.h"
 #include "cli/quick_statistics.h"
+#include "cli/report_files.h"
 
 namespace morvane::cli {
 
@@ -33,6 +34,8 @@ int run_quick(const Args& args) {
     }
     write_png_figures(dir, figures);
   }
+  // --export DIR writes the results documents there.
+  if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir);
   std::cout << out.dump() << '\n';
   return 0;
 }
