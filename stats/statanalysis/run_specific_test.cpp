@@ -23,6 +23,8 @@
 #include "stats/statistical_functions/friedman_analysis.h"
 #include "stats/statistical_functions/kruskal_wallis_analysis.h"
 #include "stats/statistical_functions/linear_regression.h"
+#include "stats/statistical_functions/logistic_regression.h"
+#include "stats/statistical_functions/multinomial_regression.h"
 #include "stats/statistical_functions/paired_tests.h"
 #include "stats/statistical_functions/partial_correlations.h"
 #include "stats/statistical_functions/repeated_measures.h"
@@ -260,14 +262,29 @@ bool manova(Run& run) {
   return run.analysis.success;
 }
 
-bool multiple_linear(Run& run) {
+// Regressions of an outcome on a list of predictors, drawn as one panel per predictor.
+using PredictorFigure = TypedFigure (*)(const Column&, const std::string&, const std::vector<Column>&,
+                                        const std::vector<std::string>&, FigureSize);
+
+void store_coefficients(Run&, const TestResult&) {}
+
+// A failed regression still leaves a coefficient table, empty.
+void store_coefficients(Run& run, const CoefficientTableResult& r) {
+  run.analysis.summary_table = r.summary_table.value_or(DataTable{});
+}
+
+template <class Result,
+          Result (*test)(const Column&, const std::string&, const std::vector<Column>&, const std::vector<std::string>&),
+          PredictorFigure figure>
+bool predictor_model(Run& run) {
   const Statvar& a = run.variable(0);
   const auto columns = columns_of(run.list(1));
   const auto names = names_of(run.list(1));
-  run.store(multiple_linear_regression(a.data, a.name, columns, names));
-  if (run.analysis.success)
-    run.draw(PLotDesigner::multi_regression_scatter_plot(a.data, a.name, columns, names, run.size));
-  return run.analysis.success;
+  const Result r = test(a.data, a.name, columns, names);
+  run.store(r);
+  store_coefficients(run, r);
+  if (r.success) run.draw(figure(a.data, a.name, columns, names, run.size));
+  return r.success;
 }
 
 // The group, when given, is handed to the test and not kept.
@@ -312,7 +329,17 @@ const std::map<std::string, Branch>& branches() {
       {TEST_ANCOVA, {{kVariable, kVariable, kVariable}, ancova}},
       {TEST_TWOAWAYANOVA, {{kVariable, kVariable, kVariable}, two_way_anova}},
       {TEST_MANOVA, {{kVariable, kList}, manova}},
-      {TEST_MULTIPLELINEARREG, {{kVariable, kList}, multiple_linear}},
+      {TEST_MULTIPLELINEARREG,
+       {{kVariable, kList},
+        predictor_model<TestResult, multiple_linear_regression, PLotDesigner::multi_regression_scatter_plot>}},
+      {TEST_MULTIPLELOGREG,
+       {{kVariable, kList},
+        predictor_model<CoefficientTableResult, multiple_logistic_regression,
+                        PLotDesigner::multi_logregression_scatter_plot>}},
+      {TEST_MULTIPLEMULTINOMREG,
+       {{kVariable, kList},
+        predictor_model<CoefficientTableResult, multiple_multinomial_regression,
+                        PLotDesigner::multi_multilogression_scatter_plot>}},
       {TEST_KAPLANMEIER, {{kVariable, kVariable, kOptionalVariable}, kaplan_meier}},
   };
   return table;

@@ -118,6 +118,10 @@ TEST(RunSpecificTest, EveryTestStoresItsFieldsAndFigure) {
       {TEST_MANOVA, {var("score"), list({"sex", "site"})}, factorial, PlotTypes::MULTI_MEAN_BAR_GROUP},
       {TEST_MULTIPLELINEARREG, {var("score"), list({"age", "baseline", "site"})}, {}, PlotTypes::MULTI_REG_SCATTER},
       {TEST_KAPLANMEIER, {var("months"), var("died")}, {"kmf_dict"}, PlotTypes::KAPLAN_MEIER},
+      {TEST_MULTIPLELOGREG, {var("responded"), list({"age", "site"})}, {"summary_table"},
+       PlotTypes::MULTI_LOGREG_SCATTER},
+      {TEST_MULTIPLEMULTINOMREG, {var("site"), list({"score", "age"})}, {"summary_table"},
+       PlotTypes::MULTI_MULTI_LOGREG_SCATTER},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.test);
@@ -251,14 +255,33 @@ TEST(RunSpecificTest, UnknownNameRunsNothing) {
   EXPECT_FALSE(test_item_roles("Multiple Logistic Regression").has_value());
 }
 
+// A test that reports failure keeps its reason and its name, and draws nothing; the
+// regressions still leave a (empty) coefficient table.
 TEST(RunSpecificTest, FailedTestKeepsItsReasonWithoutFigure) {
   auto constant = std::make_shared<Statvar>(std::string("constant"), Column::from_texts(std::vector<std::string>(48, "x")));
   constant->generate_descriptives();
-  StatAnalysis a({var("responded"), constant});
-  EXPECT_EQ(a.run_specifc_test(TEST_CHISQUARE, 800, 0.6), false);
-  EXPECT_EQ(a.test, TEST_CHISQUARE);
-  EXPECT_EQ(a.result_text, "No p-value. Analysis could not be performed.");
-  EXPECT_FALSE(a.figure || a.fig_type);
+  struct Case {
+    std::string test;
+    std::vector<AnalysisItem> items;
+    std::string reason;
+    std::set<std::string> tables;
+  };
+  const std::vector<Case> cases{
+      {TEST_CHISQUARE, {var("responded"), constant}, "No p-value. Analysis could not be performed.", {}},
+      {TEST_MULTIPLELOGREG, {var("site"), list({"age"})}, "Outcome variable must be binary (two unique values).",
+       {"summary_table"}},
+      {TEST_MULTIPLEMULTINOMREG, {var("sex"), list({"age"})},
+       "Outcome variable must have at least three categories for multinomial regression.", {"summary_table"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.test);
+    StatAnalysis a(c.items);
+    EXPECT_EQ(a.run_specifc_test(c.test, 800, 0.6), false);
+    EXPECT_EQ(a.test, c.test);
+    EXPECT_EQ(a.result_text, c.reason);
+    EXPECT_EQ(tables_of(a), c.tables);
+    EXPECT_FALSE(a.figure || a.fig_type);
+  }
 }
 
 // A branch that throws is logged and counts as failed; nothing replaces the result text
