@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/figure_files.h"
 #include "cli/load_table.h"
+#include "cli/quick_project.h"
 #include "cli/quick_statistics.h"
 
 namespace morvane::cli {
@@ -33,6 +34,8 @@ int run_quick(const Args& args) {
     }
     write_png_figures(dir, figures);
   }
+  // --project OUT.tavrel: the project the desktop program would save at this point.
+  if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick);
   std::cout << out.dump() << '\n';
   return 0;
 }

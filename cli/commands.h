@@ -14,6 +14,7 @@ int run_describe(const Args& args);
 int run_quick(const Args& args);
 int run_render(const Args& args);
 int run_gallery(const Args& args);
+int run_project(const Args& args);
 
 // Sub-command name to its function.
 inline const std::map<std::string, Command>& command_table() {
@@ -23,6 +24,7 @@ inline const std::map<std::string, Command>& command_table() {
       {"quick", run_quick},
       {"render", run_render},
       {"gallery", run_gallery},
+      {"project", run_project},
   };
   return table;
 }
