@@ -1,6 +1,8 @@
-// morvane-cli describe FILE [--window-height H] [--top-bar-height T] [--figures DIR]: what
-// the desktop program's descriptives worker computes, as JSON; --figures writes them as PNG.
+// morvane-cli describe FILE [--window-height H] [--top-bar-height T] [--figures DIR]
+// [--export OUT.docx]: what the desktop program's descriptives worker computes, as JSON;
+// --figures writes them as PNG, --export writes the descriptives document.
 
+#include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -8,13 +10,14 @@
 #include "cli/figure_files.h"
 #include "cli/load_table.h"
 #include "cli/quick_statistics.h"
+#include "cli/report_files.h"
 #include "cli/variable_json.h"
 
 namespace morvane::cli {
 
 int run_describe(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli describe FILE [--window-height H] [--figures DIR]");
+  if (files.size() != 1) throw CliError("Usage", "morvane-cli describe FILE [--window-height H] [--figures DIR] [--export OUT.docx]");
   const auto described = describe_variables(load_table(files[0]), window_figure_height(args));
   nlohmann::ordered_json out;
   out["variables"] = nlohmann::ordered_json::array();
@@ -25,6 +28,13 @@ int run_describe(const Args& args) {
     for (const auto& v : described.variables)
       if (v->figure) figures.emplace_back(v->name, &*v->figure);
     write_png_figures(dir, figures);
+  }
+  if (const auto path = option(args, "--export"); !path.empty()) {
+    std::vector<StatvarPtr> described_variables;
+    for (const auto& v : described.variables)
+      if (std::find(described.failed.begin(), described.failed.end(), v->name) == described.failed.end())
+        described_variables.push_back(v);
+    out["export"] = export_descriptives_report(described_variables, path);
   }
   std::cout << out.dump() << '\n';
   return 0;

@@ -11,6 +11,7 @@
 #include "data/csv_cells.h"
 #include "data/csv_tokenizer.h"
 #include "data/header_names.h"
+#include "data/large_buffers.h"
 #include "data/loader_error.h"
 #include "data/text_source.h"
 
@@ -37,15 +38,19 @@ struct ChunkColumn {
 
   size_t size() const { return missing.size(); }
 
-  size_t expected_rows = 0;  // for reserving storage once the kind is known
+  // Rows to make room for, and rows this chunk itself will read, for reserving storage once
+  // the kind is known.
+  size_t expected_rows = 0;
+  size_t own_rows = 0;
 
-  void reserve(size_t rows) {
-    expected_rows = rows;
-    missing.reserve(rows);
+  void reserve(size_t room, size_t own) {
+    expected_rows = room;
+    own_rows = own;
+    reserve_large(missing, room, own);
   }
 
   void add_missing() {
-    if (ints.capacity() == 0 && mode == Mode::Unknown) ints.reserve(expected_rows);
+    if (mode == Mode::Unknown) reserve_ints();
     has_missing = true;
     missing.push_back(1);
     switch (mode) {
@@ -55,8 +60,14 @@ struct ChunkColumn {
     }
   }
 
+  // Integer storage is reserved only once a cell needs it: a column of fractions never
+  // allocates (and frees) it, which would also push later large buffers off huge pages.
+  void reserve_ints() {
+    if (ints.capacity() == 0) reserve_large(ints, expected_rows, own_rows);
+  }
+
   void to_float() {
-    floats.reserve(std::max(expected_rows, ints.size()));
+    reserve_large(floats, std::max(expected_rows, ints.size()), own_rows);
     floats.resize(ints.size());
     for (size_t i = 0; i < ints.size(); ++i) floats[i] = missing[i] ? kNaN : static_cast<double>(ints[i]);
     std::vector<int64_t>().swap(ints);
@@ -65,8 +76,9 @@ struct ChunkColumn {
 
   // Text cells take about as many bytes per cell as the first ones did.
   void reserve_chars() {
+    const auto bytes_for = [this](size_t rows) { return rows * (chars.size() + 63) / 64 * 11 / 10; };
     if (ends.size() == 64 && chars.capacity() < expected_rows * (chars.size() / 64 + 1))
-      chars.reserve(expected_rows * (chars.size() + 63) / 64 * 11 / 10);
+      reserve_large(chars, bytes_for(expected_rows), bytes_for(own_rows));
   }
 
   // Adds a present cell; false when it does not fit the column's kind (it becomes text).
@@ -75,9 +87,9 @@ struct ChunkColumn {
     switch (mode) {
       case Mode::Unknown:
       case Mode::Int: {
-        if (mode == Mode::Unknown && ints.capacity() == 0) ints.reserve(expected_rows);
         int64_t i;
         if (parse_int(f, i)) {
+          if (mode == Mode::Unknown) reserve_ints();
           mode = Mode::Int;
           ints.push_back(i);
           break;
@@ -89,6 +101,7 @@ struct ChunkColumn {
           break;
         }
         if (mode == Mode::Unknown && (is_true_word(f) || is_false_word(f))) {
+          reserve_ints();
           mode = Mode::Bool;
           ints.push_back(is_true_word(f));
           break;
@@ -128,7 +141,7 @@ struct ChunkColumn {
 
   void start_text() {
     mode = Mode::Text;
-    ends.reserve(expected_rows);
+    reserve_large(ends, expected_rows, own_rows);
     std::vector<int64_t>().swap(ints);
     std::vector<double>().swap(floats);
     missing.clear();
@@ -140,6 +153,7 @@ struct ChunkColumn {
 
 struct Chunk {
   size_t begin = 0, end = 0;  // byte range, starting at a line start
+  size_t room_end = 0;        // the first chunk makes room for every row, since the others join it
   size_t rows = 0;
   std::vector<ChunkColumn> columns;
 };
@@ -163,6 +177,7 @@ std::vector<Chunk> split_into_chunks(std::string_view text, size_t begin, size_t
     Chunk c;
     c.begin = start;
     c.end = stop;
+    c.room_end = chunks.empty() ? text.size() : stop;
     c.columns.resize(columns);
     chunks.push_back(std::move(c));
     start = stop;
@@ -198,8 +213,9 @@ class DelimitedReader {
       : text_(text), delimiter_(delimiter), columns_(columns), source_(source) {}
 
   void read(Chunk& chunk) const {
-    const size_t estimate = estimate_rows(chunk);
-    for (auto& c : chunk.columns) c.reserve(estimate);
+    const size_t room = estimate_rows(chunk, chunk.room_end);
+    const size_t own = estimate_rows(chunk, chunk.end);
+    for (auto& c : chunk.columns) c.reserve(room, own);
     CsvTokenizer tok(text_, delimiter_);
     tok.seek(chunk.begin);
     CsvRow row;
@@ -230,9 +246,9 @@ class DelimitedReader {
   }
 
  private:
-  // Rows in the chunk, judged from the line breaks of its first 64 KiB.
-  size_t estimate_rows(const Chunk& chunk) const {
-    const size_t size = chunk.end - chunk.begin;
+  // Rows from the chunk's start to `end`, judged from the line breaks of its first 64 KiB.
+  size_t estimate_rows(const Chunk& chunk, size_t end) const {
+    const size_t size = end - chunk.begin;
     const size_t sample = std::min<size_t>(size, 64 << 10);
     const auto breaks = std::count(text_.begin() + static_cast<std::ptrdiff_t>(chunk.begin),
                                    text_.begin() + static_cast<std::ptrdiff_t>(chunk.begin + sample), '\n');
@@ -307,7 +323,7 @@ Column join_chunks(std::vector<Chunk>& chunks, size_t c, ValueKind kind, size_t 
     for (auto& chunk : chunks) {
       if (&chunk == &chunks.front()) continue;
       auto& col = chunk.columns[c];
-      values.insert(values.end(), col.floats.begin(), col.floats.end());
+      append_large(values, col.floats);
       col = ChunkColumn{};
     }
     return Column::from_doubles(std::move(values));
@@ -322,9 +338,10 @@ Column join_chunks(std::vector<Chunk>& chunks, size_t c, ValueKind kind, size_t 
       if (&chunk == &chunks.front()) continue;
       auto& col = chunk.columns[c];
       const uint64_t base = chars.size();
-      chars.append(col.chars);
-      for (uint64_t e : col.ends) ends.push_back(base + e);
-      missing.insert(missing.end(), col.missing.begin(), col.missing.end());
+      append_large(chars, col.chars);
+      for (uint64_t& e : col.ends) e += base;
+      append_large(ends, col.ends);
+      append_large(missing, col.missing);
       col = ChunkColumn{};
     }
     return Column::from_text_storage(std::move(chars), std::move(ends), std::move(missing));
@@ -337,8 +354,8 @@ Column join_chunks(std::vector<Chunk>& chunks, size_t c, ValueKind kind, size_t 
   for (auto& chunk : chunks) {
     if (&chunk == &chunks.front()) continue;
     auto& col = chunk.columns[c];
-    values.insert(values.end(), col.ints.begin(), col.ints.end());
-    missing.insert(missing.end(), col.missing.begin(), col.missing.end());
+    append_large(values, col.ints);
+    append_large(missing, col.missing);
     col = ChunkColumn{};
   }
   return Column::from_int_storage(kind, std::move(values), std::move(missing));

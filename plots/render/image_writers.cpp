@@ -1,6 +1,5 @@
 #include "plots/render/image_writers.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -13,6 +12,7 @@
 #include "plots/render/color.h"
 #include "plots/render/html_page.h"
 #include "plots/render/json_read.h"
+#include "plots/render/png_encoder.h"
 
 namespace morvane::render {
 
@@ -25,15 +25,21 @@ void check_writable(const std::string& path) {
   if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write '" + path + "': " + file.errorString().toStdString());
 }
 
-// PNG quality trades size for speed: 80 compresses lightly, several times faster than the
-// default, for files about a fifth larger.
-constexpr int png_quality = 80;
-
 // Figures on an opaque paper need no alpha channel, which makes smaller, faster files.
-QImage opaque_if_possible(QImage image, const Figure& figure) {
+bool opaque_paper(const Figure& figure) {
   const auto paper = parse_color(member(member(figure, "layout"), "paper_bgcolor"));
-  if (!paper || paper->alpha() == 255) return image.convertToFormat(QImage::Format_RGB32);
+  return !paper || paper->alpha() == 255;
+}
+
+QImage opaque_if_possible(QImage image, const Figure& figure) {
+  if (opaque_paper(figure)) return image.convertToFormat(QImage::Format_RGB32);
   return image;
+}
+
+void write_bytes(const QByteArray& bytes, const std::string& path) {
+  QFile file(q(path));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    throw std::runtime_error("cannot write '" + path + "': " + file.errorString().toStdString());
 }
 
 void write_raster(const Figure& figure, const std::string& path, double scale, const char* format, int quality) {
@@ -79,14 +85,9 @@ void write_pdf(const Figure& figure, const std::string& path, double scale) {
 }  // namespace
 
 QByteArray png_bytes(const Figure& figure, double scale) {
-  const QImage image = opaque_if_possible(render_image(figure, scale), figure);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  writer.setQuality(png_quality);
-  if (!writer.write(image)) throw std::runtime_error("cannot encode PNG: " + writer.errorString().toStdString());
-  return bytes;
+  thread_local QImage canvas;  // one pixel buffer per thread, reused figure after figure
+  render_onto(canvas, figure, scale);
+  return encode_png(canvas, !opaque_paper(figure));
 }
 
 FileFormat format_of(const std::string& path) {
@@ -104,7 +105,7 @@ FileFormat format_of(const std::string& path) {
 void write_figure(const Figure& figure, const std::string& path, double scale) {
   if (!(scale > 0) || scale > 20) throw std::invalid_argument("scale must be above 0 and at most 20");
   switch (format_of(path)) {
-    case FileFormat::Png: write_raster(figure, path, scale, "png", png_quality); break;
+    case FileFormat::Png: write_bytes(png_bytes(figure, scale), path); break;
     case FileFormat::Jpeg: write_raster(figure, path, scale, "jpeg", 92); break;
     case FileFormat::Webp: write_raster(figure, path, scale, "webp", 90); break;
     case FileFormat::Svg: write_svg(figure, path, scale); break;

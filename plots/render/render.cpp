@@ -30,18 +30,25 @@ void paint(const Figure& figure, QPainter& painter, QSizeF size) {
   scene.paint(painter);
 }
 
-QImage render_image(const Figure& figure, double scale) {
+void render_onto(QImage& canvas, const Figure& figure, double scale) {
   if (!(scale > 0) || scale > 20) throw std::invalid_argument("scale must be above 0 and at most 20");
   const QSizeF size = figure_size(figure);
   const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
                      std::max(1, static_cast<int>(std::lround(size.height() * scale))));
-  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) throw std::runtime_error("not enough memory for an image of that size");
-  image.fill(Qt::white);
-  QPainter painter(&image);
+  if (canvas.size() != pixels || canvas.format() != QImage::Format_ARGB32_Premultiplied) {
+    canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull()) throw std::runtime_error("not enough memory for an image of that size");
+  }
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
   painter.scale(scale, scale);
   paint(figure, painter, size);
   painter.end();
+}
+
+QImage render_image(const Figure& figure, double scale) {
+  QImage image;
+  render_onto(image, figure, scale);
   return image;
 }
 

@@ -31,6 +31,10 @@ void paint(const Figure& figure, QPainter& painter, QSizeF size);
 // The figure as an image of figure_size() times `scale` pixels.
 QImage render_image(const Figure& figure, double scale = 1.0);
 
+// Paints the figure onto `canvas` (premultiplied ARGB), reallocating it only when the size
+// changes: repeated renders then reuse one buffer instead of faulting in fresh pages.
+void render_onto(QImage& canvas, const Figure& figure, double scale = 1.0);
+
 // Writes the figure to `path`, the format chosen by the extension: .png, .jpg/.jpeg, .webp,
 // .svg, .pdf or .html. Throws std::runtime_error naming the problem (unknown extension,
 // unwritable file, missing plotly.js for the page).

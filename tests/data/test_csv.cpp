@@ -148,16 +148,22 @@ TEST(CsvReader, ShortRowsArePaddedLongRowsFail) {
 
 TEST(CsvReader, LargeTextsSplitAcrossThreadsMatchOneThread) {
   // Large enough to be read in chunks; every row checks its own value.
-  std::string text = "i,x,label\n";
+  std::string text = "i,x,label,gap\n";
   for (int r = 0; r < 200'000; ++r)
-    text += std::to_string(r) + "," + std::to_string(r) + ".25,row" + std::to_string(r % 7) + "\n";
+    text += std::to_string(r) + "," + std::to_string(r) + ".25,row" + std::to_string(r % 7) + "," +
+            (r % 5 == 0 ? "" : std::to_string(r)) + "\n";
   const Table t = read_delimited(text, ',');
   ASSERT_EQ(t.rows, 200'000u);
   for (size_t r = 0; r < t.rows; r += 997) {
     EXPECT_EQ(t.columns[0].column.number(r), static_cast<double>(r));
     EXPECT_EQ(t.columns[1].column.number(r), static_cast<double>(r) + 0.25);
     EXPECT_EQ(t.columns[2].column.text(r), "row" + std::to_string(r % 7));
+    EXPECT_EQ(t.columns[3].column.is_missing(r), r % 5 == 0);
+    if (r % 5 != 0) {
+      EXPECT_EQ(t.columns[3].column.number(r), static_cast<double>(r));
+    }
   }
+  EXPECT_EQ(t.columns[3].column.missing_count(), 40'000u);
 }
 
 TEST(CsvBadInput, EndsInAClearReadError) {

@@ -1,0 +1,55 @@
+#include "cli/report_files.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cli/command.h"
+#include "export/exporter.h"
+#include "plots/render/render.h"
+
+namespace morvane::cli {
+
+namespace {
+
+std::string checked(std::string status, std::string_view failure_prefix) {
+  if (status.rfind(failure_prefix, 0) == 0) throw CliError("Export", status);
+  return status;
+}
+
+// A private image folder, so that commands running side by side never share image files.
+class ImageFolder {
+ public:
+  ImageFolder()
+      : path_(std::filesystem::temp_directory_path() / ("morvane-images-" + std::to_string(getpid()))) {}
+  ~ImageFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ImageFolder(const ImageFolder&) = delete;
+  ImageFolder& operator=(const ImageFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::string export_descriptives_report(const std::vector<StatvarPtr>& variables, const std::string& path) {
+  render::ensure_gui_application();
+  const ImageFolder images;
+  return checked(FileExporter("docx", images.path()).export_descriptive_data(descriptive_entries(variables), {}, path),
+                 "Error Saving file:");
+}
+
+std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw CliError("Export", "cannot create the folder " + dir + ": " + error.message());
+  render::ensure_gui_application();
+  const ImageFolder images;
+  return checked(FileExporter("docx", images.path()).export_statistics_to_docx(analyses, {}, dir), "Error Saving files:");
+}
+
+}  // namespace morvane::cli

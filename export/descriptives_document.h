@@ -1,0 +1,23 @@
+#pragma once
+// The descriptives document: landscape pages, one section per variable with its summary table
+// beside its figure.
+
+#include <optional>
+#include <string>
+
+#include "export/descriptive_entry.h"
+#include "export/docx_document.h"
+
+namespace morvane {
+
+// Landscape US Letter with half-inch margins, "Normal" in Times New Roman 12 points, and the
+// heading "Descriptives".
+docx::Document new_descriptives_document();
+
+// The variable's heading and a borderless layout table: the summary table in the left cell and,
+// when there is an image file, the picture 5 inches wide in the right one. An empty paragraph
+// follows.
+void add_descriptive_entry(docx::Document& document, const DescriptiveEntry& entry,
+                           const std::optional<std::string>& image_path);
+
+}  // namespace morvane

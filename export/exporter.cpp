@@ -1,0 +1,129 @@
+#include "export/exporter.h"
+
+#include <fmt/format.h>
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+#include "app/log.h"
+#include "export/descriptives_document.h"
+#include "export/image_pool.h"
+#include "export/results_document.h"
+#include "plots/render/render.h"
+
+namespace morvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kLogComponent = "exporter";
+
+void post(const ProgressPost& queue) {
+  if (queue) queue(1);
+}
+
+void render_png(const Figure& figure, const fs::path& path, double scale) {
+  // Fonts belong to the application object, which only the program's main thread may create.
+  if (!QCoreApplication::instance()) throw std::runtime_error("figures cannot be drawn before the application starts");
+  render::render_to_file(figure, path.string(), scale);
+}
+
+void remove_file(const std::string& path) {
+  std::error_code ignored;  // a file that is gone already is what we want
+  fs::remove(path, ignored);
+}
+
+std::string failure_text(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
+
+FileExporter::FileExporter(std::string_view /*type*/, fs::path temp_dir) : temp_dir_(std::move(temp_dir)) {
+  std::error_code ignored;
+  fs::create_directories(temp_dir_, ignored);
+}
+
+void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>& entries,
+                                            std::vector<std::string>& paths, const ProgressPost& queue) const {
+  paths.assign(entries.size(), {});
+  run_on_pool(entries.size(), image_worker_count(), [&](size_t i) {
+    if (entries[i].desc_figure) {
+      const fs::path path = temp_dir_ / fmt::format("desc_{}.png", i);
+      render_png(*entries[i].desc_figure, path, 1.0);
+      paths[i] = path.string();
+    }
+    post(queue);
+  });
+}
+
+std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data,
+                                                  const ProgressPost& queue, const std::string& output_file) const {
+  try {
+    std::vector<std::string> images;
+    write_descriptive_images(entries_data, images, queue);
+    docx::Document document = new_descriptives_document();
+    for (size_t i = 0; i < entries_data.size(); ++i) {
+      const bool has_image = !images[i].empty();
+      add_descriptive_entry(document, entries_data[i], has_image ? std::optional(images[i]) : std::nullopt);
+      if (has_image) remove_file(images[i]);
+      post(queue);
+    }
+    document.save(output_file);
+    return "Document saved as " + output_file;
+  } catch (...) {
+    const std::string failure = failure_text(std::current_exception());
+    log::error(kLogComponent, failure);
+    return "Error Saving file: " + failure;
+  }
+}
+
+void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path,
+                               const ProgressPost& queue) const {
+  run_on_pool(chunk.size(), image_worker_count(), [&](size_t i) {
+    StatAnalysis& analysis = *chunk[i];
+    // A path left by an earlier export points at a deleted file.
+    analysis.image_path.reset();
+    if (analysis.figure) {
+      const fs::path image = temp_dir_ / fmt::format("plot_{}.png", i);
+      render_png(*analysis.figure, image, 2.0);
+      analysis.image_path = image.string();
+    }
+    post(queue);
+  });
+  docx::Document document;
+  for (const auto& analysis : chunk) {
+    add_analysis_results(document, *analysis);
+    post(queue);
+  }
+  document.save(path);
+  for (const auto& analysis : chunk)
+    if (analysis->image_path) remove_file(*analysis->image_path);
+}
+
+std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
+                                                    const ProgressPost& queue, const std::string& output_folder,
+                                                    size_t max_stats_per_file) const {
+  try {
+    if (max_stats_per_file == 0) throw std::invalid_argument("at least one analysis must fit in a document");
+    for (size_t start = 0, k = 1; start < stats.size(); start += max_stats_per_file, ++k) {
+      const auto end = stats.begin() + static_cast<std::ptrdiff_t>(std::min(stats.size(), start + max_stats_per_file));
+      const std::vector<StatAnalysisPtr> chunk(stats.begin() + static_cast<std::ptrdiff_t>(start), end);
+      write_chunk(chunk, (fs::path(output_folder) / fmt::format("stats_part_{}.docx", k)).string(), queue);
+    }
+    return "Documents saved in '" + output_folder + "'";
+  } catch (...) {
+    const std::string failure = failure_text(std::current_exception());
+    log::error(kLogComponent, failure);
+    return "Error Saving files: " + failure;
+  }
+}
+
+}  // namespace morvane

@@ -1,0 +1,55 @@
+#pragma once
+// FileExporter writes Word documents: one of descriptives for a list of variables, and a series
+// "stats_part_{k}.docx" of test results, at most max_stats_per_file analyses each.
+//
+// Both exports run on a worker thread of the caller and never throw: they return a status text
+// for the caller to show. Figures are rendered to PNG files in the temporary image directory by
+// a pool of image writers (image_worker_count()), inserted and deleted again. The caller's
+// application object must exist, as painting needs its fonts.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/descriptive_entry.h"
+#include "stats/statanalysis/statanalysis.h"
+
+namespace morvane {
+
+// Receives the progress tokens (1 per finished step) from the calling worker and from the image
+// writers at the same time, so it must be safe to call from several threads (the progress
+// queue's put). Two tokens are posted per record or analysis: after its image step (also when
+// it has no figure) and after its part of the document.
+using ProgressPost = std::function<void(int token)>;
+
+class FileExporter {
+ public:
+  // `type` names the format; DOCX is the only one written, whatever it says. The temporary image
+  // directory is created when missing (a failure shows in the export that needs it).
+  explicit FileExporter(std::string_view type = "docx", std::filesystem::path temp_dir = "temp_images");
+
+  // Returns "Document saved as {output_file}" or "Error Saving file: {failure}".
+  std::string export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data, const ProgressPost& queue,
+                                      const std::string& output_file = "descriptives.docx") const;
+
+  // Writes "{output_folder}/stats_part_{k}.docx" for the k-th chunk of the analyses and sets the
+  // image_path of every analysis with a figure (cleared for the others). Returns "Documents saved
+  // in '{output_folder}'" or "Error Saving files: {failure}"; documents of earlier chunks stay.
+  std::string export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
+                                        const std::string& output_folder = "quick_stats",
+                                        size_t max_stats_per_file = 100) const;
+
+  const std::filesystem::path& temp_dir() const { return temp_dir_; }
+
+ private:
+  void write_descriptive_images(const std::vector<DescriptiveEntry>& entries, std::vector<std::string>& paths,
+                                const ProgressPost& queue) const;
+  void write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path, const ProgressPost& queue) const;
+
+  std::filesystem::path temp_dir_;
+};
+
+}  // namespace morvane

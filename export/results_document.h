@@ -1,0 +1,21 @@
+#pragma once
+// The results documents: one page per analysis with its heading, the explanation of its test,
+// the result text, its tables, its figure and its report.
+
+#include <string>
+
+#include "export/docx_document.h"
+#include "stats/statanalysis/statanalysis.h"
+
+namespace morvane {
+
+// "Results {test}: {v1} and {v2}" with the names of a list joined by ",", and the third item
+// after ", " when v2 is a single variable. Throws std::invalid_argument for an analysis that
+// has not run a test.
+std::string results_heading(const StatAnalysis& analysis);
+
+// The analysis's sections, ending with a page break. The picture comes from the analysis's
+// image_path, when it has one.
+void add_analysis_results(docx::Document& document, const StatAnalysis& analysis);
+
+}  // namespace morvane

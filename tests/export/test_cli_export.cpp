@@ -1,0 +1,88 @@
+// morvane-cli describe/quick --export: the documents the desktop program's export buttons write.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "docx_reader.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status;
+  std::string out;
+};
+
+CliRun run_cli(const std::string& args) {
+  const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  return {WEXITSTATUS(pclose(pipe)), out};
+}
+
+class CliExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream csv(data_);
+    csv << "score,group,smoker\n";
+    for (int i = 0; i < 30; ++i) csv << 40 + (i * 7) % 23 << ',' << "abc"[i % 3] << ',' << (i % 4 < 2 ? "yes" : "no") << '\n';
+  }
+
+  // One folder per test: CTest runs tests side by side.
+  const fs::path dir_ = fs::temp_directory_path() / "morvane_test_cli_export" /
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const fs::path data_ = dir_ / "small.csv";
+};
+
+TEST_F(CliExport, QuickWritesOneResultsSectionPerAnalysis) {
+  const fs::path out = dir_ / "reports";  // created by the command
+  const CliRun run = run_cli("quick " + data_.string() + " --export " + out.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["export"], "Documents saved in '" + out.string() + "'");
+  const auto& analyses = json["analyses"];
+  ASSERT_EQ(analyses.size(), 3u);
+
+  const testing::DocxPackage package((out / "stats_part_1.docx").string());
+  std::vector<std::string> titles;
+  for (const auto& h : package.headings())
+    if (h.level == 1) titles.push_back(h.text);
+  ASSERT_EQ(titles.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    const auto& items = analyses[k]["items"];
+    EXPECT_EQ(titles[k], "Results " + analyses[k]["test"].get<std::string>() + ": " + items[0].get<std::string>() +
+                             " and " + items[1].get<std::string>());
+  }
+  EXPECT_EQ(package.document().select_nodes("//wp:docPr").size(), 3u) << "every successful analysis has a figure";
+}
+
+TEST_F(CliExport, DescribeWritesTheDescriptivesOrNamesTheFailure) {
+  const fs::path path = dir_ / "descriptives.docx";
+  const CliRun run = run_cli("describe " + data_.string() + " --export " + path.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["export"], "Document saved as " + path.string());
+  const testing::DocxPackage package(path.string());
+  std::vector<std::string> titles;
+  for (const auto& h : package.headings()) titles.push_back(h.text);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Descriptives", "Variable: score", "Variable: group", "Variable: smoker"}));
+
+  const CliRun failed = run_cli("describe " + data_.string() + " --export " + (dir_ / "missing" / "d.docx").string());
+  EXPECT_EQ(failed.status, 1);
+  const auto error = nlohmann::json::parse(failed.out)["error"];
+  EXPECT_EQ(error["title"], "Export");
+  EXPECT_EQ(error["message"].get<std::string>().rfind("Error Saving file: ", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,303 @@
+// FileExporter: the documents it writes, read back from the saved packages, its progress tokens
+// and its status texts.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "app/log.h"
+#include "docx_reader.h"
+#include "export/exporter.h"
+#include "plots/render/render.h"
+#include "stats/statanalysis/test_catalogue.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DocxPackage;
+using testing::Heading;
+using testing::table_cell;
+using testing::table_texts;
+using testing::text_of;
+
+// A small figure: the tests look at documents, not at pictures.
+Figure tiny_figure() { return {{"data", Figure::array()}, {"layout", {{"width", 24}, {"height", 16}}}}; }
+
+StatvarPtr variable(const std::string& name) {
+  auto v = std::make_shared<Statvar>();
+  v->name = name;
+  return v;
+}
+
+StatAnalysisPtr analysis(const std::string& test, AnalysisItem v2, bool with_figure = false) {
+  auto a = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variable("y"), v2});
+  a->test = test;
+  a->v1 = std::get<StatvarPtr>(a->statvars[0]);
+  a->v2 = std::move(v2);
+  a->success = true;
+  a->result_text = "Result of " + test + "\n";
+  a->report_text = "Report of " + test;
+  if (with_figure) a->figure = tiny_figure();
+  return a;
+}
+
+DataTable table_of(std::vector<std::string> columns, std::vector<std::pair<Value, std::vector<Value>>> rows) {
+  DataTable table;
+  table.columns = std::move(columns);
+  for (auto& [label, cells] : rows) table.add_row(label, std::move(cells));
+  return table;
+}
+
+class ExporterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    render::ensure_gui_application();
+    dir_ = fs::temp_directory_path() / "morvane_test_export" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  FileExporter exporter() const { return FileExporter("docx", dir_ / "temp_images"); }
+  ProgressPost counter() {
+    return [this](int token) { tokens_ += token; };
+  }
+  bool temp_images_left() const { return !fs::is_empty(dir_ / "temp_images"); }
+
+  // Exports the analyses into one document and opens it.
+  DocxPackage export_one(const std::vector<StatAnalysisPtr>& analyses) {
+    const std::string status = exporter().export_statistics_to_docx(analyses, counter(), dir_.string());
+    EXPECT_EQ(status, "Documents saved in '" + dir_.string() + "'");
+    return DocxPackage((dir_ / "stats_part_1.docx").string());
+  }
+
+  fs::path dir_;
+  std::atomic<int> tokens_{0};
+};
+
+std::vector<std::string> heading_texts(const DocxPackage& package, int level) {
+  std::vector<std::string> texts;
+  for (const Heading& h : package.headings())
+    if (h.level == level) texts.push_back(h.text);
+  return texts;
+}
+
+TEST_F(ExporterTest, ResultsAreCutIntoDocumentsOfAtMostOneHundred) {
+  std::vector<StatAnalysisPtr> analyses;
+  for (int i = 0; i < 250; ++i) analyses.push_back(analysis(TEST_TTEST, variable("x" + std::to_string(i)), true));
+  const std::string status = exporter().export_statistics_to_docx(analyses, counter(), dir_.string());
+  EXPECT_EQ(status, "Documents saved in '" + dir_.string() + "'");
+  EXPECT_EQ(tokens_, 500);
+
+  const size_t expected_sizes[] = {100, 100, 50};
+  for (size_t k = 0; k < 3; ++k) {
+    const DocxPackage package((dir_ / ("stats_part_" + std::to_string(k + 1) + ".docx")).string());
+    const auto titles = heading_texts(package, 1);
+    ASSERT_EQ(titles.size(), expected_sizes[k]);
+    EXPECT_EQ(titles.front(), "Results T-Test: y and x" + std::to_string(100 * k));
+    EXPECT_EQ(package.document().select_nodes("//wp:docPr").size(), expected_sizes[k]);
+    EXPECT_EQ(package.document().select_nodes("//w:br[@w:type='page']").size(), expected_sizes[k]);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "stats_part_4.docx"));
+  // Images are written per chunk, inserted and deleted; the analyses keep their paths.
+  EXPECT_EQ(*analyses[249]->image_path, (dir_ / "temp_images" / "plot_49.png").string());
+  EXPECT_FALSE(temp_images_left());
+}
+
+TEST_F(ExporterTest, SectionsOfAnAnalysisWithFigureAndOneWithout) {
+  auto with_figure = analysis(TEST_TTEST, variable("a"), true);
+  auto without = analysis(TEST_TTEST, variable("b"));
+  without->image_path = "temp_images/plot_0.png";  // left by an earlier export, long deleted
+  const DocxPackage package = export_one({with_figure, without});
+  EXPECT_EQ(tokens_, 4);
+  EXPECT_FALSE(without->image_path);
+
+  std::vector<std::pair<int, std::string>> headings;
+  for (const Heading& h : package.headings()) headings.emplace_back(h.level, h.text);
+  EXPECT_EQ(headings, (std::vector<std::pair<int, std::string>>{{1, "Results T-Test: y and a"},
+                                                                 {2, "Detailed Results"},
+                                                                 {2, "Bar Plot"},
+                                                                 {2, "Report Summary"},
+                                                                 {1, "Results T-Test: y and b"},
+                                                                 {2, "Detailed Results"},
+                                                                 {2, "Report Summary"}}));
+  // Explanation, result and report are left-aligned paragraphs after their headings.
+  const pugi::xml_node explanation = package.body().child("w:p").next_sibling("w:p");
+  EXPECT_EQ(text_of(explanation), TEST_EXPLANATION.at(TEST_TTEST));
+  EXPECT_STREQ(explanation.child("w:pPr").child("w:jc").attribute("w:val").value(), "left");
+  EXPECT_EQ(text_of(explanation.next_sibling("w:p").next_sibling("w:p")), "Result of T-Test\n");
+  // The picture is 5.5 inches wide.
+  EXPECT_EQ(package.document().select_node("//wp:extent").node().attribute("cx").as_llong(), 5029200);
+}
+
+TEST_F(ExporterTest, HeadingsNameEveryVariableOfTheAnalysis) {
+  auto two_way = analysis(TEST_TWOAWAYANOVA, variable("f1"));
+  two_way->v3 = AnalysisItem(variable("f2"));
+  auto partial = analysis(TEST_PARTIALPEARSON, variable("x"));
+  partial->v3 = AnalysisItem(std::vector<StatvarPtr>{variable("c1"), variable("c2")});
+  auto regression = analysis(TEST_MULTIPLELINEARREG, std::vector<StatvarPtr>{variable("p1"), variable("p2")});
+  regression->v3 = AnalysisItem(variable("ignored"));
+  const DocxPackage package = export_one({two_way, partial, regression});
+  EXPECT_EQ(heading_texts(package, 1),
+            (std::vector<std::string>{"Results Two-Way ANOVA (Analysis of Variance): y and f1, f2",
+                                      "Results Partial Pearson Correlation Test: y and x, c1,c2",
+                                      "Results Multiple Linear Regression: y and p1,p2"}));
+}
+
+TEST_F(ExporterTest, ContingencyTableGetsRowAndColumnSums) {
+  auto chi = analysis(TEST_CHISQUARE, variable("group"));
+  chi->contingency_table = table_of({"x", "z"}, {{std::string("f"), {int64_t{3}, int64_t{5}}},
+                                                 {std::string("m"), {int64_t{2}, int64_t{7}}}});
+  const DocxPackage package = export_one({chi});
+  ASSERT_EQ(package.tables().size(), 1u);
+  EXPECT_EQ(table_texts(package.tables()[0]), (std::vector<std::vector<std::string>>{{"Group", "x", "z", "Sum"},
+                                                                                    {"f", "3", "5", "8"},
+                                                                                    {"m", "2", "7", "9"},
+                                                                                    {"Sum", "5", "12", "17"}}));
+  EXPECT_EQ(heading_texts(package, 2),
+            (std::vector<std::string>{"Detailed Results", "Contingency Table", "Report Summary"}));
+  EXPECT_EQ(chi->contingency_table->column_count(), 2u) << "the analysis keeps its own table";
+}
+
+TEST_F(ExporterTest, PairwiseTablesOneOrByLabelOrNone) {
+  const DataTable pairwise = table_of({"Group 1", "Group 2", "P-Value"},
+                                      {{int64_t{0}, {std::string("a"), std::string("b"), 0.0005}},
+                                       {int64_t{1}, {std::string("a"), std::string("c"), Value()}}});
+  auto one = analysis(TEST_ANOVA, variable("g"));
+  one->pairwise_table = PairwiseTables(pairwise);
+  auto by_label = analysis(TEST_TWOAWAYANOVA, variable("g"));
+  by_label->v3 = AnalysisItem(variable("h"));
+  by_label->pairwise_table =
+      PairwiseTables(std::vector<std::pair<std::string, DataTable>>{{"g", pairwise}, {"g:h", pairwise}});
+  auto none = analysis(TEST_KRUSKALWALLIS, variable("g"));  // not significant: no table to show
+  auto not_pairwise = analysis(TEST_MANNWHITNEYUTEST, variable("g"));
+  const DocxPackage package = export_one({one, by_label, none, not_pairwise});
+
+  std::vector<std::string> sections;
+  for (const Heading& h : package.headings())
+    if (h.text == "Pairwise Comparison Table" || h.text.rfind("Category: ", 0) == 0 || h.level == 1)
+      sections.push_back(h.text);
+  EXPECT_EQ(sections, (std::vector<std::string>{"Results ANOVA (Analysis of Variance): y and g",
+                                                "Pairwise Comparison Table", "Category: y",
+                                                "Results Two-Way ANOVA (Analysis of Variance): y and g, h",
+                                                "Pairwise Comparison Table", "Category: g", "Category: g:h",
+                                                "Results Kruskal-Wallis H Test: y and g", "Pairwise Comparison Table",
+                                                "Results Mann-Whitney U Test: y and g"}));
+  EXPECT_EQ(package.document().select_nodes("//w:t[starts-with(., 'The pairwise table displays p-values')]").size(), 3u);
+
+  ASSERT_EQ(package.tables().size(), 3u);
+  const pugi::xml_node table = package.tables()[0];
+  EXPECT_EQ(table_texts(table), (std::vector<std::vector<std::string>>{{"Group", "Group 1", "Group 2", "P-Value"},
+                                                                      {"0", "a", "b", "0.0"},
+                                                                      {"1", "a", "c", "nan"}}));
+  EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
+  // Headers and row labels: centred, bold, 12 points; values centred and regular.
+  for (const auto& [r, c, emphasised] : {std::tuple{0, 1, true}, std::tuple{1, 0, true}, std::tuple{1, 3, false}}) {
+    const pugi::xml_node p = table_cell(table, r, c).child("w:p");
+    EXPECT_STREQ(p.child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
+    EXPECT_EQ(static_cast<bool>(p.child("w:r").child("w:rPr").child("w:b")), emphasised) << r << "," << c;
+    EXPECT_EQ(p.child("w:r").child("w:rPr").child("w:sz").attribute("w:val").as_int(), emphasised ? 24 : 0);
+  }
+}
+
+TEST_F(ExporterTest, SummaryAndAnovaTablesAreRoundedWithTheirLabelsWhereDue) {
+  auto logistic = analysis(TEST_MULTIPLELOGREG, std::vector<StatvarPtr>{variable("p1")});
+  logistic->summary_table = table_of({"Coef", "P-Value"}, {{std::string("p1"), {1.23456, 0.04049}}});
+  auto ancova = analysis(TEST_ANCOVA, variable("g"));
+  ancova->v3 = AnalysisItem(variable("c"));
+  ancova->anova_analysis = table_of({"sum_sq", "df"}, {{std::string("g"), {10.0005, int64_t{2}}}});
+  const DocxPackage package = export_one({logistic, ancova});
+  EXPECT_EQ(heading_texts(package, 3), (std::vector<std::string>{"Summary:"}));
+  ASSERT_EQ(package.tables().size(), 2u);
+  EXPECT_EQ(table_texts(package.tables()[0]),
+            (std::vector<std::vector<std::string>>{{"Coef", "P-Value"}, {"1.235", "0.04"}}));
+  EXPECT_EQ(table_texts(package.tables()[1]),
+            (std::vector<std::vector<std::string>>{{"Analysis", "sum_sq", "df"}, {"g", "10.0", "2"}}));
+}
+
+TEST_F(ExporterTest, FailuresAreReportedNotThrown) {
+  std::vector<std::string> errors;
+  log::set_sink([&](log::Level level, std::string_view, std::string_view message) {
+    if (level == log::Level::Error) errors.emplace_back(message);
+  });
+  const std::string missing = (dir_ / "no_such_folder").string();
+  const std::string status = exporter().export_statistics_to_docx({analysis(TEST_TTEST, variable("x"))}, counter(), missing);
+  log::set_sink(nullptr);
+  const std::string prefix = "Error Saving files: ";
+  ASSERT_EQ(status.rfind(prefix, 0), 0u) << status;
+  EXPECT_NE(status.find(missing), std::string::npos) << status;
+  EXPECT_EQ(errors, (std::vector<std::string>{status.substr(prefix.size())}));
+
+  EXPECT_EQ(exporter().export_statistics_to_docx({}, counter(), dir_.string()), "Documents saved in '" + dir_.string() + "'");
+  EXPECT_FALSE(fs::exists(dir_ / "stats_part_1.docx"));
+  EXPECT_EQ(exporter().export_statistics_to_docx({analysis(TEST_TTEST, variable("x"))}, counter(), dir_.string(), 0)
+                .rfind(prefix, 0),
+            0u);
+  auto never_run = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variable("a"), variable("b")});
+  EXPECT_EQ(exporter().export_statistics_to_docx({never_run}, counter(), dir_.string()).rfind(prefix, 0), 0u);
+}
+
+TEST_F(ExporterTest, DescriptivesSummaryTableBesideTheFigure) {
+  const Figure figure = tiny_figure();
+  const std::vector<DescriptiveEntry> entries{{"age", {{"N Entries", "120"}, {"Mean ± SD", "48.750 ± 17.112"}}, &figure},
+                                              {"city", {{"N Entries", "118"}}, nullptr}};
+  const std::string path = (dir_ / "descriptives.docx").string();
+  EXPECT_EQ(exporter().export_descriptive_data(entries, counter(), path), "Document saved as " + path);
+  EXPECT_EQ(tokens_, 4);
+  EXPECT_FALSE(temp_images_left());
+
+  const DocxPackage package(path);
+  const pugi::xml_node section = package.body().child("w:sectPr");
+  EXPECT_STREQ(section.child("w:pgSz").attribute("w:orient").value(), "landscape");
+  EXPECT_EQ(section.child("w:pgSz").attribute("w:w").as_int(), 15840);
+  EXPECT_EQ(section.child("w:pgMar").attribute("w:left").as_int(), 720);
+  const auto styles = testing::parse_xml(package.entries().at("word/styles.xml").data);
+  EXPECT_STREQ(styles.select_node("//w:style[@w:styleId='Normal']/w:rPr/w:rFonts").node().attribute("w:ascii").value(),
+               "Times New Roman");
+
+  const auto headings = package.headings();
+  ASSERT_EQ(headings.size(), 3u);
+  EXPECT_EQ(headings[0].text, "Descriptives");
+  EXPECT_EQ(headings[1].text, "Variable: age");
+  EXPECT_EQ(headings[2].level, 2);
+  const pugi::xml_node variable_heading = package.document().select_node("//w:p[w:r/w:t='Variable: age']").node();
+  EXPECT_STREQ(variable_heading.child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
+  EXPECT_EQ(variable_heading.child("w:r").child("w:rPr").child("w:sz").attribute("w:val").as_int(), 30);
+
+  const auto layouts = package.tables();
+  ASSERT_EQ(layouts.size(), 2u);
+  const pugi::xml_node summary = table_cell(layouts[0], 0, 0).child("w:tbl");
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(table_texts(summary), (std::vector<std::vector<std::string>>{
+                                      {"Metric", "Value"}, {"N Entries", "120"}, {"Mean ± SD", "48.750 ± 17.112"}}));
+  EXPECT_TRUE(table_cell(summary, 0, 1).select_node("w:p/w:r/w:rPr/w:b"));
+  EXPECT_EQ(table_cell(summary, 0, 1).select_node("w:tcPr/w:tcBorders/w:bottom").node().attribute("w:sz").as_int(), 12);
+  EXPECT_TRUE(table_cell(summary, 1, 0).select_node("w:p/w:r/w:rPr/w:i"));
+  EXPECT_FALSE(table_cell(summary, 1, 1).select_node("w:p/w:r/w:rPr/w:i"));
+  EXPECT_EQ(summary.select_node("w:tblPr/w:tblBorders/w:left").node().attribute("w:sz").as_int(), 12);
+  EXPECT_EQ(summary.select_node("w:tblPr/w:tblBorders/w:insideV").node().attribute("w:sz").as_int(), 6);
+  EXPECT_FALSE(layouts[0].child("w:tblPr").child("w:tblStyle")) << "the layout table has the plain default style";
+
+  EXPECT_EQ(table_cell(layouts[0], 0, 1).select_node(".//wp:extent").node().attribute("cx").as_llong(), 4572000);
+  EXPECT_FALSE(table_cell(layouts[1], 0, 1).select_node(".//w:drawing"));
+  EXPECT_STREQ(layouts[1].next_sibling().name(), "w:p");
+}
+
+TEST_F(ExporterTest, DescriptivesOfNoVariablesAndIntoAMissingFolder) {
+  const std::string path = (dir_ / "empty.docx").string();
+  EXPECT_EQ(exporter().export_descriptive_data({}, counter(), path), "Document saved as " + path);
+  const DocxPackage package(path);
+  ASSERT_EQ(package.headings().size(), 1u);
+  EXPECT_EQ(package.headings()[0].text, "Descriptives");
+  EXPECT_TRUE(package.tables().empty());
+
+  const std::string missing = (dir_ / "no_such_folder" / "d.docx").string();
+  const std::string status = exporter().export_descriptive_data({}, counter(), missing);
+  EXPECT_EQ(status.rfind("Error Saving file: ", 0), 0u) << status;
+  EXPECT_NE(status.find(missing), std::string::npos) << status;
+}
+
+}  // namespace
+}  // namespace morvane
