@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "test_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,8 +29,7 @@ std::string read_all(FILE* file) {
   return out;
 }
 
-CliRun run_cli(const std::string& args) {
-  const fs::path errors = fs::temp_directory_path() / "morvane_cli_project_errors.txt";
+CliRun run_cli(const std::string& args, const fs::path& errors) {
   const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>" + errors.string();
   FILE* pipe = popen(command.c_str(), "r");
   const std::string out = read_all(pipe);
@@ -44,17 +45,16 @@ CliRun run_cli(const std::string& args) {
 
 class CliProject : public ::testing::Test {
  protected:
-  void SetUp() override { fs::create_directories(folder); }
-  void TearDown() override { fs::remove_all(folder); }
-  fs::path folder = fs::temp_directory_path() / "morvane_cli_project";
+  CliRun run(const std::string& args) const { return run_cli(args, folder / "errors.txt"); }
+  morvane::testing::TestFolder folder;
   std::string project = (folder / "sample.tavrel").string();
 };
 
 TEST_F(CliProject, RestoresWhatQuickSaved) {
-  const auto quick = run_cli("quick " + kSample + " --width 800 --project " + project);
+  const auto quick = run("quick " + kSample + " --width 800 --project " + project);
   ASSERT_EQ(quick.status, 0) << quick.output;
-  const auto described = run_cli("describe " + kSample);
-  const auto opened = run_cli("project " + project);
+  const auto described = run("describe " + kSample);
+  const auto opened = run("project " + project);
   ASSERT_EQ(opened.status, 0) << opened.output;
   const auto& state = opened.output;
 
@@ -69,12 +69,12 @@ TEST_F(CliProject, RestoresWhatQuickSaved) {
 }
 
 TEST_F(CliProject, ReportsFilesItCannotOpenOrWrite) {
-  const auto not_a_project = run_cli("project " + kSample);
+  const auto not_a_project = run("project " + kSample);
   EXPECT_NE(not_a_project.status, 0);
   EXPECT_EQ(not_a_project.output["error"]["title"], "Error Loading Project");
   EXPECT_EQ(not_a_project.output["error"]["message"], "The project file cannot be read: it is not a gzip stream.");
 
-  const auto unwritable = run_cli("quick " + kSample + " --project " + (folder / "missing" / "x.tavrel").string());
+  const auto unwritable = run("quick " + kSample + " --project " + (folder / "missing" / "x.tavrel").string());
   EXPECT_NE(unwritable.status, 0);
   EXPECT_EQ(unwritable.output["error"]["title"], "Error Saving Project");
 }

@@ -9,6 +9,7 @@
 #include "data/fileloader.h"
 #include "project/project_file.h"
 #include "same_content.h"
+#include "test_folder.h"
 
 namespace morvane::testing {
 namespace {
@@ -41,10 +42,10 @@ class SampleProject : public ::testing::Test {
     save_project_file(*saved, path);
     loaded = load_project_file(path);
   }
-  void TearDown() override { std::filesystem::remove(path); }
 
   static inline ProjectState* saved = nullptr;
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "morvane_sample_project.tavrel";
+  TestFolder folder;
+  std::filesystem::path path = folder / "sample.tavrel";
   ProjectState loaded;
 };
 

@@ -9,6 +9,7 @@
 
 #include "project/project_file.h"
 #include "sample_state.h"
+#include "test_folder.h"
 
 namespace morvane::testing {
 namespace {
@@ -18,12 +19,9 @@ namespace fs = std::filesystem;
 class SaveFailure : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
     save_project_file(previous, target);
     previous_bytes = file_bytes(target);
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   static std::vector<uint8_t> file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -33,7 +31,7 @@ class SaveFailure : public ::testing::Test {
   // The previous project is still there, whole, and nothing else is.
   void expect_previous_intact() const {
     EXPECT_EQ(file_bytes(target), previous_bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(load_project_file(target).variables.size(), previous.variables.size());
   }
 
@@ -47,7 +45,7 @@ class SaveFailure : public ::testing::Test {
     }
   }
 
-  fs::path folder = fs::temp_directory_path() / "morvane_save_failure";
+  TestFolder folder;
   fs::path target = folder / "work.tavrel";
   ProjectState previous = sample_state().state;
   std::vector<uint8_t> previous_bytes;
@@ -95,7 +93,7 @@ TEST_F(SaveFailure, ASuccessfulSaveReplacesThePreviousFile) {
   save_project_file(other, target);
   EXPECT_NE(file_bytes(target), previous_bytes);
   EXPECT_TRUE(load_project_file(target).gen_cstat);
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 TEST(OpenFailure, AMissingFileIsNamed) {
