@@ -15,6 +15,7 @@ int run_quick(const Args& args);
 int run_render(const Args& args);
 int run_gallery(const Args& args);
 int run_project(const Args& args);
+int run_run(const Args& args);
 
 // Sub-command name to its function.
 inline const std::map<std::string, Command>& command_table() {
@@ -25,6 +26,7 @@ inline const std::map<std::string, Command>& command_table() {
       {"render", run_render},
       {"gallery", run_gallery},
       {"project", run_project},
+      {"run", run_run},
   };
   return table;
 }

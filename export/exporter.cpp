@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <QCoreApplication>
+#include <mutex>
 #include <stdexcept>
 
 #include "app/log.h"
@@ -27,6 +28,13 @@ void render_png(const Figure& figure, const fs::path& path, double scale) {
   // Fonts belong to the application object, which only the program's main thread may create.
   if (!QCoreApplication::instance()) throw std::runtime_error("figures cannot be drawn before the application starts");
   render::render_to_file(figure, path.string(), scale);
+}
+
+// Results exports of several views may run at once and share the image names plot_{i}.png: one
+// chunk at a time writes, inserts and deletes them.
+std::mutex& chunk_images_mutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 void remove_file(const std::string& path) {
@@ -87,6 +95,7 @@ std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveE
 
 void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path,
                                const ProgressPost& queue) const {
+  const std::lock_guard lock(chunk_images_mutex());
   run_on_pool(chunk.size(), image_worker_count(), [&](size_t i) {
     StatAnalysis& analysis = *chunk[i];
     // A path left by an earlier export points at a deleted file.

@@ -188,6 +188,7 @@ std::vector<GalleryEntry> gallery_entries() {
   const Column xs = Column::from_doubles(x), ys = Column::from_doubles(y);
   out.push_back({"scatter_plot_with_line", "with_missing",
                  [=] { return PLotDesigner::scatter_plot_with_line(xs, "Hours", ys, "Score", ANALYSIS_SIZE); }});
+  add_analysis_figures(out);
   return out;
 }
 

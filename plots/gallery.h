@@ -21,4 +21,7 @@ struct GalleryEntry {
 
 std::vector<GalleryEntry> gallery_entries();
 
+// The figures of the analyses with more than two variables and of survival analysis.
+void add_analysis_figures(std::vector<GalleryEntry>& out);
+
 }  // namespace morvane

@@ -6,12 +6,14 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/column.h"
 #include "data/data_table.h"
 #include "plots/figure.h"
 #include "plots/plot_types.h"
 #include "stats/statistical_functions/group_statistics.h"
+#include "stats/statistical_functions/survival_analysis.h"
 
 namespace morvane {
 
@@ -63,6 +65,29 @@ class PLotDesigner {
   // Two measured columns, rows paired by row label.
   static TypedFigure scatter_plot_with_line(const Column& x, const std::string& x_name, const Column& y,
                                             const std::string& y_name, FigureSize size);
+
+  // Two-factor group statistics rows: (first factor value, second factor value) of a two-way
+  // ANOVA, or (factor name, level) of a multi-factor test.
+  static TypedFigure group_bar_plot_means(const std::string& first_name, const std::string& second_name,
+                                          const std::string& measured_name, const GroupStatistics2& rows,
+                                          FigureSize size);
+  static TypedFigure mean_bar_groups(const std::vector<std::string>& factor_names, const std::string& measured_name,
+                                     const GroupStatistics2& rows, FigureSize size);
+
+  // A group, a dependent and a covariate column, rows paired by row label.
+  static TypedFigure group_scatter_plot(const Column& group, const std::string& group_name, const Column& dependent,
+                                        const std::string& dependent_name, const Column& covariate,
+                                        const std::string& covariate_name, FigureSize size);
+
+  // An outcome and its predictors, rows paired by row label: one panel per predictor with
+  // the model's prediction while the other predictors stay at a typical value.
+  static TypedFigure multi_regression_scatter_plot(const Column& outcome, const std::string& outcome_name,
+                                                   const std::vector<Column>& predictors,
+                                                   const std::vector<std::string>& predictor_names, FigureSize size);
+
+  // The fitted survival curves by group, the curve of all subjects last.
+  static TypedFigure kaplan_meier_plot(const FittedCurves& curves, FigureSize size = {600, 400});
+  static TypedFigure kaplan_meier_reverse_plot(const FittedCurves& curves, FigureSize size = {600, 400});
 };
 
 }  // namespace morvane

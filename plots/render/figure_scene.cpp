@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "plots/render/annotations.h"
 #include "plots/render/bar_artist.h"
 #include "plots/render/box_artist.h"
 #include "plots/render/color.h"
@@ -323,6 +324,10 @@ void FigureScene::paint(QPainter& painter) const {
     }
   }
   for (const auto& [id, axis] : axes_) paint_axis(painter, axis, decor_.at(id), anchor_line(axis));
+  paint_annotations(painter, layout_, font_, plot_, [this](const std::string& id, const Json& value) {
+    const Axis* on = axis(id);
+    return on ? on->pixel(on->coordinate(value)) : std::nan("");
+  });
   for (const PieArtist& pie : pies_) pie.paint(painter, plot_);
   if (legend_) legend_->paint(painter, legend_->place(plot_, paper));
   paint_title(painter);

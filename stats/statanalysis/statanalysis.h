@@ -61,6 +61,12 @@ class StatAnalysis {
   // sets result_text to "An unknown error occurred." and is logged.
   bool compile(double width, double aspect_ratio);
 
+  // Runs the test of the given name text on the items in their role order (see
+  // test_roles.h) and, when it succeeds, builds its figure; the test's success flag, or
+  // nothing for a name outside the catalogue. Never throws: an unforeseen failure is logged
+  // and gives false, leaving the result text as the branch had left it.
+  std::optional<bool> run_specifc_test(const std::string& test, double width, double aspect_ratio);
+
   // The figure height for a width: width x aspect ratio, truncated toward zero.
   static int figure_height(double width, double aspect_ratio);
 

@@ -12,13 +12,13 @@
 namespace morvane {
 
 // Tukey tables under their labels, in the order they are shown.
-using PairwiseTables = std::vector<std::pair<std::string, DataTable>>;
+using LabelledPairwiseTables = std::vector<std::pair<std::string, DataTable>>;
 
 struct FactorialResult : TestResult {
   std::optional<GroupStatistics> group_statistics;    // ANCOVA: one row per group
   std::optional<GroupStatistics2> group_statistics2;  // two-way and multi-factor ANOVA
   std::optional<DataTable> pairwise_table;            // ANCOVA, only when the group effect is significant
-  std::optional<PairwiseTables> pairwise_tables;      // two-way and multi-factor ANOVA; empty when nothing is significant
+  std::optional<LabelledPairwiseTables> pairwise_tables;      // two-way and multi-factor ANOVA; empty when nothing is significant
   std::optional<std::string> pairwise_title;
   std::optional<DataTable> anova_table;
 };

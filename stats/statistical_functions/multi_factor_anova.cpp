@@ -65,7 +65,7 @@ FactorialResult manova_analysis(const std::vector<Column>& factors, const std::v
   const AnovaTable anova = type2_anova(model);
   const bool significant = any_significant(anova);
 
-  PairwiseTables tables;
+  LabelledPairwiseTables tables;
   if (significant) {
     for (size_t f = 0; f < names.size(); ++f) add_overall_table(tables, data, f, names);
     for (size_t s = 0; s < names.size(); ++s)

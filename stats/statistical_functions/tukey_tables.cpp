@@ -33,13 +33,13 @@ DataTable tukey_table(const FactorData& data, size_t f, const std::vector<size_t
   return result;
 }
 
-void add_overall_table(PairwiseTables& tables, const FactorData& data, size_t f, const std::vector<std::string>& names) {
+void add_overall_table(LabelledPairwiseTables& tables, const FactorData& data, size_t f, const std::vector<std::string>& names) {
   std::vector<size_t> all(data.outcome.size());
   std::iota(all.begin(), all.end(), size_t{0});
   tables.emplace_back(names.at(f), tukey_table(data, f, all));
 }
 
-void add_within_tables(PairwiseTables& tables, const FactorData& data, size_t g, size_t s,
+void add_within_tables(LabelledPairwiseTables& tables, const FactorData& data, size_t g, size_t s,
                        const std::vector<std::string>& names) {
   const auto& inner = data.factors[g];
   for (uint32_t level = 0; level < data.factors[s].levels.size(); ++level) {

@@ -63,7 +63,7 @@ FactorialResult two_way_anova_analysis(const Column& factor_a, const std::string
   const AnovaTable anova = type2_anova(model);
   const bool significant = any_significant(anova);
 
-  PairwiseTables tables;
+  LabelledPairwiseTables tables;
   if (significant) {
     add_overall_table(tables, data, 0, names);
     add_overall_table(tables, data, 1, names);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "app/log.h"
 #include "docx_reader.h"
@@ -130,6 +131,33 @@ TEST_F(ExporterTest, SectionsOfAnAnalysisWithFigureAndOneWithout) {
   EXPECT_EQ(text_of(explanation.next_sibling("w:p").next_sibling("w:p")), "Result of T-Test\n");
   // The picture is 5.5 inches wide.
   EXPECT_EQ(package.document().select_node("//wp:extent").node().attribute("cx").as_llong(), 5029200);
+}
+
+TEST_F(ExporterTest, ExportsRunningAtOnceKeepTheirOwnPictures) {
+  // Two views export at once through the same image folder; wide and square figures tell
+  // whose picture landed where.
+  auto export_all = [this](const std::string& folder, const Figure& figure) {
+    std::vector<StatAnalysisPtr> analyses;
+    for (int i = 0; i < 30; ++i) {
+      analyses.push_back(analysis(TEST_TTEST, variable("x")));
+      analyses.back()->figure = figure;
+    }
+    fs::create_directories(dir_ / folder);
+    return exporter().export_statistics_to_docx(analyses, {}, (dir_ / folder).string());
+  };
+  const Figure wide = {{"data", Figure::array()}, {"layout", {{"width", 40}, {"height", 10}}}};
+  const Figure square = {{"data", Figure::array()}, {"layout", {{"width", 20}, {"height", 20}}}};
+  std::string wide_status;
+  std::thread other([&] { wide_status = export_all("wide", wide); });
+  const std::string square_status = export_all("square", square);
+  other.join();
+  ASSERT_EQ(wide_status.rfind("Documents saved", 0), 0u) << wide_status;
+  ASSERT_EQ(square_status.rfind("Documents saved", 0), 0u) << square_status;
+  for (const auto& [folder, ratio] : {std::pair{"wide", 4}, std::pair{"square", 1}}) {
+    const DocxPackage package((dir_ / folder / "stats_part_1.docx").string());
+    for (const auto& extent : package.document().select_nodes("//wp:extent"))
+      EXPECT_EQ(extent.node().attribute("cx").as_llong(), ratio * extent.node().attribute("cy").as_llong()) << folder;
+  }
 }
 
 TEST_F(ExporterTest, HeadingsNameEveryVariableOfTheAnalysis) {

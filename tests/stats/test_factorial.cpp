@@ -89,7 +89,7 @@ void expect_anova(const DataTable& table, const Case& c) {
 
 // The labels of the Tukey map in order, and each table's rows against scipy's tukey_hsd
 // (the tables are rounded to 4 decimals).
-void expect_tukey_map(const PairwiseTables& tables, const Case& c) {
+void expect_tukey_map(const LabelledPairwiseTables& tables, const Case& c) {
   std::vector<std::string> expected_labels;
   std::map<std::string, std::vector<Record>> expected;
   for (const Record& r : c.all("tukey")) {

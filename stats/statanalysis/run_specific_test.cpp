@@ -1,0 +1,304 @@
+// Running a test chosen by its name text on items given in role order: one branch per test,
+// found through a table from the name text to the branch and the items it takes.
+
+#include <cxxabi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
+
+#include "app/log.h"
+#include "plots/plot_designer.h"
+#include "stats/statanalysis/kmf_dict.h"
+#include "stats/statanalysis/statanalysis.h"
+#include "stats/statanalysis/test_roles.h"
+#include "stats/statistical_functions/anova_analysis.h"
+#include "stats/statistical_functions/chi_squared_analysis.h"
+#include "stats/statistical_functions/correlations.h"
+#include "stats/statistical_functions/factorial_anova.h"
+#include "stats/statistical_functions/friedman_analysis.h"
+#include "stats/statistical_functions/kruskal_wallis_analysis.h"
+#include "stats/statistical_functions/linear_regression.h"
+#include "stats/statistical_functions/paired_tests.h"
+#include "stats/statistical_functions/partial_correlations.h"
+#include "stats/statistical_functions/repeated_measures.h"
+#include "stats/statistical_functions/survival_analysis.h"
+#include "stats/statistical_functions/two_group.h"
+
+namespace morvane {
+namespace {
+
+std::string item_text(size_t k) { return "Item " + std::to_string(k + 1) + " of the analysis"; }
+
+// Copies an optional test value into an analysis field, clearing the field when the test
+// returned none, so that a field's presence always tells what the last run produced.
+template <class Field, class Value>
+void assign(std::optional<Field>& field, const std::optional<Value>& value) {
+  if (value) field = Field(*value);
+  else field.reset();
+}
+
+// One run of a branch: the analysis with its items, and the figure size.
+struct Run {
+  StatAnalysis& analysis;
+  FigureSize size;
+
+  const AnalysisItem& item(size_t k) const {
+    if (k >= analysis.statvars.size()) throw std::invalid_argument(item_text(k) + " is missing.");
+    return analysis.statvars[k];
+  }
+
+  const Statvar& variable(size_t k) const {
+    const auto* v = std::get_if<StatvarPtr>(&item(k));
+    if (!v || !*v) throw std::invalid_argument(item_text(k) + " must be a variable.");
+    return **v;
+  }
+
+  const std::vector<StatvarPtr>& list(size_t k) const {
+    const auto* list = std::get_if<std::vector<StatvarPtr>>(&item(k));
+    if (!list) throw std::invalid_argument(item_text(k) + " must be a list of variables.");
+    return *list;
+  }
+
+  // The optional number of comparisons of the paired tests.
+  std::optional<int> comparisons(size_t k) const {
+    if (k >= analysis.statvars.size()) return std::nullopt;
+    const auto* number = std::get_if<double>(&analysis.statvars[k]);
+    if (!number || *number != std::trunc(*number))
+      throw std::invalid_argument(item_text(k) + " must be a whole number of comparisons.");
+    return static_cast<int>(*number);
+  }
+
+  // The third item kept as `v3`, read before the test runs.
+  void keep_third() { analysis.v3 = item(2); }
+
+  void store(const TestResult& r) {
+    analysis.success = r.success;
+    analysis.result_text = r.result_text;
+    analysis.report_text = r.report_text;
+    analysis.sig_p = r.significant;
+  }
+
+  void store_pairwise(const KGroupResult& r) {
+    assign(analysis.pairwise_table, r.pairwise_table);
+    analysis.pairwise_test = r.pairwise_title;
+  }
+
+  void store_factorial(const FactorialResult& r) {
+    store(r);
+    if (r.group_statistics) assign(analysis.group_statistics, r.group_statistics);
+    else assign(analysis.group_statistics, r.group_statistics2);
+    if (r.pairwise_table) assign(analysis.pairwise_table, r.pairwise_table);
+    else assign(analysis.pairwise_table, r.pairwise_tables);
+    analysis.pairwise_test = r.pairwise_title;
+    analysis.anova_analysis = r.anova_table;
+  }
+
+  void draw(TypedFigure built) {
+    analysis.figure = std::move(built.figure);
+    analysis.fig_type = std::move(built.fig_type);
+  }
+
+  const GroupStatistics& group_rows() const { return std::get<GroupStatistics>(*analysis.group_statistics); }
+};
+
+std::vector<Column> columns_of(const std::vector<StatvarPtr>& list) {
+  std::vector<Column> out;
+  out.reserve(list.size());
+  for (const auto& v : list) out.push_back(v->data);
+  return out;
+}
+
+std::vector<std::string> names_of(const std::vector<StatvarPtr>& list) {
+  std::vector<std::string> out;
+  out.reserve(list.size());
+  for (const auto& v : list) out.push_back(v->name);
+  return out;
+}
+
+// Items below: A the first (measurements, outcome), B the second (grouping, repeat, second
+// variable, list of predictors or factors), C the optional third.
+
+bool chi_squared(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  const auto r = chi_squared_analysis(a.data, a.name, b.data, b.name);
+  run.store(r);
+  run.analysis.contingency_table = r.contingency_table;
+  if (r.success) run.draw(PLotDesigner::stack_bar_plot_percent(a.name, b.name, *r.contingency_table, run.size));
+  return r.success;
+}
+
+bool t_test(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  const auto r = t_test_analysis_with_ci(b.data, b.name, a.data, a.name);
+  run.store(r);
+  assign(run.analysis.group_statistics, r.group_statistics);
+  if (!r.success) std::cerr << r.result_text << '\n';
+  else run.draw(PLotDesigner::mean_bar(b.name, a.name, run.group_rows(), run.size));
+  return r.success;
+}
+
+bool paired_t_test(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  const auto r = paired_t_test_analysis_with_ci(b.data, b.name, a.data, a.name, run.comparisons(2));
+  run.store(r);
+  assign(run.analysis.group_statistics, r.group_statistics);
+  if (r.success) run.draw(PLotDesigner::mean_line(b.name, a.name, run.group_rows(), run.size));
+  return r.success;
+}
+
+// Rank tests of groups draw the distributions of A by B.
+bool boxes(Run& run, const Statvar& b, const Statvar& a) {
+  if (run.analysis.success) run.draw(PLotDesigner::multi_boxplot(b.data, b.name, a.data, a.name, run.size));
+  return run.analysis.success;
+}
+
+bool mann_whitney(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  run.store(mann_whitney_analysis(b.data, b.name, a.data, a.name));
+  return boxes(run, b, a);
+}
+
+bool wilcoxon(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  run.store(wilcoxon_analysis(b.data, b.name, a.data, a.name, run.comparisons(2)));
+  return boxes(run, b, a);
+}
+
+// ANOVA-like tests: group statistics, then pairwise comparisons.
+void store_k_groups(Run& run, const KGroupResult& r) {
+  run.store(r);
+  assign(run.analysis.group_statistics, r.group_statistics);
+  run.store_pairwise(r);
+}
+
+bool anova(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  store_k_groups(run, anova_analysis(b.data, b.name, a.data, a.name));
+  if (run.analysis.success) run.draw(PLotDesigner::mean_bar(b.name, a.name, run.group_rows(), run.size));
+  return run.analysis.success;
+}
+
+bool repeated_anova(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  store_k_groups(run, repeated_measures_anova(b.data, b.name, a.data, a.name));
+  if (run.analysis.success) run.draw(PLotDesigner::mean_line(b.name, a.name, run.group_rows(), run.size));
+  return run.analysis.success;
+}
+
+bool friedman(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  store_k_groups(run, friedman_test_analysis(b.data, b.name, a.data, a.name));
+  return boxes(run, b, a);
+}
+
+bool kruskal_wallis(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  const auto r = kruskal_wallis_analysis_with_pairwise(b.data, b.name, a.data, a.name);
+  run.store(r);
+  run.store_pairwise(r);
+  return boxes(run, b, a);
+}
+
+// Correlations and the simple regression take B first; their scatter plot puts A on x.
+template <TestResult (*test)(const Column&, const std::string&, const Column&, const std::string&)>
+bool two_measures(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  run.store(test(b.data, b.name, a.data, a.name));
+  if (run.analysis.success) run.draw(PLotDesigner::scatter_plot_with_line(a.data, a.name, b.data, b.name, run.size));
+  return run.analysis.success;
+}
+
+template <TestResult (*test)(const Column&, const std::string&, const Column&, const std::string&,
+                             const std::vector<Column>&, const std::vector<std::string>&)>
+bool partial_correlation(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1);
+  const auto& covariates = run.list(2);
+  run.keep_third();
+  run.store(test(b.data, b.name, a.data, a.name, columns_of(covariates), names_of(covariates)));
+  if (run.analysis.success) run.draw(PLotDesigner::scatter_plot_with_line(a.data, a.name, b.data, b.name, run.size));
+  return run.analysis.success;
+}
+
+struct Branch {
+  std::vector<ItemRole> roles;
+  bool (*run)(Run&);
+};
+
+constexpr ItemRole kVariable{ItemKind::Variable};
+constexpr ItemRole kList{ItemKind::VariableList};
+constexpr ItemRole kOptionalNumber{ItemKind::Number, false};
+
+const std::map<std::string, Branch>& branches() {
+  static const std::map<std::string, Branch> table{
+      {TEST_CHISQUARE, {{kVariable, kVariable}, chi_squared}},
+      {TEST_TTEST, {{kVariable, kVariable}, t_test}},
+      {TEST_PAIREDTTEST, {{kVariable, kVariable, kOptionalNumber}, paired_t_test}},
+      {TEST_MANNWHITNEYUTEST, {{kVariable, kVariable}, mann_whitney}},
+      {TEST_WILCOXON, {{kVariable, kVariable, kOptionalNumber}, wilcoxon}},
+      {TEST_ANOVA, {{kVariable, kVariable}, anova}},
+      {TEST_REPEATEDANOVA, {{kVariable, kVariable}, repeated_anova}},
+      {TEST_FRIEDMAN, {{kVariable, kVariable}, friedman}},
+      {TEST_KRUSKALWALLIS, {{kVariable, kVariable}, kruskal_wallis}},
+      {TEST_PEARSONCORRELATION, {{kVariable, kVariable}, two_measures<pearson_correlation>}},
+      {TEST_SPEARMANCORRELATION, {{kVariable, kVariable}, two_measures<spearman_correlation>}},
+      {TEST_PARTIALPEARSON, {{kVariable, kVariable, kList}, partial_correlation<pearson_partial_correlation>}},
+      {TEST_PARTIALSPEARMAN, {{kVariable, kVariable, kList}, partial_correlation<spearman_partial_correlation>}},
+      {TEST_SIMPLELINEARREG, {{kVariable, kVariable}, two_measures<simple_linear_regression>}},
+  };
+  return table;
+}
+
+// "{exception type}: {message}": what a caught exception tells of where it came from.
+std::string failure_trace(const std::exception& error) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> demangled(
+      abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), &std::free);
+  return std::string(status == 0 ? demangled.get() : typeid(error).name()) + ": " + error.what();
+}
+
+void log_failure(const std::string& trace) {
+  std::cerr << trace << '\n';
+  log::error("statanalysis", "An error occurred:\n" + trace);
+}
+
+}  // namespace
+
+std::optional<std::vector<ItemRole>> test_item_roles(const std::string& test) {
+  const auto it = branches().find(test);
+  if (it == branches().end()) return std::nullopt;
+  return it->second.roles;
+}
+
+std::string item_kind_text(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Variable: return "a variable";
+    case ItemKind::VariableList: return "a list of variables";
+    case ItemKind::Number: return "a number";
+  }
+  return "";
+}
+
+std::optional<bool> StatAnalysis::run_specifc_test(const std::string& name, double width, double aspect_ratio) {
+  v1 = std::get<StatvarPtr>(statvars[0]);
+  v2 = statvars[1];
+  const auto branch = branches().find(name);
+  if (branch == branches().end()) return std::nullopt;
+  Run run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}};
+  try {
+    const bool succeeded = branch->second.run(run);
+    test = name;
+    return succeeded;
+  } catch (const std::exception& e) {
+    log_failure(failure_trace(e));
+  } catch (...) {
+    log_failure("unknown exception");
+  }
+  return false;
+}
+
+}  // namespace morvane

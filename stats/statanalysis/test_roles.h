@@ -1,0 +1,24 @@
+#pragma once
+// What a chosen test takes: its items in role order, each a variable, a list of variables or
+// a number, and whether it may be left out.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+enum class ItemKind { Variable, VariableList, Number };
+
+struct ItemRole {
+  ItemKind kind;
+  bool required = true;
+};
+
+// The roles of the test with this name text; nothing for a name outside the catalogue.
+std::optional<std::vector<ItemRole>> test_item_roles(const std::string& test);
+
+// "a variable", "a list of variables", "a number".
+std::string item_kind_text(ItemKind kind);
+
+}  // namespace morvane

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+const std::string kTable = std::string(MORVANE_FIXTURES) + "/statanalysis/chosen_tests.csv";
+
+struct Output {
+  int status;
+  nlohmann::json json;
+};
+
+// Runs morvane-cli run on the fixture table; standard error is read in place of standard
+// output when `errors` is set.
+Output run_cli(const std::string& args, bool errors = false) {
+  const std::string command =
+      std::string(MORVANE_CLI) + " run " + kTable + " " + args + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 65536> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WEXITSTATUS(status), nlohmann::json::parse(out)};
+}
+
+}  // namespace
+
+TEST(CliRun, RunsTheChosenTestOnItemsInRoleOrder) {
+  const auto anova = run_cli("--test 'ANOVA (Analysis of Variance)' --item score --item site");
+  ASSERT_EQ(anova.status, 0);
+  const auto& a = anova.json["analysis"];
+  EXPECT_EQ(a["test"], "ANOVA (Analysis of Variance)");
+  EXPECT_EQ(a["items"], nlohmann::json::parse(R"(["score", "site"])"));
+  EXPECT_TRUE(a["success"].get<bool>());
+  EXPECT_EQ(a["fig_type"], "Means Bar");
+  EXPECT_EQ(a["group_statistics"]["data"].size(), 3u);
+  EXPECT_TRUE(a.contains("pairwise_table"));
+  EXPECT_FALSE(a.contains("contingency_table"));
+
+  const auto partial =
+      run_cli("--test 'Partial Spearman Correlation Test' --item score --item age --list baseline,months");
+  ASSERT_EQ(partial.status, 0);
+  EXPECT_EQ(partial.json["analysis"]["items"], nlohmann::json::parse(R"(["score", "age", ["baseline", "months"]])"));
+  EXPECT_EQ(partial.json["analysis"]["fig_type"], "ScatterPlot + Trendline");
+
+  const auto paired = run_cli("--test 'Paired T-Test Analysis' --item score --item visit --number 2");
+  ASSERT_EQ(paired.status, 0);
+  EXPECT_EQ(paired.json["analysis"]["items"][2], 2.0);
+  EXPECT_NE(paired.json["analysis"]["result_text"].get<std::string>().find("(Bonferroni Corrected)"),
+            std::string::npos);
+}
+
+TEST(CliRun, FailedTestIsAResultNotAnError) {
+  const auto out = run_cli("--test 'T-Test' --item score --item site");
+  ASSERT_EQ(out.status, 0);
+  EXPECT_FALSE(out.json["analysis"]["success"].get<bool>());
+  EXPECT_TRUE(out.json["analysis"]["test"].is_null());
+}
+
+TEST(CliRun, BadArgumentsAreClearErrors) {
+  struct Case {
+    std::string args, title, message_part;
+  };
+  const std::vector<Case> cases{
+      {"--test 'T-Test' --item score --item height", "Unknown column", "No column \"height\""},
+      {"--test 'Partial Pearson Correlation Test' --item score --item age --list baseline,nothing", "Unknown column",
+       "No column \"nothing\""},
+      {"--test 'Multiple Logistic Regression' --item responded --list age", "Unknown test",
+       "\"Multiple Logistic Regression\" is not a test name"},
+      {"--test 'Partial Pearson Correlation Test' --item score --item age --item baseline", "Wrong item kind",
+       "Item 3 of \"Partial Pearson Correlation Test\" must be a list of variables (--list A,B,...), not a variable"},
+      {"--test 'Chi-Squared Test' --item sex", "Wrong number of items", "1 given"},
+      {"--test 'Paired T-Test Analysis' --item score --item visit --number two", "Bad number", "\"two\""},
+      {"--item score --item sex", "Usage", "morvane-cli run FILE --test NAME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto out = run_cli(c.args, true);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.json["error"]["title"], c.title);
+    EXPECT_NE(out.json["error"]["message"].get<std::string>().find(c.message_part), std::string::npos)
+        << out.json["error"]["message"];
+  }
+}
