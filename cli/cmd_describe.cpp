@@ -11,18 +11,9 @@
 #include "cli/load_table.h"
 #include "cli/quick_statistics.h"
 #include "cli/report_files.h"
+#include "cli/variable_json.h"
 
 namespace morvane::cli {
-
-namespace {
-
-nlohmann::ordered_json summary_json(const Statvar& v) {
-  auto rows = nlohmann::ordered_json::array();
-  for (const auto& [label, value] : v.get_stats_labels()) rows.push_back({label, value});
-  return rows;
-}
-
-}  // namespace
 
 int run_describe(const Args& args) {
   const auto files = positionals(args);
@@ -30,12 +21,7 @@ int run_describe(const Args& args) {
   const auto described = describe_variables(load_table(files[0]), window_figure_height(args));
   nlohmann::ordered_json out;
   out["variables"] = nlohmann::ordered_json::array();
-  for (const auto& v : described.variables)
-    out["variables"].push_back({{"name", v->name},
-                                {"type", v->type},
-                                {"descriptives", v->descriptives},
-                                {"summary", summary_json(*v)},
-                                {"fig_type", v->fig_type ? nlohmann::ordered_json(*v->fig_type) : nullptr}});
+  for (const auto& v : described.variables) out["variables"].push_back(variable_json(*v));
   out["problems"] = {{"columns", described.problems}, {"variables", described.failed}};
   if (const auto dir = option(args, "--figures"); !dir.empty()) {
     std::vector<std::pair<std::string, const Figure*>> figures;

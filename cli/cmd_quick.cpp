@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/figure_files.h"
 #include "cli/load_table.h"
+#include "cli/quick_project.h"
 #include "cli/quick_statistics.h"
 #include "cli/report_files.h"
 
@@ -34,6 +35,8 @@ int run_quick(const Args& args) {
     }
     write_png_figures(dir, figures);
   }
+  // --project OUT.tavrel: the project the desktop program would save at this point.
+  if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick);
   // --export DIR writes the results documents there.
   if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir);
   std::cout << out.dump() << '\n';

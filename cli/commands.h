@@ -14,6 +14,7 @@ int run_describe(const Args& args);
 int run_quick(const Args& args);
 int run_render(const Args& args);
 int run_gallery(const Args& args);
+int run_project(const Args& args);
 int run_run(const Args& args);
 
 // Sub-command name to its function.
@@ -24,6 +25,7 @@ inline const std::map<std::string, Command>& command_table() {
       {"quick", run_quick},
       {"render", run_render},
       {"gallery", run_gallery},
+      {"project", run_project},
       {"run", run_run},
   };
   return table;

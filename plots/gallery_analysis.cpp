@@ -96,6 +96,18 @@ RegressionSample regression_sample(size_t count) {
   return s;
 }
 
+// The regression sample's income as a yes/no answer (above 3500) or as low, mid and high.
+Column income_classes(const Column& income, bool three) {
+  Column out(ValueKind::Text);
+  for (size_t i = 0; i < income.size(); ++i) {
+    const double v = income.number(i);
+    if (std::isnan(v)) out.append_missing();
+    else if (!three) out.append_text(v > 3500 ? "yes" : "no");
+    else out.append_text(v < 3200 ? "low" : v < 3900 ? "mid" : "high");
+  }
+  return out;
+}
+
 // Two treatments with exponential times, censored at random or at the end of follow-up.
 FittedCurves survival_curves() {
   Draws draw{std::mt19937(47)};
@@ -133,6 +145,18 @@ void add_analysis_figures(std::vector<GalleryEntry>& out) {
                      return PLotDesigner::multi_regression_scatter_plot(s.outcome, "Income", s.predictors, s.names,
                                                                         ANALYSIS_SIZE);
                    }});
+  out.push_back({"multi_logregression_scatter_plot", "3_predictors", [] {
+                   const RegressionSample s = regression_sample(3);
+                   return PLotDesigner::multi_logregression_scatter_plot(income_classes(s.outcome, false),
+                                                                         "High_income", s.predictors, s.names,
+                                                                         ANALYSIS_SIZE);
+                 }});
+  out.push_back({"multi_multilogression_scatter_plot", "4_predictors", [] {
+                   const RegressionSample s = regression_sample(4);
+                   return PLotDesigner::multi_multilogression_scatter_plot(income_classes(s.outcome, true),
+                                                                           "Income_band", s.predictors, s.names,
+                                                                           ANALYSIS_SIZE);
+                 }});
   out.push_back({"kaplan_meier_plot", "two_arms", [] { return PLotDesigner::kaplan_meier_plot(survival_curves()); }});
   out.push_back({"kaplan_meier_reverse_plot", "two_arms",
                  [] { return PLotDesigner::kaplan_meier_reverse_plot(survival_curves()); }});

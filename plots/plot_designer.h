@@ -84,6 +84,17 @@ class PLotDesigner {
   static TypedFigure multi_regression_scatter_plot(const Column& outcome, const std::string& outcome_name,
                                                    const std::vector<Column>& predictors,
                                                    const std::vector<std::string>& predictor_names, FigureSize size);
+  // Probability panels of a logistic regression (the outcome's two values coded 0 and 1) and
+  // of a multinomial one (three or more values coded 0, 1, 2, ... in ascending order). A
+  // wrong number of outcome values throws std::invalid_argument with the message to show.
+  static TypedFigure multi_logregression_scatter_plot(const Column& outcome, const std::string& outcome_name,
+                                                      const std::vector<Column>& predictors,
+                                                      const std::vector<std::string>& predictor_names,
+                                                      FigureSize size);
+  static TypedFigure multi_multilogression_scatter_plot(const Column& outcome, const std::string& outcome_name,
+                                                        const std::vector<Column>& predictors,
+                                                        const std::vector<std::string>& predictor_names,
+                                                        FigureSize size);
 
   // The fitted survival curves by group, the curve of all subjects last.
   static TypedFigure kaplan_meier_plot(const FittedCurves& curves, FigureSize size = {600, 400});

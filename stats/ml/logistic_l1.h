@@ -3,6 +3,9 @@
 // (newGLMNET), minimising ||w||_1 + C Σ log(1 + exp(-y_i (w'x_i + b))) with the intercept
 // fitted as the weight of a constant feature 1, and so penalised, like scikit-learn's
 // liblinear solver. More than two classes give one-vs-rest rows.
+//
+// Debian's LIBLINEAR 2.3 takes no iteration limit: its solver stops after at most 100 Newton
+// iterations (each of at most 1000 coordinate-descent passes) or at the tolerance below.
 
 #include <vector>
 

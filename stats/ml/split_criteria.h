@@ -38,6 +38,10 @@ class GiniCriterion {
     right_squares_ = total_squares_;
   }
   void move_left(int row) { move(static_cast<size_t>(class_[static_cast<size_t>(row)]), weight_[static_cast<size_t>(row)]); }
+  void move_left_if(int row, bool condition) {
+    move(static_cast<size_t>(class_[static_cast<size_t>(row)]), condition ? weight_[static_cast<size_t>(row)] : 0.0);
+  }
+  double left_weight() const { return left_weight_; }
   double proxy() const {
     return left_squares_ / left_weight_ + right_squares_ / (node_weight_ - left_weight_);
   }
@@ -98,11 +102,13 @@ class SquaredErrorCriterion {
   bool pure() const { return lowest_ == highest_; }
 
   void reset_left() { left_weight_ = left_sum_ = 0; }
-  void move_left(int row) {
-    const double w = weight_[static_cast<size_t>(row)];
+  void move_left(int row) { move_left_if(row, true); }
+  void move_left_if(int row, bool condition) {
+    const double w = condition ? weight_[static_cast<size_t>(row)] : 0.0;
     left_weight_ += w;
     left_sum_ += w * y_[static_cast<size_t>(row)];
   }
+  double left_weight() const { return left_weight_; }
   double proxy() const {
     const double right_sum = sum_ - left_sum_;
     return left_sum_ * left_sum_ / left_weight_ + right_sum * right_sum / (node_weight_ - left_weight_);

@@ -5,7 +5,8 @@
 // A node is split when it holds at least two rows and is impure. Its candidate features are
 // drawn in random order until `max_features` of them proved non-constant in the node; the
 // best threshold of each is found from the presorted row lists (columns with many distinct
-// values) or from a histogram of codes (columns with few), and the best split overall wins
+// values), from a histogram of codes (columns with few) or in one pass (0/1 columns), and the
+// best split overall wins
 // (the first found among equals). The rows of the node then are partitioned stably in the row
 // list and in every presorted list, so that each node is a contiguous range in all of them.
 // All buffers are sized once per forest; growing a tree allocates nothing.
@@ -120,9 +121,23 @@ class TreeGrower {
     return true;
   }
 
+  // A 0/1 column has one threshold: move the rows coded 0 left and score once.
+  bool scan_two_values(const Node& node, int f, Split& best) {
+    const std::vector<uint32_t>& code = codes_.code[static_cast<size_t>(f)];
+    criterion_.reset_left();
+    for (int i = node.start; i < node.end; ++i) {
+      const int r = rows_[static_cast<size_t>(i)];
+      criterion_.move_left_if(r, code[static_cast<size_t>(r)] == 0);  // branch-free
+    }
+    if (criterion_.left_weight() == 0 || criterion_.left_weight() == criterion_.weight()) return false;
+    consider(f, 0, best);
+    return true;
+  }
+
   bool scan_histogram(const Node& node, int f, Split& best) {
     const std::vector<uint32_t>& code = codes_.code[static_cast<size_t>(f)];
     const uint32_t bins = codes_.distinct[static_cast<size_t>(f)];
+    if (bins == 2) return scan_two_values(node, f, best);
     criterion_.clear_bins(bins);
     for (int i = node.start; i < node.end; ++i) {
       const int r = rows_[static_cast<size_t>(i)];
@@ -163,10 +178,14 @@ class TreeGrower {
   int stable_partition(int* list, const Node& node) {
     int kept = node.start;
     size_t spilled = 0;
+    // Branch-free: which side a row goes to is unpredictable.
     for (int i = node.start; i < node.end; ++i) {
       const int r = list[i];
-      if (goes_left_[static_cast<size_t>(r)]) list[kept++] = r;
-      else spill_[spilled++] = r;
+      const bool left = goes_left_[static_cast<size_t>(r)];
+      list[kept] = r;
+      spill_[spilled] = r;
+      kept += left;
+      spilled += !left;
     }
     std::copy_n(spill_.begin(), spilled, list + kept);
     return kept;

@@ -23,6 +23,8 @@
 #include "stats/statistical_functions/friedman_analysis.h"
 #include "stats/statistical_functions/kruskal_wallis_analysis.h"
 #include "stats/statistical_functions/linear_regression.h"
+#include "stats/statistical_functions/logistic_regression.h"
+#include "stats/statistical_functions/multinomial_regression.h"
 #include "stats/statistical_functions/paired_tests.h"
 #include "stats/statistical_functions/partial_correlations.h"
 #include "stats/statistical_functions/repeated_measures.h"
@@ -73,6 +75,13 @@ struct Run {
     return static_cast<int>(*number);
   }
 
+  // The third item when it is a variable, else nothing.
+  const Statvar* optional_variable(size_t k) const {
+    if (k >= analysis.statvars.size()) return nullptr;
+    const auto* v = std::get_if<StatvarPtr>(&analysis.statvars[k]);
+    return v ? v->get() : nullptr;
+  }
+
   // The third item kept as `v3`, read before the test runs.
   void keep_third() { analysis.v3 = item(2); }
 
@@ -104,6 +113,7 @@ struct Run {
   }
 
   const GroupStatistics& group_rows() const { return std::get<GroupStatistics>(*analysis.group_statistics); }
+  const GroupStatistics2& factor_rows() const { return std::get<GroupStatistics2>(*analysis.group_statistics); }
 };
 
 std::vector<Column> columns_of(const std::vector<StatvarPtr>& list) {
@@ -224,6 +234,72 @@ bool partial_correlation(Run& run) {
   return run.analysis.success;
 }
 
+// The factorial models: ANOVA tables of linear models with categorical factors.
+bool ancova(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1), &c = run.variable(2);
+  run.keep_third();
+  run.store_factorial(ancova_analysis(b.data, b.name, a.data, a.name, c.data, c.name));
+  if (run.analysis.success)
+    run.draw(PLotDesigner::group_scatter_plot(b.data, b.name, a.data, a.name, c.data, c.name, run.size));
+  return run.analysis.success;
+}
+
+bool two_way_anova(Run& run) {
+  const Statvar &a = run.variable(0), &b = run.variable(1), &c = run.variable(2);
+  run.keep_third();
+  run.store_factorial(two_way_anova_analysis(b.data, b.name, c.data, c.name, a.data, a.name));
+  if (run.analysis.success)
+    run.draw(PLotDesigner::group_bar_plot_means(b.name, c.name, a.name, run.factor_rows(), run.size));
+  return run.analysis.success;
+}
+
+bool manova(Run& run) {
+  const Statvar& a = run.variable(0);
+  const auto& factors = run.list(1);
+  const auto names = names_of(factors);
+  run.store_factorial(manova_analysis(columns_of(factors), names, a.data, a.name));
+  if (run.analysis.success) run.draw(PLotDesigner::mean_bar_groups(names, a.name, run.factor_rows(), run.size));
+  return run.analysis.success;
+}
+
+// Regressions of an outcome on a list of predictors, drawn as one panel per predictor.
+using PredictorFigure = TypedFigure (*)(const Column&, const std::string&, const std::vector<Column>&,
+                                        const std::vector<std::string>&, FigureSize);
+
+void store_coefficients(Run&, const TestResult&) {}
+
+// A failed regression still leaves a coefficient table, empty.
+void store_coefficients(Run& run, const CoefficientTableResult& r) {
+  run.analysis.summary_table = r.summary_table.value_or(DataTable{});
+}
+
+template <class Result,
+          Result (*test)(const Column&, const std::string&, const std::vector<Column>&, const std::vector<std::string>&),
+          PredictorFigure figure>
+bool predictor_model(Run& run) {
+  const Statvar& a = run.variable(0);
+  const auto columns = columns_of(run.list(1));
+  const auto names = names_of(run.list(1));
+  const Result r = test(a.data, a.name, columns, names);
+  run.store(r);
+  store_coefficients(run, r);
+  if (r.success) run.draw(figure(a.data, a.name, columns, names, run.size));
+  return r.success;
+}
+
+// The group, when given, is handed to the test and not kept.
+bool kaplan_meier(Run& run) {
+  const Statvar &time = run.variable(0), &event = run.variable(1);
+  const Statvar* group = run.optional_variable(2);
+  const auto r = group ? kaplan_meier_analysis(time.data, event.data, group->data)
+                       : kaplan_meier_analysis(time.data, event.data);
+  run.store(r);
+  if (r.fitted_curves) run.analysis.kmf_dict = kmf_dict_from_curves(*r.fitted_curves);
+  else run.analysis.kmf_dict.reset();
+  if (r.success) run.draw(PLotDesigner::kaplan_meier_plot(*r.fitted_curves, run.size));
+  return r.success;
+}
+
 struct Branch {
   std::vector<ItemRole> roles;
   bool (*run)(Run&);
@@ -232,6 +308,7 @@ struct Branch {
 constexpr ItemRole kVariable{ItemKind::Variable};
 constexpr ItemRole kList{ItemKind::VariableList};
 constexpr ItemRole kOptionalNumber{ItemKind::Number, false};
+constexpr ItemRole kOptionalVariable{ItemKind::Variable, false};
 
 const std::map<std::string, Branch>& branches() {
   static const std::map<std::string, Branch> table{
@@ -249,6 +326,21 @@ const std::map<std::string, Branch>& branches() {
       {TEST_PARTIALPEARSON, {{kVariable, kVariable, kList}, partial_correlation<pearson_partial_correlation>}},
       {TEST_PARTIALSPEARMAN, {{kVariable, kVariable, kList}, partial_correlation<spearman_partial_correlation>}},
       {TEST_SIMPLELINEARREG, {{kVariable, kVariable}, two_measures<simple_linear_regression>}},
+      {TEST_ANCOVA, {{kVariable, kVariable, kVariable}, ancova}},
+      {TEST_TWOAWAYANOVA, {{kVariable, kVariable, kVariable}, two_way_anova}},
+      {TEST_MANOVA, {{kVariable, kList}, manova}},
+      {TEST_MULTIPLELINEARREG,
+       {{kVariable, kList},
+        predictor_model<TestResult, multiple_linear_regression, PLotDesigner::multi_regression_scatter_plot>}},
+      {TEST_MULTIPLELOGREG,
+       {{kVariable, kList},
+        predictor_model<CoefficientTableResult, multiple_logistic_regression,
+                        PLotDesigner::multi_logregression_scatter_plot>}},
+      {TEST_MULTIPLEMULTINOMREG,
+       {{kVariable, kList},
+        predictor_model<CoefficientTableResult, multiple_multinomial_regression,
+                        PLotDesigner::multi_multilogression_scatter_plot>}},
+      {TEST_KAPLANMEIER, {{kVariable, kVariable, kOptionalVariable}, kaplan_meier}},
   };
   return table;
 }

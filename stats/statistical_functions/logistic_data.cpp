@@ -25,13 +25,14 @@ LogisticData prepare_logistic_data(const Column& outcome, const std::vector<Colu
   out.categories.erase(std::unique(out.categories.begin(), out.categories.end(), value_equal), out.categories.end());
   out.codes.reserve(outcomes.size());
   for (const Value& v : outcomes)
-    out.codes.push_back(
-        static_cast<int>(std::lower_bound(out.categories.begin(), out.categories.end(), v, value_less) -
-                         out.categories.begin()));
+    out.codes.push_back(static_cast<int>(std::lower_bound(out.categories.begin(), out.categories.end(), v, value_less) -
+                                         out.categories.begin()));
 
   for (size_t i = 0; i < predictors.size(); ++i) {
-    if (predictors[i].is_numeric()) out.predictors.push_back(NumericPredictor{names[i], rows.numbers(predictors[i], i + 1)});
-    else out.predictors.push_back(coding(names[i], rows.texts(predictors[i], i + 1)));
+    if (predictors[i].is_numeric())
+      out.predictors.push_back(NumericPredictor{names[i], rows.numbers(predictors[i], i + 1)});
+    else
+      out.predictors.push_back(coding(names[i], rows.texts(predictors[i], i + 1)));
   }
   return out;
 }

@@ -26,7 +26,8 @@ struct LogisticData {
 };
 
 // Builds the categorical term of the predictor `name` from its texts on the kept rows.
-using CategoricalCoding = std::function<CategoricalPredictor(const std::string& name, std::span<const std::string> texts)>;
+using CategoricalCoding =
+    std::function<CategoricalPredictor(const std::string& name, std::span<const std::string> texts)>;
 
 // Throws std::invalid_argument when the predictors and names differ in number or there is no
 // predictor.

@@ -29,8 +29,8 @@ WorkingDesign working_design(const Eigen::MatrixXd& x) {
   const Eigen::MatrixXd r = qr.matrixQR().topRows(k).triangularView<Eigen::Upper>();
   const Eigen::JacobiSVD<Eigen::MatrixXd> svd(r, Eigen::ComputeFullV);
   const Eigen::VectorXd& s = svd.singularValues();
-  const double cutoff = s(0) * static_cast<double>(std::max(x.rows(), x.cols())) *
-                        std::numeric_limits<double>::epsilon();
+  const double cutoff =
+      s(0) * static_cast<double>(std::max(x.rows(), x.cols())) * std::numeric_limits<double>::epsilon();
   out.rank = (s.array() > cutoff).count();
   if (out.rank < x.cols()) {
     out.basis = svd.matrixV().leftCols(out.rank);
@@ -46,9 +46,9 @@ Eigen::MatrixXd floored_inverse(const Eigen::MatrixXd& m) {
   if (m.size() == 0) return m;
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eig(m);
   const Eigen::VectorXd& values = eig.eigenvalues();
-  const double floor = std::max(values.maxCoeff() * static_cast<double>(m.rows()) *
-                                    std::numeric_limits<double>::epsilon(),
-                                std::numeric_limits<double>::min());
+  const double floor =
+      std::max(values.maxCoeff() * static_cast<double>(m.rows()) * std::numeric_limits<double>::epsilon(),
+               std::numeric_limits<double>::min());
   const Eigen::VectorXd inverse = values.cwiseMax(floor).cwiseInverse();
   return eig.eigenvectors() * inverse.asDiagonal() * eig.eigenvectors().transpose();
 }
@@ -91,8 +91,8 @@ class Newton {
       for (int h = 0; h <= kMaxHalvings && !accepted; ++h) {
         if (h > 0) t /= 2;
         evaluate(out.gamma + t * full, trial);
-        accepted = small || (std::isfinite(trial.log_likelihood) &&
-                             trial.log_likelihood >= current.log_likelihood - slack);
+        accepted =
+            small || (std::isfinite(trial.log_likelihood) && trial.log_likelihood >= current.log_likelihood - slack);
       }
       ++out.iterations;
       if (!accepted) break;  // no step gains: the fit stands where it is
@@ -154,17 +154,22 @@ class Newton {
     return Eigen::Map<const Eigen::VectorXd>(g.data(), g.size());
   }
 
-  // The observed information: block (a, b) is Z' diag(p_a (delta_ab - p_b)) Z.
+  // The observed information: block (a, b) is Z' diag(p_a (delta_ab - p_b)) Z. Each block is
+  // symmetric, so only its lower half is computed (half the work of the full product).
   Eigen::MatrixXd information(const Evaluation& e) {
     const Eigen::Index r = z_.cols(), k = classes_;
     Eigen::MatrixXd info(r * (k - 1), r * (k - 1));
     for (Eigen::Index a = 1; a < k; ++a)
       for (Eigen::Index b = a; b < k; ++b) {
-        if (a == b) weighted_ = z_.array().colwise() * (e.p.col(a).array() * e.q.col(a).array());
-        else weighted_ = z_.array().colwise() * -(e.p.col(a).array() * e.p.col(b).array());
-        block_.noalias() = z_.transpose() * weighted_;
+        if (a == b)
+          weighted_ = z_.array().colwise() * (e.p.col(a).array() * e.q.col(a).array());
+        else
+          weighted_ = z_.array().colwise() * -(e.p.col(a).array() * e.p.col(b).array());
+        block_.resize(r, r);
+        block_.triangularView<Eigen::Lower>() = z_.transpose() * weighted_;
+        block_.triangularView<Eigen::StrictlyUpper>() = block_.transpose();
         info.block((a - 1) * r, (b - 1) * r, r, r) = block_;
-        info.block((b - 1) * r, (a - 1) * r, r, r) = block_.transpose();
+        info.block((b - 1) * r, (a - 1) * r, r, r) = block_;
       }
     return info;
   }
@@ -176,8 +181,7 @@ class Newton {
 };
 
 void check_design(const Eigen::MatrixXd& design, Eigen::Index outcome_rows) {
-  if (design.rows() != outcome_rows)
-    throw std::invalid_argument("The outcome and the design matrix differ in length.");
+  if (design.rows() != outcome_rows) throw std::invalid_argument("The outcome and the design matrix differ in length.");
   if (design.rows() == 0) throw std::invalid_argument("A logistic model needs at least one observation.");
   if (design.cols() == 0) throw std::invalid_argument("A logistic model needs at least one design column.");
 }
@@ -232,9 +236,7 @@ LogisticFit fit_logistic(const Eigen::MatrixXd& design, const Eigen::VectorXd& o
 Eigen::VectorXd logistic_probabilities(const Eigen::MatrixXd& design, const Eigen::VectorXd& coefficients) {
   const Eigen::VectorXd eta = design * coefficients;
   // 1 / (1 + e^-eta) for eta >= 0 and e^eta / (1 + e^eta) below: no overflow either way.
-  return eta.unaryExpr([](double v) {
-    return v >= 0 ? 1 / (1 + std::exp(-v)) : std::exp(v) / (1 + std::exp(v));
-  });
+  return eta.unaryExpr([](double v) { return v >= 0 ? 1 / (1 + std::exp(-v)) : std::exp(v) / (1 + std::exp(v)); });
 }
 
 MultinomialFit fit_multinomial(const Eigen::MatrixXd& design, const std::vector<int>& codes, int classes,

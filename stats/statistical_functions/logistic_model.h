@@ -41,8 +41,8 @@ struct LogisticFit {
 
 // `design` includes the intercept column; `outcome01` holds 0 or 1 per row. Throws
 // std::invalid_argument when the lengths differ, there are no rows or an outcome is not 0/1.
-LogisticFit fit_logistic(const Eigen::MatrixXd& design, const Eigen::VectorXd& outcome01,
-                         int max_iterations = 200, double tolerance = 1e-10);
+LogisticFit fit_logistic(const Eigen::MatrixXd& design, const Eigen::VectorXd& outcome01, int max_iterations = 200,
+                         double tolerance = 1e-10);
 
 // P(class 1) per row.
 Eigen::VectorXd logistic_probabilities(const Eigen::MatrixXd& design, const Eigen::VectorXd& coefficients);

@@ -9,6 +9,7 @@
 #include "stats/statistical_functions/logistic_data.h"
 #include "stats/statistical_functions/logistic_model.h"
 #include "stats/statistical_functions/logistic_statistics.h"
+#include "stats/statistical_functions/logistic_wording.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/text_format.h"
 
@@ -30,43 +31,36 @@ struct NamedEstimate {
   WaldEstimate wald;
 };
 
-std::string comma_separated(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
-  return out;
-}
-
 // "logit(p) = (0.5397 × dose) \n + (0.3103 × age) \n + -1.7628": one line per coefficient.
 std::string formula_text(const std::vector<NamedEstimate>& coefficients) {
   std::string pieces;
   for (size_t i = 1; i < coefficients.size(); ++i)
-    pieces += (i > 1 ? " + " : "") + ("(" + text::fixed(coefficients[i].wald.estimate, 4) + " × " +
-                                      coefficients[i].name + ") \n");
+    pieces += (i > 1 ? " + " : "") +
+              ("(" + text::fixed(coefficients[i].wald.estimate, 4) + " × " + coefficients[i].name + ") \n");
   return "logit(p) = " + pieces + " + " + text::fixed(coefficients.at(0).wald.estimate, 4);
 }
 
-// The coefficients by ascending p-value (ties in model order), numbered from 0.
-DataTable coefficient_table(const std::vector<NamedEstimate>& coefficients) {
+// Positions of the coefficients by ascending p-value, ties in model order.
+std::vector<size_t> by_p_value(const std::vector<NamedEstimate>& coefficients) {
   std::vector<size_t> order(coefficients.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return coefficients[a].wald.p_value < coefficients[b].wald.p_value; });
-  DataTable table;
-  table.columns = {"Predictor", "log_odds", "Odds_Ratio", "CI_low", "CI_high", "P-Value", "Significant",
-                   "Effect_Direction"};
-  for (size_t rank = 0; rank < order.size(); ++rank) {
-    const NamedEstimate& c = coefficients[order[rank]];
-    table.add_row(static_cast<int64_t>(rank),
-                  {c.name, c.wald.estimate, std::exp(c.wald.estimate), std::exp(c.wald.ci_low),
-                   std::exp(c.wald.ci_high), c.wald.p_value, is_significant(c.wald.p_value),
-                   effect_direction(c.wald.estimate)});
-  }
-  return table;
+  return order;
 }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
+// The coefficients in the given order, numbered from 0.
+DataTable coefficient_table(const std::vector<NamedEstimate>& coefficients, const std::vector<size_t>& order) {
+  DataTable table;
+  table.columns = {"Predictor", "log_odds", "Odds_Ratio",  "CI_low",
+                   "CI_high",   "P-Value",  "Significant", "Effect_Direction"};
+  for (size_t rank = 0; rank < order.size(); ++rank) {
+    const auto& [name, w] = coefficients[order[rank]];
+    table.add_row(static_cast<int64_t>(rank),
+                  {name, w.estimate, std::exp(w.estimate), std::exp(w.ci_low), std::exp(w.ci_high), w.p_value,
+                   is_significant(w.p_value), effect_direction(w.estimate)});
+  }
+  return table;
 }
 
 CoefficientTableResult logistic_regression(const Column& outcome, const std::string& outcome_name,
@@ -80,19 +74,17 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
   Eigen::VectorXd y(static_cast<Eigen::Index>(data.rows()));
   for (size_t i = 0; i < data.rows(); ++i) y(static_cast<Eigen::Index>(i)) = data.codes[i];
   const LogisticFit fit = fit_logistic(design.matrix(), y, kMaxIterations, kTolerance);
-  const LikelihoodSummary s = likelihood_summary(data.rows(), static_cast<double>(fit.rank - 1), 1,
-                                                 fit.log_likelihood, null_log_likelihood(data.codes, 2));
+  const LikelihoodSummary s = likelihood_summary(data.rows(), static_cast<double>(fit.rank - 1), 1, fit.log_likelihood,
+                                                 null_log_likelihood(data.codes, 2));
   const LikelihoodPower power = likelihood_ratio_power(s.lr, s.n);
 
   std::vector<NamedEstimate> coefficients;
   for (Eigen::Index i = 0; i < fit.coefficients.size(); ++i)
-    coefficients.push_back({design.column_names()[static_cast<size_t>(i)],
-                            wald_estimate(fit.coefficients(i), fit.covariance(i, i))});
-  DataTable table = coefficient_table(coefficients);
-  const std::string best = std::get<std::string>(table.cell(0, "Predictor"));
-  const double best_p = std::get<double>(table.cell(0, "P-Value"));
-  const double best_or = std::get<double>(table.cell(0, "Odds_Ratio"));
-  const std::string direction = std::get<std::string>(table.cell(0, "Effect_Direction"));
+    coefficients.push_back(
+        {design.column_names()[static_cast<size_t>(i)], wald_estimate(fit.coefficients(i), fit.covariance(i, i))});
+  const std::vector<size_t> order = by_p_value(coefficients);
+  const auto& [best, best_wald] = coefficients.at(order.front());  // the intercept may be it
+  const double best_p = best_wald.p_value, best_or = std::exp(best_wald.estimate);
   const std::string formula = formula_text(coefficients);
   const std::string df = text::fixed(s.df_model, 0);
 
@@ -109,12 +101,12 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
       "Coefficients (Log-Odds and Odds Ratios):",
   };
   for (const auto& [name, w] : coefficients)
-    lines.push_back("  " + name + ": log-odds=" + text::fixed(w.estimate, 4) + ", OR=" +
-                    text::fixed(std::exp(w.estimate), 3) + ", 95% CI=[" + text::fixed(std::exp(w.ci_low), 3) +
+    lines.push_back("  " + name + ": log-odds=" + text::fixed(w.estimate, 4) +
+                    ", OR=" + text::fixed(std::exp(w.estimate), 3) + ", 95% CI=[" + text::fixed(std::exp(w.ci_low), 3) +
                     ", " + text::fixed(std::exp(w.ci_high), 3) + "], p=" + text::general(w.p_value, 4));
   lines.insert(lines.end(), {"", "Best Predictor:",
                              best + " (p=" + text::fixed(best_p, 4) + ", OR=" + text::fixed(best_or, 3) + ", " +
-                                 direction + " effect)",
+                                 effect_direction(best_wald.estimate) + " effect)",
                              ""});
   const auto power_lines = power.lines();
   lines.insert(lines.end(), power_lines.begin(), power_lines.end());
@@ -127,12 +119,12 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
       "χ²(" + df + ") = " + text::fixed(s.lr, 2) + ", " + text::short_p_text(s.lr_p) +
           ", Pseudo R² = " + text::fixed(s.pseudo_r2, 2) + ".",
       "The strongest predictor was " + best + " (p=" + text::fixed(best_p, 4) + ", OR=" + text::fixed(best_or, 2) +
-          ", " + lower(direction) + " effect).",
+          ", " + effect_word(best_wald.estimate) + " effect).",
       power.report_sentence(),
   };
 
   auto result = succeeded<CoefficientTableResult>(lines, report, is_significant(s.lr_p));
-  result.summary_table = std::move(table);
+  result.summary_table = coefficient_table(coefficients, order);
   return result;
 }
 

@@ -65,6 +65,4 @@ LikelihoodPower likelihood_ratio_power(double lr, size_t n) {
   return out;
 }
 
-std::string effect_direction(double log_odds) { return log_odds > 0 ? "Positive" : "Negative"; }
-
 }  // namespace morvane

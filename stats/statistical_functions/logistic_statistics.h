@@ -49,7 +49,4 @@ struct LikelihoodPower {
 };
 LikelihoodPower likelihood_ratio_power(double lr, size_t n);
 
-// "Positive" when the log-odds are above 0, else "Negative" (0 included).
-std::string effect_direction(double log_odds);
-
 }  // namespace morvane

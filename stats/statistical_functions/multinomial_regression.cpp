@@ -10,6 +10,7 @@
 #include "stats/statistical_functions/logistic_data.h"
 #include "stats/statistical_functions/logistic_model.h"
 #include "stats/statistical_functions/logistic_statistics.h"
+#include "stats/statistical_functions/logistic_wording.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/text_format.h"
 
@@ -35,15 +36,14 @@ Value number_or_missing(double x) { return std::isnan(x) ? Value(Missing{}) : Va
 
 DataTable coefficient_table(const std::vector<CategoryEstimate>& rows) {
   DataTable table;
-  table.columns = {"Category", "Predictor", "log_odds", "Odds_Ratio", "CI_low", "CI_high", "P-Value", "Significant",
-                   "Effect_Direction"};
+  table.columns = {"Category", "Predictor", "log_odds",    "Odds_Ratio",      "CI_low",
+                   "CI_high",  "P-Value",   "Significant", "Effect_Direction"};
   int64_t index = 0;
   for (const auto& r : rows) {
     const double b = r.wald.estimate;
     table.add_row(index++, {r.category, r.name, number_or_missing(b), number_or_missing(std::exp(b)),
                             number_or_missing(std::exp(r.wald.ci_low)), number_or_missing(std::exp(r.wald.ci_high)),
-                            number_or_missing(r.wald.p_value), is_significant(r.wald.p_value),
-                            effect_direction(b)});
+                            number_or_missing(r.wald.p_value), is_significant(r.wald.p_value), effect_direction(b)});
   }
   return table;
 }
@@ -54,17 +54,6 @@ std::optional<size_t> best_row(const std::vector<CategoryEstimate>& rows) {
   for (size_t i = 0; i < rows.size(); ++i)
     if (!std::isnan(rows[i].wald.p_value) && (!best || rows[i].wald.p_value < rows[*best].wald.p_value)) best = i;
   return best;
-}
-
-std::string comma_separated(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
-  return out;
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 CoefficientTableResult multinomial_regression(const Column& outcome, const std::string& outcome_name,
@@ -114,22 +103,21 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
   std::string best_sentence;
   if (best) {
     const CategoryEstimate& b = rows[*best];
-    const std::string direction = effect_direction(b.wald.estimate);
     lines.insert(lines.end(), {"", "Best Predictor:",
                                b.name + " (Category: " + to_text(b.category) + ", p=" + text::fixed(b.wald.p_value, 4) +
-                                   ", OR=" + text::fixed(std::exp(b.wald.estimate), 3) + ", " + direction +
-                                   " effect)"});
+                                   ", OR=" + text::fixed(std::exp(b.wald.estimate), 3) + ", " +
+                                   effect_direction(b.wald.estimate) + " effect)"});
     best_sentence = "The strongest predictor was " + b.name + " for category '" + to_text(b.category) +
                     "' (p=" + text::fixed(b.wald.p_value, 4) + ", OR=" + text::fixed(std::exp(b.wald.estimate), 2) +
-                    ", " + lower(direction) + " effect).";
+                    ", " + effect_word(b.wald.estimate) + " effect).";
   }
   lines.insert(lines.end(), {"", "Coefficients (by category):"});
   for (Eigen::Index k = 0; k + 1 < classes; ++k) {
     lines.insert(lines.end(), {"", "Category: " + to_text(data.categories[static_cast<size_t>(k + 1)])});
     for (Eigen::Index j = 0; j < p; ++j) {
       const CategoryEstimate& r = rows[static_cast<size_t>(j * (classes - 1) + k)];
-      lines.push_back("  " + r.name + ": log-odds=" + text::fixed(r.wald.estimate, 4) + ", OR=" +
-                      text::fixed(std::exp(r.wald.estimate), 3) + ", p=" + text::general(r.wald.p_value, 4));
+      lines.push_back("  " + r.name + ": log-odds=" + text::fixed(r.wald.estimate, 4) +
+                      ", OR=" + text::fixed(std::exp(r.wald.estimate), 3) + ", p=" + text::general(r.wald.p_value, 4));
     }
   }
   lines.emplace_back();

@@ -307,3 +307,86 @@ TEST(KaplanMeierFigures, TheReversedCurveRisesFromZero) {
   const std::vector<double> crosses = numbers(trace(f, 2)["y"]);
   EXPECT_DOUBLE_EQ(crosses[0], 1 - placebo.survival_at(3));
 }
+
+TEST(LogisticFigure, ProbabilitiesMatchStatsmodelsWithTextOutcomeCodedInOrder) {
+  const Json& ref = model_reference()["logistic"];
+  const ModelCase c = model_case(ref, "Answer");
+  const TypedFigure f = PLotDesigner::multi_logregression_scatter_plot(c.outcome, "Answer", c.predictors, c.names, SIZE);
+  EXPECT_EQ(f.fig_type, "Multi-Logistic-Regression Scatter");
+  EXPECT_EQ(layout(f)["title"]["text"], "Logistic Regression Probability Plots: Answer vs Predictors");
+  ASSERT_EQ(names_of(f), (std::vector<std::string>{"Score data", "Score fit", "Clinic predicted"}));
+
+  // no = 0, yes = 1, on the rows with a score.
+  std::vector<double> codes;
+  const Json& answers = ref["columns"]["Answer"];
+  for (size_t r = 0; r < answers.size(); ++r)
+    if (!ref["columns"]["Score"][r].is_null()) codes.push_back(answers[r] == "yes" ? 1 : 0);
+  EXPECT_EQ(numbers(trace(f, 0)["y"]), codes);
+  EXPECT_EQ(trace(f, 0)["marker"], Json({{"size", 6}, {"opacity", 0.5}}));
+
+  expect_close(numbers(trace(f, 1)["x"]), numbers(ref["panels"]["Score"]["points"]), 1e-12);
+  expect_close(numbers(trace(f, 1)["y"]), numbers(ref["panels"]["Score"]["predicted"]), 1e-6);
+  const Json& bars = trace(f, 2);
+  EXPECT_EQ(bars["x"], ref["panels"]["Clinic"]["points"]);
+  expect_close(numbers(bars["y"]), numbers(ref["panels"]["Clinic"]["predicted"]), 1e-6);
+  EXPECT_EQ(bars["marker"]["line"], Json({{"color", "black"}, {"width", 1}}));
+  EXPECT_EQ(bars["xaxis"], "x2");
+  EXPECT_EQ(layout(f)["xaxis2"]["categoryarray"], ref["panels"]["Clinic"]["points"]);
+  for (const char* axis : {"yaxis", "yaxis2"}) {
+    EXPECT_EQ(layout(f)[axis]["title"]["text"], "Predicted Probability");
+    EXPECT_EQ(layout(f)[axis]["range"], Json({0, 1}));
+    EXPECT_TRUE(layout(f)[axis]["showgrid"].get<bool>());
+  }
+  EXPECT_FALSE(layout(f)["xaxis2"]["showgrid"].get<bool>());
+  EXPECT_EQ(layout(f)["xaxis"]["title"]["text"], "Score");
+  EXPECT_FALSE(layout(f).contains("annotations"));
+}
+
+TEST(LogisticFigure, AnOutcomeWithoutExactlyTwoValuesFailsWithTheBinaryMessage) {
+  const Column score = Column::from_doubles({1, 2, 3, 4, 5, 6});
+  const auto message_for = [&](const Column& outcome) {
+    try {
+      PLotDesigner::multi_logregression_scatter_plot(outcome, "Y", {score}, {"Score"}, SIZE);
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  };
+  const std::string binary = "Dependent variable must be binary (two categories).";
+  EXPECT_EQ(message_for(Column::from_texts({"no", "yes", "maybe", "no", "yes", "no"})), binary);
+  EXPECT_EQ(message_for(Column::from_texts({"no", "no", "no", "no", "no", "no"})), binary);
+  EXPECT_EQ(message_for(Column::from_doubles({0, 1, 2, 0, 1, 0})), binary);
+  EXPECT_EQ(message_for(Column::from_texts({"no", "yes", "yes", "no", "no", "yes"})), "no failure");
+  EXPECT_EQ(message_for(Column::from_doubles({0, 1, 1, 0, 0, 1})), "no failure");
+}
+
+TEST(MultinomialFigure, ClassesAreCodedInAscendingOrderAndMatchStatsmodels) {
+  const Json& ref = model_reference()["multinomial"];
+  ASSERT_EQ(ref["classes"], Json({"high", "low", "mid"}));
+  const ModelCase c = model_case(ref, "Level");
+  const TypedFigure f = PLotDesigner::multi_multilogression_scatter_plot(c.outcome, "Level", c.predictors, c.names, SIZE);
+  EXPECT_EQ(f.fig_type, "Multinomial Logistic Regression");
+  EXPECT_EQ(layout(f)["title"]["text"], "Multinomial Logistic Regression Probability Plots: Level vs Predictors");
+  ASSERT_EQ(names_of(f), (std::vector<std::string>{"Score data", "Score - 0", "Score - 1", "Score - 2", "Clinic - 0",
+                                                   "Clinic - 1", "Clinic - 2"}));
+  const Json& data = trace(f, 0);
+  EXPECT_EQ(data["marker"], Json({{"size", 4}, {"opacity", 0.3}, {"color", "gray"}}));
+  EXPECT_FALSE(data["showlegend"].get<bool>());
+  const std::vector<double> ys = numbers(data["y"]);
+  EXPECT_TRUE(std::all_of(ys.begin(), ys.end(), [](double y) { return y == 0; }));
+  for (size_t code = 0; code < 3; ++code) {
+    SCOPED_TRACE(code);
+    expect_close(numbers(trace(f, 1 + code)["y"]), numbers(ref["panels"]["Score"]["predicted"][code]), 1e-6);
+    expect_close(numbers(trace(f, 4 + code)["y"]), numbers(ref["panels"]["Clinic"]["predicted"][code]), 1e-6);
+    EXPECT_EQ(trace(f, 4 + code)["type"], "bar");
+  }
+  EXPECT_EQ(layout(f)["barmode"], "group");
+
+  const Column two = Column::from_texts({"a", "b", "a", "b", "a", "b"});
+  try {
+    PLotDesigner::multi_multilogression_scatter_plot(two, "Y", {Column::from_doubles({1, 2, 3, 4, 5, 6})}, {"X"}, SIZE);
+    ADD_FAILURE() << "two categories were accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Dependent variable must have three or more categories for multinomial regression.");
+  }
+}

@@ -20,5 +20,5 @@ TEST(Gallery, ShowsEveryBuilderAndEveryCaseBuilds) {
         << entry.file_name();
     EXPECT_FALSE(f.figure["data"].empty()) << entry.file_name();
   }
-  EXPECT_EQ(builders.size(), 24u);
+  EXPECT_EQ(builders.size(), 26u);
 }

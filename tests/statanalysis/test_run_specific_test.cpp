@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "app/log.h"
 #include "data/fileloader.h"
 #include "data/statvar.h"
 #include "plots/plot_types.h"
+#include "stats/statanalysis/kmf_dict.h"
 #include "stats/statanalysis/statanalysis.h"
 #include "stats/statanalysis/test_roles.h"
 
@@ -87,6 +89,7 @@ double number_after(const std::string& text, const std::string& label) {
 
 TEST(RunSpecificTest, EveryTestStoresItsFieldsAndFigure) {
   const std::set<std::string> k_groups{"group_statistics", "pairwise_table", "pairwise_test"};
+  const std::set<std::string> factorial{"group_statistics", "pairwise_table", "pairwise_test", "anova_analysis"};
   struct Case {
     std::string test;
     std::vector<AnalysisItem> items;
@@ -110,6 +113,15 @@ TEST(RunSpecificTest, EveryTestStoresItsFieldsAndFigure) {
       {TEST_PARTIALSPEARMAN, {var("score"), var("age"), list({"baseline", "months"})}, {}, PlotTypes::SCATTER_LINE,
        true},
       {TEST_SIMPLELINEARREG, {var("score"), var("age")}, {}, PlotTypes::SCATTER_LINE},
+      {TEST_ANCOVA, {var("score"), var("site"), var("baseline")}, factorial, PlotTypes::GROUP_SCATTER, true},
+      {TEST_TWOAWAYANOVA, {var("score"), var("sex"), var("site")}, factorial, PlotTypes::GROUP_BAR_MEANS, true},
+      {TEST_MANOVA, {var("score"), list({"sex", "site"})}, factorial, PlotTypes::MULTI_MEAN_BAR_GROUP},
+      {TEST_MULTIPLELINEARREG, {var("score"), list({"age", "baseline", "site"})}, {}, PlotTypes::MULTI_REG_SCATTER},
+      {TEST_KAPLANMEIER, {var("months"), var("died")}, {"kmf_dict"}, PlotTypes::KAPLAN_MEIER},
+      {TEST_MULTIPLELOGREG, {var("responded"), list({"age", "site"})}, {"summary_table"},
+       PlotTypes::MULTI_LOGREG_SCATTER},
+      {TEST_MULTIPLEMULTINOMREG, {var("site"), list({"score", "age"})}, {"summary_table"},
+       PlotTypes::MULTI_MULTI_LOGREG_SCATTER},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.test);
@@ -150,6 +162,25 @@ TEST(RunSpecificTest, ArgumentOrderMatchesTheReference) {
       EXPECT_EQ(to_number(chi.contingency_table->rows[r][c]), counts["data"][r][c].get<double>());
   }
 
+  // The ANCOVA and the two-way ANOVA model item 1 on the factors of items 2 and 3.
+  for (const auto& [test, second, third, key] : {std::tuple{TEST_ANCOVA, "site", "baseline", "ancova_f"},
+                                                  std::tuple{TEST_TWOAWAYANOVA, "sex", "site", "two_way_f"}}) {
+    SCOPED_TRACE(test);
+    const auto model = run(test, {var("score"), var(second), var(third)});
+    ASSERT_TRUE(model.anova_analysis);
+    const DataTable& anova = *model.anova_analysis;
+    const auto& expected = ref[key];
+    size_t found = 0;
+    for (size_t r = 0; r < anova.row_count(); ++r) {
+      const std::string term = to_text(anova.index[r]);
+      if (!expected.contains(term)) continue;
+      ++found;
+      EXPECT_NEAR(to_number(anova.cell(r, "F-Value")), expected[term].get<double>(), 1e-8 * expected[term].get<double>())
+          << term;
+    }
+    EXPECT_EQ(found, expected.size());
+  }
+
   // The t-test groups item 1 by item 2.
   const auto t = run(TEST_TTEST, {var("score"), var("sex")});
   for (const auto& row : std::get<GroupStatistics>(*t.group_statistics))
@@ -171,6 +202,41 @@ TEST(RunSpecificTest, PairedTestsHandTheirThirdItemToTheTest) {
   }
 }
 
+TEST(RunSpecificTest, KaplanMeierGroupIsHandedOverNotKept) {
+  const auto overall = run(TEST_KAPLANMEIER, {var("months"), var("died")});
+  const auto by_sex = run(TEST_KAPLANMEIER, {var("months"), var("died"), var("sex")});
+  ASSERT_TRUE(overall.kmf_dict && by_sex.kmf_dict);
+  std::vector<std::string> labels;
+  for (const auto& [label, _] : by_sex.kmf_dict->items()) labels.push_back(label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"f", "m", "KM_estimate"}));
+  EXPECT_EQ(overall.kmf_dict->size(), 1u);
+  EXPECT_FALSE(by_sex.v3.has_value());
+  EXPECT_EQ(by_sex.fig_type, std::string(PlotTypes::KAPLAN_MEIER));
+
+  // The stored curves are the fitted ones.
+  const auto& months = *variables().at("months");
+  const auto fitted = *kaplan_meier_analysis(months.data, variables().at("died")->data).fitted_curves;
+  const auto stored = curves_from_kmf_dict(*overall.kmf_dict);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].label, "KM_estimate");
+  EXPECT_EQ(stored[0].timeline, fitted[0].timeline);
+  EXPECT_EQ(stored[0].survival, fitted[0].survival);
+  EXPECT_EQ(stored[0].lower, fitted[0].lower);
+  EXPECT_EQ(stored[0].upper, fitted[0].upper);
+  ASSERT_EQ(stored[0].event_table.size(), fitted[0].event_table.size());
+  EXPECT_EQ(stored[0].event_table.back().censored, fitted[0].event_table.back().censored);
+  EXPECT_EQ(stored[0].event_table.back().at_risk, fitted[0].event_table.back().at_risk);
+}
+
+TEST(RunSpecificTest, AncovaWithoutCovariateFailsWithEmptyResultText) {
+  ErrorLog log;
+  StatAnalysis a({var("score"), var("site")});
+  EXPECT_EQ(a.run_specifc_test(TEST_ANCOVA, 800, 0.6), false);
+  EXPECT_TRUE(a.result_text.empty());
+  EXPECT_FALSE(a.test || a.v3);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
 TEST(RunSpecificTest, FigureHeightIsTheTruncatedProduct) {
   const auto a = run(TEST_PEARSONCORRELATION, {var("score"), var("age")}, 512.7);
   ASSERT_TRUE(a.figure);
@@ -189,14 +255,33 @@ TEST(RunSpecificTest, UnknownNameRunsNothing) {
   EXPECT_FALSE(test_item_roles("Multiple Logistic Regression").has_value());
 }
 
+// A test that reports failure keeps its reason and its name, and draws nothing; the
+// regressions still leave a (empty) coefficient table.
 TEST(RunSpecificTest, FailedTestKeepsItsReasonWithoutFigure) {
   auto constant = std::make_shared<Statvar>(std::string("constant"), Column::from_texts(std::vector<std::string>(48, "x")));
   constant->generate_descriptives();
-  StatAnalysis a({var("responded"), constant});
-  EXPECT_EQ(a.run_specifc_test(TEST_CHISQUARE, 800, 0.6), false);
-  EXPECT_EQ(a.test, TEST_CHISQUARE);
-  EXPECT_EQ(a.result_text, "No p-value. Analysis could not be performed.");
-  EXPECT_FALSE(a.figure || a.fig_type);
+  struct Case {
+    std::string test;
+    std::vector<AnalysisItem> items;
+    std::string reason;
+    std::set<std::string> tables;
+  };
+  const std::vector<Case> cases{
+      {TEST_CHISQUARE, {var("responded"), constant}, "No p-value. Analysis could not be performed.", {}},
+      {TEST_MULTIPLELOGREG, {var("site"), list({"age"})}, "Outcome variable must be binary (two unique values).",
+       {"summary_table"}},
+      {TEST_MULTIPLEMULTINOMREG, {var("sex"), list({"age"})},
+       "Outcome variable must have at least three categories for multinomial regression.", {"summary_table"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.test);
+    StatAnalysis a(c.items);
+    EXPECT_EQ(a.run_specifc_test(c.test, 800, 0.6), false);
+    EXPECT_EQ(a.test, c.test);
+    EXPECT_EQ(a.result_text, c.reason);
+    EXPECT_EQ(tables_of(a), c.tables);
+    EXPECT_FALSE(a.figure || a.fig_type);
+  }
 }
 
 // A branch that throws is logged and counts as failed; nothing replaces the result text

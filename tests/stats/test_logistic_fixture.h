@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_table.h"
-
 #include "reference_fixture.h"
 
 namespace morvane::reference {
@@ -26,7 +25,8 @@ inline Eigen::MatrixXd design_of(const nlohmann::json& c) {
   const auto& rows = c.at("design");
   Eigen::MatrixXd x(rows.size(), rows.at(0).size());
   for (size_t i = 0; i < rows.size(); ++i)
-    for (size_t j = 0; j < rows[i].size(); ++j) x(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = rows[i][j];
+    for (size_t j = 0; j < rows[i].size(); ++j)
+      x(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = rows[i][j];
   return x;
 }
 
@@ -81,7 +81,8 @@ inline std::string joined(const std::vector<std::string>& names) {
 inline bool all_numbers(const DataTable& table) {
   for (const auto& row : table.rows)
     for (const auto& cell : row)
-      if (is_missing(cell) || (std::holds_alternative<double>(cell) && std::isnan(std::get<double>(cell)))) return false;
+      if (is_missing(cell) || (std::holds_alternative<double>(cell) && std::isnan(std::get<double>(cell))))
+        return false;
   return true;
 }
 

@@ -45,9 +45,8 @@ TEST_P(LogisticCore, AgreesWithStatsmodels) {
     const Eigen::MatrixXd by_column = fit.coefficients.transpose();
     estimates = Eigen::Map<const Eigen::VectorXd>(by_column.data(), by_column.size());
     const Eigen::VectorXd variances = fit.covariance.diagonal();
-    const Eigen::MatrixXd se = Eigen::Map<const Eigen::MatrixXd>(variances.data(), x.cols(), classes - 1)
-                                   .cwiseSqrt()
-                                   .transpose();
+    const Eigen::MatrixXd se =
+        Eigen::Map<const Eigen::MatrixXd>(variances.data(), x.cols(), classes - 1).cwiseSqrt().transpose();
     errors = Eigen::Map<const Eigen::VectorXd>(se.data(), se.size());
     log_likelihood = fit.log_likelihood;
     rank = fit.rank;

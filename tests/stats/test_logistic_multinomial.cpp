@@ -1,10 +1,11 @@
+#include "stats/statistical_functions/multinomial_regression.h"
+
 #include <cmath>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/log.h"
-#include "stats/statistical_functions/multinomial_regression.h"
 #include "test_logistic_fixture.h"
 #include "text_lines.h"
 
@@ -70,9 +71,9 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
   for (const auto& l : lines) result += l + "\n";
 
   const std::string report =
-      "A multiple multinomial logistic regression was conducted to predict " + outcome_name + " from " +
-      joined(names) + ".\nThe model was " + significance(lr_p) + ", χ²(" + df + ") = " + f(lr, 2) + ", " +
-      p_text(lr_p) + ", Pseudo R² = " + f(r2, 2) + ".\nThe reference (baseline) category was '" + reference +
+      "A multiple multinomial logistic regression was conducted to predict " + outcome_name + " from " + joined(names) +
+      ".\nThe model was " + significance(lr_p) + ", χ²(" + df + ") = " + f(lr, 2) + ", " + p_text(lr_p) +
+      ", Pseudo R² = " + f(r2, 2) + ".\nThe reference (baseline) category was '" + reference +
       "'.\nThe strongest predictor was " + b.at("name").get<std::string>() + " for category '" +
       category_text(b.at("category")) + "' (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 2) + ", " +
       (best_b > 0 ? "positive" : "negative") + " effect).\nThe power was " + f(power, 2) + ", indicating " +
@@ -82,7 +83,7 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
 
 // The table lists statsmodels' rows in its order: coefficient-major, categories ascending.
 void expect_table(const DataTable& table, const nlohmann::json& rows) {
-  const std::vector<std::string> columns{"Category", "Predictor", "log_odds", "Odds_Ratio", "CI_low",
+  const std::vector<std::string> columns{"Category", "Predictor", "log_odds",    "Odds_Ratio",      "CI_low",
                                          "CI_high",  "P-Value",   "Significant", "Effect_Direction"};
   EXPECT_EQ(table.columns, columns);
   ASSERT_EQ(table.row_count(), rows.size());
@@ -108,8 +109,7 @@ class MultinomialRegression : public ::testing::TestWithParam<std::string> {};
 TEST_P(MultinomialRegression, TextsAndTableAgreeWithStatsmodels) {
   const auto& c = logistic_cases().at(GetParam());
   const RegressionInput in = input_of(c);
-  const CoefficientTableResult result =
-      multiple_multinomial_regression(in.outcome, "group", in.predictors, in.names);
+  const CoefficientTableResult result = multiple_multinomial_regression(in.outcome, "group", in.predictors, in.names);
   ASSERT_TRUE(result.success) << result.result_text;
   const ExpectedTexts expected = expected_texts(c, "group");
   expect_same_lines(result.result_text, expected.result);
@@ -149,8 +149,8 @@ TEST(MultinomialRegressionEdges, PerfectSeparationReportsNumbers) {
   EXPECT_TRUE(all_numbers(*result.summary_table));
   EXPECT_EQ(result.result_text.find("nan"), std::string::npos) << result.result_text;
   const auto& r = c.at("results");
-  EXPECT_NE(result.result_text.find("Model χ²(2) = " + f(r.at("llr_limit"), 3) + ", p = " +
-                                    f(r.at("llr_limit_pvalue"), 6) + "\nPseudo R²: 1.000\n"),
+  EXPECT_NE(result.result_text.find("Model χ²(2) = " + f(r.at("llr_limit"), 3) +
+                                    ", p = " + f(r.at("llr_limit_pvalue"), 6) + "\nPseudo R²: 1.000\n"),
             std::string::npos)
       << result.result_text;
   EXPECT_NE(result.result_text.find("Best Predictor:"), std::string::npos);

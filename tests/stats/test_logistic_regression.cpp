@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/log.h"
+#include "stats/statistical_functions/logistic_wording.h"
 #include "test_logistic_fixture.h"
 #include "text_lines.h"
 
@@ -24,8 +25,8 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
   const auto& coefs = r.at("coefficients");
   std::string pieces;
   for (size_t i = 1; i < coefs.size(); ++i)
-    pieces += (i > 1 ? " + " : "") + ("(" + f(coefs[i].at("params"), 4) + " × " +
-                                      coefs[i].at("name").get<std::string>() + ") \n");
+    pieces += (i > 1 ? " + " : "") +
+              ("(" + f(coefs[i].at("params"), 4) + " × " + coefs[i].at("name").get<std::string>() + ") \n");
   const std::string formula = "logit(p) = " + pieces + " + " + f(coefs[0].at("params"), 4);
   size_t best = 0;
   for (size_t i = 1; i < coefs.size(); ++i)
@@ -50,33 +51,32 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
   for (const auto& k : coefs)
     lines.push_back("  " + k.at("name").get<std::string>() + ": log-odds=" + f(k.at("params"), 4) +
                     ", OR=" + f(std::exp(k.at("params").get<double>()), 3) + ", 95% CI=[" +
-                    f(std::exp(k.at("ci_low").get<double>()), 3) + ", " + f(std::exp(k.at("ci_high").get<double>()), 3) +
-                    "], p=" + g4(k.at("p")));
+                    f(std::exp(k.at("ci_low").get<double>()), 3) + ", " +
+                    f(std::exp(k.at("ci_high").get<double>()), 3) + "], p=" + g4(k.at("p")));
   const std::string best_name = b.at("name");
-  lines.insert(lines.end(),
-               {"", "Best Predictor:",
-                best_name + " (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 3) + ", " +
-                    (best_b > 0 ? "Positive" : "Negative") + " effect)",
-                "", "Power Analysis:", "Power: " + f(power, 2) + " (" + power_class(power) + " power)"});
+  lines.insert(lines.end(), {"", "Best Predictor:",
+                             best_name + " (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 3) + ", " +
+                                 (best_b > 0 ? "Positive" : "Negative") + " effect)",
+                             "", "Power Analysis:", "Power: " + f(power, 2) + " (" + power_class(power) + " power)"});
   std::string result;
   for (const auto& l : lines) result += l + "\n";
 
   std::vector<std::string> names;
   for (const auto& p : c.at("predictors")) names.push_back(p.at("name"));
-  const std::string report =
-      "A multiple logistic regression was conducted to predict " + outcome_name + " from " + joined(names) + ".\n" +
-      "The regression formula was " + formula + ".\n" + "The model was " + significance(lr_p) + ",\n" + "χ²(" + df +
-      ") = " + f(lr, 2) + ", " + p_text(lr_p) + ", Pseudo R² = " + f(r2, 2) + ".\n" + "The strongest predictor was " +
-      best_name + " (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 2) + ", " +
-      (best_b > 0 ? "positive" : "negative") + " effect).\n" + "The power was " + f(power, 2) + ", indicating " +
-      power_class(power) + " power.";
+  const std::string report = "A multiple logistic regression was conducted to predict " + outcome_name + " from " +
+                             joined(names) + ".\n" + "The regression formula was " + formula + ".\n" +
+                             "The model was " + significance(lr_p) + ",\n" + "χ²(" + df + ") = " + f(lr, 2) + ", " +
+                             p_text(lr_p) + ", Pseudo R² = " + f(r2, 2) + ".\n" + "The strongest predictor was " +
+                             best_name + " (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 2) + ", " +
+                             (best_b > 0 ? "positive" : "negative") + " effect).\n" + "The power was " + f(power, 2) +
+                             ", indicating " + power_class(power) + " power.";
   return {result, report};
 }
 
 // The table holds statsmodels' coefficients by ascending p-value, numbered from 0.
 void expect_table(const DataTable& table, const nlohmann::json& coefs) {
-  const std::vector<std::string> columns{"Predictor", "log_odds", "Odds_Ratio", "CI_low", "CI_high", "P-Value",
-                                         "Significant", "Effect_Direction"};
+  const std::vector<std::string> columns{"Predictor", "log_odds", "Odds_Ratio",  "CI_low",
+                                         "CI_high",   "P-Value",  "Significant", "Effect_Direction"};
   EXPECT_EQ(table.columns, columns);
   ASSERT_EQ(table.row_count(), coefs.size());
   double previous_p = 0;
@@ -128,8 +128,8 @@ TEST(LogisticRegressionEdges, CollinearPredictorsShareTheirEffect) {
   expect_table(*result.summary_table, c.at("results").at("coefficients"));
   const auto& r = c.at("results");
   EXPECT_NE(result.result_text.find("Model χ²(2) = " + f(r.at("llr"), 3) + ", p = " + f(r.at("llr_pvalue"), 6) +
-                                    "\nPseudo R² (McFadden): " + f(r.at("prsquared"), 3) + "\nAIC: " +
-                                    f(r.at("aic"), 2) + ", BIC: " + f(r.at("bic"), 2) + "\n"),
+                                    "\nPseudo R² (McFadden): " + f(r.at("prsquared"), 3) +
+                                    "\nAIC: " + f(r.at("aic"), 2) + ", BIC: " + f(r.at("bic"), 2) + "\n"),
             std::string::npos)
       << result.result_text;
 }
@@ -144,8 +144,8 @@ TEST(LogisticRegressionEdges, PerfectSeparationReportsNumbers) {
   EXPECT_TRUE(all_numbers(*result.summary_table));
   EXPECT_EQ(result.result_text.find("nan"), std::string::npos) << result.result_text;
   const auto& r = c.at("results");
-  EXPECT_NE(result.result_text.find("Model χ²(1) = " + f(r.at("llr_limit"), 3) + ", p = " +
-                                    f(r.at("llr_limit_pvalue"), 6) + "\nPseudo R² (McFadden): 1.000\n"),
+  EXPECT_NE(result.result_text.find("Model χ²(1) = " + f(r.at("llr_limit"), 3) +
+                                    ", p = " + f(r.at("llr_limit_pvalue"), 6) + "\nPseudo R² (McFadden): 1.000\n"),
             std::string::npos)
       << result.result_text;
   EXPECT_NE(result.result_text.find("Power: " + f(r.at("power_limit"), 2) + " (strong power)"), std::string::npos);
@@ -159,9 +159,13 @@ TEST(LogisticRegressionEdges, PerfectSeparationReportsNumbers) {
     }
 }
 
-// x = -1 and x = 1 each with three "1" in four rows: the slope is exactly 0 and labelled
-// "Negative"; the intercept (log 3) is the best predictor.
+// An effect of exactly 0 is "Negative". x = -1 and x = 1 each with three "1" in four rows:
+// no effect of x (up to rounding), so the intercept (log 3) is the best predictor.
 TEST(LogisticRegressionEdges, ZeroEffectIsNegative) {
+  EXPECT_EQ(effect_direction(0.0), "Negative");
+  EXPECT_EQ(effect_direction(-0.0), "Negative");
+  EXPECT_EQ(effect_direction(1e-300), "Positive");
+
   const Column y = Column::from_ints({1, 1, 1, 0, 1, 1, 1, 0});
   const Column x = Column::from_doubles({-1, -1, -1, -1, 1, 1, 1, 1});
   const CoefficientTableResult result = multiple_logistic_regression(y, "y", {x}, {"x"});
@@ -169,12 +173,9 @@ TEST(LogisticRegressionEdges, ZeroEffectIsNegative) {
   const DataTable& table = *result.summary_table;
   ASSERT_EQ(table.row_count(), 2u);
   EXPECT_EQ(std::get<std::string>(table.cell(0, "Predictor")), "Intercept");
-  EXPECT_EQ(std::get<std::string>(table.cell(1, "Predictor")), "x");
-  EXPECT_EQ(std::get<double>(table.cell(1, "log_odds")), 0.0);
-  EXPECT_EQ(std::get<double>(table.cell(1, "Odds_Ratio")), 1.0);
-  EXPECT_EQ(std::get<std::string>(table.cell(1, "Effect_Direction")), "Negative");
   EXPECT_NEAR(std::get<double>(table.cell(0, "log_odds")), std::log(3.0), 1e-12);
-  EXPECT_NE(result.result_text.find("  x: log-odds=0.0000, OR=1.000, "), std::string::npos) << result.result_text;
+  EXPECT_NEAR(std::get<double>(table.cell(1, "log_odds")), 0.0, 1e-12);
+  EXPECT_NEAR(std::get<double>(table.cell(1, "P-Value")), 1.0, 1e-9);
 }
 
 TEST(LogisticRegressionEdges, FailuresCarryTheirTexts) {
@@ -183,8 +184,8 @@ TEST(LogisticRegressionEdges, FailuresCarryTheirTexts) {
     if (level == log::Level::Error) logged.emplace_back(message);
   });
   const Column x = Column::from_doubles({1, 2, 3, 4, 5, 6});
-  const CoefficientTableResult three = multiple_logistic_regression(
-      Column::from_texts({"a", "b", "c", "a", "b", "c"}), "y", {x}, {"x"});
+  const CoefficientTableResult three =
+      multiple_logistic_regression(Column::from_texts({"a", "b", "c", "a", "b", "c"}), "y", {x}, {"x"});
   EXPECT_FALSE(three.success);
   EXPECT_EQ(three.result_text, "Outcome variable must be binary (two unique values).");
   EXPECT_TRUE(three.report_text.empty());

@@ -1,0 +1,22 @@
+#include "cli/quick_project.h"
+
+#include "project/project_file.h"
+
+namespace morvane::cli {
+
+void save_quick_project(const std::string& path, const DescribedVariables& described, const QuickStatistics& quick) {
+  ProjectState state;
+  state.variables = described.variables;
+  // The descriptives worker lists every variable as done, also those it could not describe.
+  state.desc_vars = described.variables;
+  state.qstats = quick.analyses;
+  state.gen_desc = true;
+  state.gen_qstat = true;
+  try {
+    save_project_file(state, path);
+  } catch (const ProjectError& e) {
+    throw CliError(e.title, e.what());
+  }
+}
+
+}  // namespace morvane::cli

@@ -1,0 +1,12 @@
+#pragma once
+// Variables as JSON: name, type, descriptives, summary rows and fig_type.
+
+#include <nlohmann/json.hpp>
+
+#include "data/statvar.h"
+
+namespace morvane::cli {
+
+nlohmann::ordered_json variable_json(const Statvar& variable);
+
+}  // namespace morvane::cli

@@ -1,0 +1,86 @@
+#include "project/gzip_stream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace morvane {
+namespace {
+
+constexpr int kGzipWindow = 15 + 16;      // 32 KiB window, gzip header and trailer
+constexpr size_t kChunk = size_t{1} << 30;  // zlib counts in 32-bit units
+
+// Hands zlib at most kChunk bytes of input and of output per call and books what it used.
+struct ZlibCursor {
+  z_stream stream{};
+  size_t consumed = 0, produced = 0;
+
+  template <class Step>
+  int step(std::span<const uint8_t> in, std::vector<uint8_t>& out, Step call) {
+    const size_t in_chunk = std::min(kChunk, in.size() - consumed);
+    const size_t out_chunk = std::min(kChunk, out.size() - produced);
+    stream.next_in = const_cast<Bytef*>(in.data() + consumed);
+    stream.avail_in = static_cast<uInt>(in_chunk);
+    stream.next_out = out.data() + produced;
+    stream.avail_out = static_cast<uInt>(out_chunk);
+    const int rc = call(&stream, consumed + in_chunk == in.size());
+    consumed += in_chunk - stream.avail_in;
+    produced += out_chunk - stream.avail_out;
+    return rc;
+  }
+};
+
+std::string zlib_message(const z_stream& z, const char* fallback) { return z.msg ? z.msg : fallback; }
+
+}  // namespace
+
+bool has_gzip_magic(std::span<const uint8_t> data) {
+  return data.size() >= 2 && data[0] == 0x1f && data[1] == 0x8b;
+}
+
+std::vector<uint8_t> gzip_compress(std::span<const uint8_t> data, int level) {
+  ZlibCursor z;
+  if (deflateInit2(&z.stream, level, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw GzipError("the compressor could not start");
+  const std::unique_ptr<z_stream, decltype(&deflateEnd)> end(&z.stream, deflateEnd);
+  std::vector<uint8_t> out(deflateBound(&z.stream, data.size()));
+  for (;;) {
+    const int rc = z.step(data, out, [](z_stream* s, bool last) { return deflate(s, last ? Z_FINISH : Z_NO_FLUSH); });
+    if (rc == Z_STREAM_END) break;
+    if (rc == Z_STREAM_ERROR) throw GzipError("the compressor failed: " + zlib_message(z.stream, "stream error"));
+    if (z.produced == out.size()) out.resize(out.size() + out.size() / 2 + 64);
+  }
+  out.resize(z.produced);
+  return out;
+}
+
+std::vector<uint8_t> gzip_inflate(std::span<const uint8_t> data, size_t max_size) {
+  if (!has_gzip_magic(data)) throw GzipError("it is not a gzip stream");
+  ZlibCursor z;
+  if (inflateInit2(&z.stream, kGzipWindow) != Z_OK) throw GzipError("the decompressor could not start");
+  const std::unique_ptr<z_stream, decltype(&inflateEnd)> end(&z.stream, inflateEnd);
+  // One byte beyond the limit tells a stream of exactly max_size bytes from a larger one.
+  const size_t capacity = max_size + 1;
+  std::vector<uint8_t> out(std::min(capacity, std::max<size_t>(size_t{1} << 16, data.size() * 4)));
+  for (;;) {
+    const int rc = z.step(data, out, [](z_stream* s, bool) { return inflate(s, Z_NO_FLUSH); });
+    if (z.produced > max_size)
+      throw GzipError("it would inflate to more than " + std::to_string(max_size) + " bytes");
+    if (rc == Z_STREAM_END) break;
+    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
+      throw GzipError("its compressed data is corrupt (" + zlib_message(z.stream, "data error") + ")");
+    if (rc == Z_MEM_ERROR) throw GzipError("there is not enough memory to decompress it");
+    if (z.produced == out.size()) {
+      out.resize(std::min(capacity, out.size() * 2));
+    } else if (z.consumed == data.size()) {
+      throw GzipError("it is cut short: the gzip stream ends before its last block");
+    }
+  }
+  if (z.consumed != data.size()) throw GzipError("it carries data after the end of its gzip stream");
+  out.resize(z.produced);
+  return out;
+}
+
+}  // namespace morvane
