@@ -12,7 +12,9 @@
 #include <typeinfo>
 
 #include "app/log.h"
+#include "data/classify.h"
 #include "plots/plot_designer.h"
+#include "stats/predictors/find_best_predictors.h"
 #include "stats/statanalysis/kmf_dict.h"
 #include "stats/statanalysis/statanalysis.h"
 #include "stats/statanalysis/test_roles.h"
@@ -300,6 +302,25 @@ bool kaplan_meier(Run& run) {
   return r.success;
 }
 
+// The predictor search: its best predictors are drawn against the outcome, by the outcome's
+// type, and not kept; other outcome types get no figure.
+PredictorFigure search_figure(const std::string& outcome_type) {
+  if (outcome_type == kContinuous) return PLotDesigner::multi_regression_scatter_plot;
+  if (outcome_type == kCategorical) return PLotDesigner::multi_multilogression_scatter_plot;
+  if (outcome_type == kBinary) return PLotDesigner::multi_logregression_scatter_plot;
+  return nullptr;
+}
+
+bool auto_prediction(Run& run) {
+  const Statvar& outcome = run.variable(0);
+  const PredictorSearchResult r = find_best_predictors(outcome, run.list(1));
+  run.store(r);
+  const PredictorFigure figure = search_figure(outcome.type);
+  if (r.success && figure)
+    run.draw(figure(outcome.data, outcome.name, columns_of(r.best_predictors), names_of(r.best_predictors), run.size));
+  return r.success;
+}
+
 struct Branch {
   std::vector<ItemRole> roles;
   bool (*run)(Run&);
@@ -312,6 +333,7 @@ constexpr ItemRole kOptionalVariable{ItemKind::Variable, false};
 
 const std::map<std::string, Branch>& branches() {
   static const std::map<std::string, Branch> table{
+      {TEST_AUTOPREDICTORSELECTION, {{kVariable, kList}, auto_prediction}},
       {TEST_CHISQUARE, {{kVariable, kVariable}, chi_squared}},
       {TEST_TTEST, {{kVariable, kVariable}, t_test}},
       {TEST_PAIREDTTEST, {{kVariable, kVariable, kOptionalNumber}, paired_t_test}},

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "app/log.h"
+#include "data/classify.h"
 #include "data/fileloader.h"
 #include "data/statvar.h"
 #include "plots/plot_types.h"
@@ -312,5 +313,39 @@ TEST(RunSpecificTest, ThrowingBranchIsCaughtAndLogged) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("An error occurred:\n", 0), 0u);
     EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+  }
+}
+
+// The predictor search draws its best predictors by the outcome's type and reports no
+// significance; an outcome type without a figure still gives a successful analysis.
+TEST(RunSpecificTest, AutoPredictionDrawsByOutcomeType) {
+  const auto predictors = list({"age", "baseline", "site", "sex"});
+  const auto dated = std::make_shared<Statvar>();
+  dated->name = "visit_day";
+  dated->type = kDatetime;
+  std::vector<Value> days;
+  for (int r = 0; r < 48; ++r) days.emplace_back(Date{19700 + r % 3});
+  dated->data = Column::from_values(days, ValueKind::Date);
+
+  struct Case {
+    AnalysisItem outcome;
+    std::optional<std::string_view> fig_type;
+  };
+  const std::vector<Case> cases{
+      {var("score"), PlotTypes::MULTI_REG_SCATTER},
+      {var("responded"), PlotTypes::MULTI_LOGREG_SCATTER},
+      {var("site"), PlotTypes::MULTI_MULTI_LOGREG_SCATTER},
+      {AnalysisItem(dated), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const StatAnalysis a = run(TEST_AUTOPREDICTORSELECTION, {c.outcome, predictors});
+    SCOPED_TRACE(a.v1->name);
+    EXPECT_TRUE(a.success) << a.result_text;
+    EXPECT_EQ(a.test, TEST_AUTOPREDICTORSELECTION);
+    EXPECT_FALSE(a.sig_p.has_value());
+    EXPECT_FALSE(a.v3.has_value());
+    EXPECT_TRUE(a.report_text && !a.report_text->empty());
+    EXPECT_EQ(a.fig_type, c.fig_type ? std::optional<std::string>(*c.fig_type) : std::nullopt);
+    EXPECT_EQ(a.figure.has_value(), c.fig_type.has_value());
   }
 }
