@@ -84,12 +84,6 @@ TestResult simple_regression(const Column& predictor, const std::string& predict
   return succeeded<TestResult>(lines, report, is_significant(slope.p_value));
 }
 
-std::string comma_separated(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
-  return out;
-}
-
 TestResult multiple_regression(const Column& outcome, const std::string& outcome_name,
                                const std::vector<Column>& predictors, const std::vector<std::string>& names) {
   if (predictors.size() != names.size())
@@ -137,7 +131,7 @@ TestResult multiple_regression(const Column& outcome, const std::string& outcome
   lines.insert(lines.end(), power.lines.begin(), power.lines.end());
 
   const std::string report = "A multiple linear regression was conducted to examine the effects of " +
-                             comma_separated(names) + " on " + outcome_name + ". The regression formula was " +
+                             text::comma_separated(names) + " on " + outcome_name + ". The regression formula was " +
                              formula + ". The model was " + text::significance_phrase(f_p) + ", F(" + df_text +
                              ") = " + text::fixed(f, 2) + ", " + text::short_p_text(f_p) + ", with R² = " +
                              text::fixed(model.r_squared(), 2) + ". " + power.closing_sentence() +

@@ -112,7 +112,7 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
   lines.insert(lines.end(), power_lines.begin(), power_lines.end());
 
   const std::vector<std::string> report{
-      "A multiple logistic regression was conducted to predict " + outcome_name + " from " + comma_separated(names) +
+      "A multiple logistic regression was conducted to predict " + outcome_name + " from " + text::comma_separated(names) +
           ".",
       "The regression formula was " + formula + ".",
       "The model was " + text::significance_phrase(s.lr_p) + ",",

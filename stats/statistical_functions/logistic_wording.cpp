@@ -6,10 +6,4 @@ std::string effect_direction(double log_odds) { return log_odds > 0 ? "Positive"
 
 std::string effect_word(double log_odds) { return log_odds > 0 ? "positive" : "negative"; }
 
-std::string comma_separated(const std::vector<std::string>& names) {
-  std::string out;
-  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
-  return out;
-}
-
 }  // namespace morvane

@@ -12,7 +12,4 @@ std::string effect_direction(double log_odds);
 // The same in lower case, for report sentences: "positive" or "negative".
 std::string effect_word(double log_odds);
 
-// "a, b, c".
-std::string comma_separated(const std::vector<std::string>& names);
-
 }  // namespace morvane

@@ -126,7 +126,7 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
 
   std::vector<std::string> report{
       "A multiple multinomial logistic regression was conducted to predict " + outcome_name + " from " +
-          comma_separated(names) + ".",
+          text::comma_separated(names) + ".",
       "The model was " + text::significance_phrase(s.lr_p) + ", χ²(" + df + ") = " + text::fixed(s.lr, 2) + ", " +
           text::short_p_text(s.lr_p) + ", Pseudo R² = " + text::fixed(s.pseudo_r2, 2) + ".",
       "The reference (baseline) category was '" + reference + "'.",

@@ -80,6 +80,12 @@ double round_half_even(double x, int decimals) {
   return std::strtod(fmt::format("{:.{}f}", x, decimals).c_str(), nullptr);
 }
 
+std::string comma_separated(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
 std::string join_lines(const std::vector<std::string>& lines) {
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {

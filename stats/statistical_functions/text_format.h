@@ -26,6 +26,9 @@ std::string general(double x, int digits = 4);
 // Python's round(x, decimals).
 double round_half_even(double x, int decimals);
 
+// Names joined by ", ": "a, b, c".
+std::string comma_separated(const std::vector<std::string>& names);
+
 // Lines joined by "\n" with no final line break.
 std::string join_lines(const std::vector<std::string>& lines);
 
