@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "tests/stats/text_lines.h"
+
 #include "predictor_fixture.h"
 
 namespace morvane {
@@ -16,14 +18,7 @@ namespace {
 using fixture::all_named;
 using fixture::named;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
+using reference::split_lines;
 
 bool starts_with(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
@@ -43,7 +38,7 @@ TEST_F(FindBestPredictors, BinaryOutcomeFindsThePlantedPredictorFirst) {
   ASSERT_EQ(r.best_predictors.size(), 6u);
   EXPECT_EQ(r.best_predictors.front(), named(table, "strong"));
 
-  const auto lines = lines_of(r.result_text);
+  const auto lines = split_lines(r.result_text);
   ASSERT_EQ(lines.size(), 25u) << r.result_text;
   EXPECT_EQ(lines[0], "Automatic Predictor Selection — Detailed Results");
   // 117 rows hold an outcome; five numeric predictors and 2 + 3 categories.
@@ -96,7 +91,7 @@ TEST_F(FindBestPredictors, ContinuousOutcomeIsARidgeRegression) {
   const PredictorSearchResult r = find_best_predictors(*named(table, "level"), predictors, 20, 3);
   ASSERT_EQ(r.best_predictors.size(), 3u);
   EXPECT_EQ(r.best_predictors.front(), named(table, "dose"));
-  const auto lines = lines_of(r.result_text);
+  const auto lines = split_lines(r.result_text);
   EXPECT_EQ(lines[1], "Target: level | Samples: 120 | Candidate features: 7");
   EXPECT_EQ(lines[4],
             "Selection methods compared (5): L1(Lasso), ElasticNet(α=0.01,l1_ratio=0.5), RF(300), Mutual Information, "
@@ -124,7 +119,7 @@ std::string line_after(const std::vector<std::string>& lines, const std::string&
 
 TEST_F(FindBestPredictors, EightLevelNumericOutcomeIsScoredByMacroF1WithoutDirections) {
   const auto r = find_best_predictors(*named(table, "grade"), all_named(table, {"noise1", "strong", "sex"}));
-  const auto lines = lines_of(r.result_text);
+  const auto lines = split_lines(r.result_text);
   EXPECT_EQ(line_after(lines, "Final model: "), "Final model: LogisticRegression(macro F1)");
   EXPECT_TRUE(starts_with(line_after(lines, "Final feature set"), "Final feature set (3): strong, "));
   // The multinomial coefficients of a feature sum to zero over the classes: no direction.
@@ -141,7 +136,7 @@ TEST_F(FindBestPredictors, TwentyNineBinaryRowsAreScoredByAccuracyAgainstTheMajo
     if (!full->data.is_missing(i)) first_rows.push_back(i);
   const StatvarPtr outcome = fixture::variable("outcome", full->data.take(first_rows));
   const auto r = find_best_predictors(*outcome, all_named(table, {"strong", "noise1", "sex"}));
-  const auto lines = lines_of(r.result_text);
+  const auto lines = split_lines(r.result_text);
   EXPECT_EQ(lines[1], "Target: outcome | Samples: 29 | Candidate features: 4");
   EXPECT_EQ(line_after(lines, "Final model: "), "Final model: LogisticRegression(Accuracy)");
   const std::string performance = line_after(lines, "Final model: ", 3);

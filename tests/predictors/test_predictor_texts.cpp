@@ -2,17 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/stats/text_lines.h"
+
 namespace morvane::predictors {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
+using reference::split_lines;
 
 // A binary search over four encoded features with a flagged pair.
 PredictorFindings binary_findings() {
@@ -60,7 +55,7 @@ TEST(PredictorTexts, ResultTextLineByLine) {
       "",
       "Reproducibility: random_state=42.",
   };
-  EXPECT_EQ(lines_of(texts.result), expected);
+  EXPECT_EQ(split_lines(texts.result), expected);
 }
 
 TEST(PredictorTexts, ReportSentences) {
@@ -81,7 +76,7 @@ TEST(PredictorTexts, EmptyPartsUseTheirStandInTexts) {
   f.performance = {"R²", 0.45, 0.2, 2, std::nullopt};
   f.top_k = 0;
   f.random_state = 7;
-  const auto lines = lines_of(_build_predictor_texts(f).result);
+  const auto lines = split_lines(_build_predictor_texts(f).result);
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[4], "Selection methods compared (0): —");
   EXPECT_EQ(lines[6], "• —");
