@@ -13,12 +13,12 @@
 
 namespace morvane {
 
+struct TextOrigin;
+
 struct CsvLimits {
   size_t max_header_bytes = 1 << 20;  // a header line longer than this is not a table
   size_t max_columns = 20'000;
 };
-
-class MappedFile;
 
 // Throws ReadError when the first non-blank line of `text` is longer than the limit, without
 // reading further: a text that is one huge line is refused before it is read whole.
@@ -26,9 +26,10 @@ void check_first_line(std::string_view text, const CsvLimits& limits = {});
 
 // Throws ReadError for a row with more fields than the header, a text without any line,
 // or a header past the limits. `text` must be valid UTF-8.
-// When `text` lies in `source`, the pages the reader has passed are released as it goes,
-// so a large file is never held in memory whole next to its columns.
-Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits = {},
-                     const MappedFile* source = nullptr);
+Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits = {});
+
+// The same for a file, read through a window: the file is never held in memory whole, and is
+// checked to be UTF-8 text as it is read. The caller checks the first line beforehand.
+Table read_delimited_file(const TextOrigin& origin, char delimiter, const CsvLimits& limits = {});
 
 }  // namespace morvane

@@ -1,42 +1,72 @@
 #include "data/csv_tokenizer.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace morvane {
 namespace {
 
-constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr uint64_t kHighs = 0x8080808080808080ULL;
+constexpr size_t kBlock = 64;
 
-// Bytes of `word` equal to `b` get their high bit set; bits above the first match may be
-// wrong, so only the lowest set bit is used.
-inline uint64_t matches(uint64_t word, unsigned char b) {
-  const uint64_t x = word ^ (kOnes * b);
-  return (x - kOnes) & ~x & kHighs;
+// Bit i set when block[i] is the delimiter or a line break.
+uint64_t break_bits(const char* block, char delimiter) {
+#ifdef __SSE2__
+  const __m128i delim = _mm_set1_epi8(delimiter), nl = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, delim), _mm_cmpeq_epi8(v, nl)), _mm_cmpeq_epi8(v, cr));
+    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+  }
+  return bits;
+#else
+  uint64_t bits = 0;
+  for (size_t i = 0; i < kBlock; ++i)
+    bits |= static_cast<uint64_t>(block[i] == delimiter || block[i] == '\n' || block[i] == '\r') << i;
+  return bits;
+#endif
 }
 
 }  // namespace
 
-// First delimiter or line break at or after `from`, eight bytes at a time.
-size_t CsvTokenizer::field_end(size_t from) const {
-  const char* p = text_.data() + from;
-  const char* end = text_.data() + text_.size();
-  while (p + 8 <= end) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    const uint64_t hit = matches(word, static_cast<unsigned char>(delim_)) | matches(word, '\n') | matches(word, '\r');
-    if (hit) return static_cast<size_t>(p - text_.data()) + (__builtin_ctzll(hit) >> 3);
-    p += 8;
+void CsvTokenizer::load_block(size_t block) {
+  block_ = block;
+  const char* p = text_.data() + block;
+  if (block + kBlock <= text_.size()) {
+    breaks_ = break_bits(p, delim_);
+    return;
   }
-  while (p < end && *p != delim_ && *p != '\n' && *p != '\r') ++p;
-  return static_cast<size_t>(p - text_.data());
+  breaks_ = 0;
+  for (size_t i = 0; block + i < text_.size(); ++i)
+    breaks_ |= static_cast<uint64_t>(p[i] == delim_ || p[i] == '\n' || p[i] == '\r') << i;
 }
 
-bool CsvTokenizer::next(CsvRow& row, size_t end) {
-  while (pos_ < end) {
+// First delimiter or line break at or after `from`: most fields end within the block the
+// previous one ended in, so each costs a shift and a bit scan.
+size_t CsvTokenizer::field_end(size_t from) {
+  size_t block = from & ~(kBlock - 1);
+  while (block < text_.size()) {
+    if (block != block_) load_block(block);
+    const uint64_t ahead = breaks_ & (~uint64_t{0} << (from - block));
+    if (ahead) return block + static_cast<size_t>(__builtin_ctzll(ahead));
+    block += kBlock;
+    from = block;
+  }
+  return text_.size();
+}
+
+bool CsvTokenizer::next(CsvRow& row) {
+  while (pos_ < text_.size()) {
     const char first = text_[pos_];
     if ((first == '\n' || first == '\r' || first == ' ') && skip_if_blank()) continue;
     row.fields.clear();
     row_start_ = pos_;
     read_fields(row);
+    if (cut_) {
+      pos_ = row_start_;
+      return false;
+    }
     return true;
   }
   return false;
@@ -69,6 +99,8 @@ void CsvTokenizer::read_fields(CsvRow& row) {
       row.fields.push_back(text_.substr(pos_, stop - pos_));
       pos_ = stop;
     }
+    if (pos_ >= text_.size() && !final_) cut_ = true;
+    if (cut_) return;
     if (pos_ < text_.size() && text_[pos_] == delim_) {
       ++pos_;
       continue;
@@ -94,6 +126,10 @@ void CsvTokenizer::read_quoted(CsvRow& row, size_t& used_scratch) {
       break;
     }
     ++pos_;
+  }
+  if (pos_ >= text_.size() && !final_) {
+    cut_ = true;
+    return;
   }
   const std::string_view inner = text_.substr(start, pos_ - start);
   if (pos_ < text_.size()) ++pos_;  // the closing quote

@@ -17,30 +17,39 @@ struct CsvRow {
   std::deque<std::string> scratch;  // a deque: growing it never moves the strings fields point into
 };
 
+// Rows of a text that is either the whole text (`final`) or its whole lines so far, to be
+// continued. A row that the text ends inside (a quoted field holding line breaks) is then
+// not returned: the tokenizer stops at its start.
 class CsvTokenizer {
  public:
-  CsvTokenizer(std::string_view text, char delimiter) : text_(text), delim_(delimiter) {}
+  CsvTokenizer(std::string_view text, char delimiter, bool final = true)
+      : text_(text), delim_(delimiter), final_(final) {}
 
   size_t position() const { return pos_; }
-  void seek(size_t pos) { pos_ = pos; }
   // Where the row last returned by `next` starts.
   size_t row_start() const { return row_start_; }
 
-  // Reads the next row that starts before `end`, skipping blank lines (empty or spaces
-  // only); false when there is none.
-  bool next(CsvRow& row, size_t end);
+  // Reads the next row, skipping blank lines (empty or spaces only); false when the text
+  // holds no further whole row.
+  bool next(CsvRow& row);
 
  private:
   bool skip_if_blank();
   size_t skip_newline(size_t at) const;
   void read_fields(CsvRow& row);
   void read_quoted(CsvRow& row, size_t& used_scratch);
-  size_t field_end(size_t from) const;
+  size_t field_end(size_t from);
+  void load_block(size_t block);
 
   std::string_view text_;
   char delim_;
+  bool final_;
+  bool cut_ = false;  // the text ended inside the row being read
   size_t pos_ = 0;
   size_t row_start_ = 0;
+  // Delimiters and line breaks in the 64 bytes from block_, one bit each.
+  size_t block_ = SIZE_MAX;
+  uint64_t breaks_ = 0;
 };
 
 }  // namespace morvane

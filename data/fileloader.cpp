@@ -7,6 +7,7 @@
 #include "data/csv_sniffer.h"
 #include "data/rtf_to_text.h"
 #include "data/text_source.h"
+#include "data/text_window.h"
 #include "data/xls_reader.h"
 #include "data/xlsx_reader.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::string_view kComponent = "fileloader";
 constexpr size_t kSnifferSample = 1024;  // characters
+constexpr size_t kHeadBytes = CsvLimits{}.max_header_bytes + (64 << 10);
 
 std::string quoted(const std::string& text) {
   const char q = text.find('\'') == std::string::npos ? '\'' : '"';
@@ -108,12 +110,13 @@ Table FileLoader::load(const std::string& file) const {
 }
 
 Table FileLoader::load_csv(const std::string& file) const {
-  const MappedFile mapped(file);
-  const std::string_view text = strip_bom(mapped.bytes());
-  const char delimiter = choose_delimiter(text);
-  check_first_line(text);  // before the whole file is read to check it
-  require_text(text, "The file");
-  return read_delimited(text, delimiter, {}, &mapped);
+  // The sniffer and the first-line check need only the head: a file that is one huge line is
+  // refused before it is read whole.
+  const std::string head_bytes = read_file(file, kHeadBytes);
+  const std::string_view head = strip_bom(head_bytes);
+  const char delimiter = choose_delimiter(head);
+  check_first_line(head);
+  return read_delimited_file(TextOrigin::file(file, head_bytes.size() - head.size()), delimiter);
 }
 
 Table FileLoader::load_excel(const std::string& file, const std::string& extension) const {
@@ -123,9 +126,9 @@ Table FileLoader::load_excel(const std::string& file, const std::string& extensi
 
 Table FileLoader::load_rtf(const std::string& file) const {
   log::info(kComponent, "Loading RTF file...");
-  const MappedFile mapped(file);
-  require_text(mapped.bytes(), "The file");
-  const std::string text = rtf_to_text(mapped.bytes());
+  const std::string raw = read_file(file);
+  require_text(raw, "The file");
+  const std::string text = rtf_to_text(raw);
   const auto lines = non_blank_lines(text);
   if (lines.empty()) {
     log::warning(kComponent, "RTF file appears empty after stripping formatting.");

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +12,7 @@
 
 namespace morvane {
 
-MappedFile::MappedFile(const std::string& path) {
+std::string read_file(const std::string& path, size_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw ReadError("Cannot open " + path + ": " + std::strerror(errno));
   struct stat st {};
@@ -21,30 +20,20 @@ MappedFile::MappedFile(const std::string& path) {
     ::close(fd);
     throw ReadError("Cannot read " + path + ": not a regular file");
   }
-  size_ = static_cast<size_t>(st.st_size);
-  if (size_ > 0) {
-    // Every byte is read (the text check passes over the whole file first), so the pages are
-    // mapped in one call instead of one fault each.
-    void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (p == MAP_FAILED) {
-      ::close(fd);
-      throw ReadError("Cannot read " + path + ": " + std::strerror(errno));
-    }
-    ::madvise(p, size_, MADV_SEQUENTIAL);
-    data_ = static_cast<const char*>(p);
+  std::string bytes(std::min(limit, static_cast<size_t>(st.st_size)), '\0');
+  size_t got = 0;
+  int error = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
   ::close(fd);
-}
-
-MappedFile::~MappedFile() {
-  if (data_) ::munmap(const_cast<char*>(data_), size_);
-}
-
-void MappedFile::release(const char* begin, const char* end) const {
-  static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t lo = (reinterpret_cast<uintptr_t>(std::max(begin, data_)) + page - 1) & ~(page - 1);
-  const uintptr_t hi = reinterpret_cast<uintptr_t>(std::min(end, data_ + size_)) & ~(page - 1);
-  if (data_ && hi > lo) ::madvise(reinterpret_cast<void*>(lo), hi - lo, MADV_DONTNEED);
+  if (error != 0) throw ReadError("Cannot read " + path + ": " + std::strerror(error));
+  bytes.resize(got);  // the file became shorter since it was opened
+  return bytes;
 }
 
 std::optional<size_t> find_invalid_utf8(std::string_view text) {
@@ -52,12 +41,12 @@ std::optional<size_t> find_invalid_utf8(std::string_view text) {
   const size_t n = text.size();
   size_t i = 0;
   while (i < n) {
-    // Eight ASCII bytes at a time.
-    if (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, s + i, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        i += 8;
+    // ASCII runs 32 bytes at a time; the compiler turns the four words into vector loads.
+    if (i + 32 <= n) {
+      uint64_t words[4];
+      std::memcpy(words, s + i, 32);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+        i += 32;
         continue;
       }
     }
@@ -85,13 +74,13 @@ std::optional<size_t> find_invalid_utf8(std::string_view text) {
   return std::nullopt;
 }
 
-void require_text(std::string_view text, const std::string& what) {
+void require_text(std::string_view text, const std::string& what, size_t base) {
   if (auto bad = find_invalid_utf8(text))
     throw ReadError(what + " is not valid UTF-8 text (invalid byte at offset " +
-                    std::to_string(*bad) + ").");
+                    std::to_string(base + *bad) + ").");
   if (const void* nul = std::memchr(text.data(), '\0', text.size()))
     throw ReadError(what + " is not a text file (it holds a NUL byte at offset " +
-                    std::to_string(static_cast<const char*>(nul) - text.data()) + ").");
+                    std::to_string(base + static_cast<size_t>(static_cast<const char*>(nul) - text.data())) + ").");
 }
 
 std::string_view utf8_prefix(std::string_view text, size_t count) {

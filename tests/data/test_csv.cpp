@@ -8,6 +8,7 @@
 #include "data/csv_reader.h"
 #include "data/csv_sniffer.h"
 #include "data/fileloader.h"
+#include "data/text_window.h"
 #include "temp_file.h"
 
 using namespace morvane;
@@ -146,13 +147,14 @@ TEST(CsvReader, ShortRowsArePaddedLongRowsFail) {
   }
 }
 
-TEST(CsvReader, LargeTextsSplitAcrossThreadsMatchOneThread) {
-  // Large enough to be read in chunks; every row checks its own value.
+TEST(CsvReader, LargeTablesKeepEveryRow) {
+  // Every row checks its own value.
   std::string text = "i,x,label,gap\n";
   for (int r = 0; r < 200'000; ++r)
     text += std::to_string(r) + "," + std::to_string(r) + ".25,row" + std::to_string(r % 7) + "," +
             (r % 5 == 0 ? "" : std::to_string(r)) + "\n";
-  const Table t = read_delimited(text, ',');
+  TempFile file("large.csv", text);
+  const Table t = FileLoader().load(file.path());
   ASSERT_EQ(t.rows, 200'000u);
   for (size_t r = 0; r < t.rows; r += 997) {
     EXPECT_EQ(t.columns[0].column.number(r), static_cast<double>(r));
@@ -164,6 +166,63 @@ TEST(CsvReader, LargeTextsSplitAcrossThreadsMatchOneThread) {
     }
   }
   EXPECT_EQ(t.columns[3].column.missing_count(), 40'000u);
+}
+
+// A file read through a window of a few bytes: rows, quoted line breaks and long lines all
+// cross the window's edges, and a column that turns to text late is read again from the start.
+TEST(CsvReader, ReadsAFileThroughASmallWindowAsFromMemory) {
+  std::string text = "\xEF\xBB\xBF" "id,note,value\r\n";
+  for (int r = 0; r < 60; ++r) {
+    std::string note = r % 9 == 0 ? "\"two\nlines, \"\"quoted\"\"\"" : "n" + std::to_string(r);
+    if (r == 31) note = std::string(300, 'w');  // longer than the window
+    const std::string value = r == 50 ? "late text" : std::to_string(r) + ".5";
+    text += std::to_string(r) + "," + note + "," + value + (r % 4 == 0 ? "\r\n\r\n" : "\n");
+  }
+  TempFile file("window.csv", text);
+  TextOrigin origin = TextOrigin::file(file.path(), 3);
+  origin.window_bytes = 64;
+  const Table from_file = read_delimited_file(origin, ',');
+  const Table from_memory = read_delimited(std::string_view(text).substr(3), ',');
+
+  ASSERT_EQ(from_file.rows, 60u);
+  EXPECT_EQ(names(from_file), (std::vector<std::string>{"id", "note", "value"}));
+  ASSERT_EQ(from_memory.rows, 60u);
+  for (size_t c = 0; c < 3; ++c) {
+    ASSERT_EQ(from_file.columns[c].column.kind(), from_memory.columns[c].column.kind()) << c;
+    for (size_t r = 0; r < 60; ++r)
+      EXPECT_EQ(to_text(from_file.columns[c].column.at(r)), to_text(from_memory.columns[c].column.at(r))) << c << "," << r;
+  }
+  EXPECT_EQ(from_file.columns[1].column.text(9), "two\nlines, \"quoted\"");
+  EXPECT_EQ(from_file.columns[1].column.text(31), std::string(300, 'w'));
+  EXPECT_EQ(from_file.columns[2].column.kind(), ValueKind::Text);
+  EXPECT_EQ(from_file.columns[2].column.text(3), "3.5");
+  EXPECT_EQ(from_file.columns[2].column.text(50), "late text");
+}
+
+// Faults past the first window still name their place in the whole file.
+TEST(CsvBadInput, FaultsDeepInAFileNameTheirPlace) {
+  std::string rows = "a,b\n";
+  for (int r = 0; r < 40; ++r) rows += std::to_string(r) + ",x\n";  // lines 2 to 41
+  struct Case {
+    std::string tail;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {"1,2,3\n", "expected 2 fields in line 42, saw 3"},
+      {"1,\xC3\x28\n", "invalid byte at offset " + std::to_string(rows.size() + 2)},
+      {std::string("1,\0\n", 4), "NUL byte at offset " + std::to_string(rows.size() + 2)},
+  };
+  for (const auto& c : cases) {
+    TempFile file("deep.csv", rows + c.tail);
+    TextOrigin origin = TextOrigin::file(file.path(), 0);
+    origin.window_bytes = 64;
+    try {
+      read_delimited_file(origin, ',');
+      ADD_FAILURE() << c.message;
+    } catch (const ReadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(CsvBadInput, EndsInAClearReadError) {

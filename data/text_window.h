@@ -1,0 +1,66 @@
+#pragma once
+// Delimited text read through a window that slides forward over a file: a large file is never
+// held in memory whole, and the same few pages serve for all of it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane {
+
+// Where text comes from: a file from a byte offset on, or text already in memory.
+struct TextOrigin {
+  std::string path;            // empty for text in memory
+  size_t start = 0;            // the file's first byte to read
+  std::string_view text;       // the text, when `path` is empty
+  size_t window_bytes = 256 << 10;
+
+  static TextOrigin file(std::string path, size_t start) { return {std::move(path), start, {}}; }
+  static TextOrigin memory(std::string_view text) { return {{}, 0, text}; }
+};
+
+class TextWindow {
+ public:
+  // Throws ReadError when the file cannot be read, or holds invalid UTF-8 or a NUL byte
+  // (checked as the window reaches it). Text in memory is taken as it is.
+  explicit TextWindow(const TextOrigin& origin);
+  ~TextWindow();
+  TextWindow(const TextWindow&) = delete;
+  TextWindow& operator=(const TextWindow&) = delete;
+
+  // The bytes in the window: whole lines, unless the window reaches the end of the text.
+  std::string_view text() const { return {data(), text_end_}; }
+  bool at_end() const { return at_end_; }
+  // Bytes from the origin's start to the end of the text, for estimates.
+  size_t total_size() const { return total_size_; }
+  // Bytes moved past, from the origin's start to text()[0].
+  size_t passed() const { return passed_; }
+
+  // Moves past the first `consumed` bytes of text() and reads on. When nothing is consumed,
+  // the window grows instead: a line longer than the window needs a larger one.
+  void advance(size_t consumed);
+
+  // Line breaks before position `pos` of text(), counted from the origin's start.
+  size_t line_breaks_before(size_t pos) const;
+
+ private:
+  const char* data() const { return from_memory_ ? origin_text_.data() : buffer_.data(); }
+  void fill();
+  void check_text(size_t from, size_t to) const;
+
+  std::string path_;
+  bool from_memory_ = false;
+  std::string_view origin_text_;
+  int fd_ = -1;
+  size_t start_ = 0;
+  std::vector<char> buffer_;
+  size_t passed_ = 0;     // bytes moved past, from the origin's start
+  size_t filled_ = 0;     // bytes read into buffer_
+  size_t text_end_ = 0;   // end of the whole lines in buffer_
+  size_t checked_ = 0;    // bytes of buffer_ checked to be text
+  size_t total_size_ = 0;
+  bool at_end_ = false;
+  bool file_done_ = false;
+};
+
+}  // namespace morvane
