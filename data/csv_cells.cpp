@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -38,6 +39,59 @@ bool is_decimal_syntax(std::string_view f) {
   return i == f.size();
 }
 
+// The value of eight ASCII digits, the first in the lowest byte: pairs, then fours, then all
+// eight, each step one multiplication.
+uint32_t eight_digits(uint64_t word) {
+  word = (word & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+  word = (word & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+  return static_cast<uint32_t>((word & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32);
+}
+
+// The `n` <= 8 bytes at `p` as one word, the first in the lowest byte, without reading past
+// them: two overlapping loads, or single bytes for the shortest.
+uint64_t load_word(const char* p, size_t n) {
+  if (n >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return low | (static_cast<uint64_t>(high) << (8 * (n - 4)));
+  }
+  if (n == 0) return 0;
+  const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i); };
+  return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
+// Digits with at most one point, eight bytes or fewer, read as one word: the common short
+// decimal of a data file without a branch per character. False when the word is not of
+// that form (the caller then reads it character by character).
+bool short_word_decimal(std::string_view f, uint64_t& mantissa, size_t& decimals) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  const size_t n = f.size();
+  if (n == 0 || n > 8) return false;
+  uint64_t word = load_word(f.data(), n);
+  size_t digits = n;
+  decimals = 0;
+  const uint64_t x = word ^ (kOnes * '.');
+  const uint64_t points = (x - kOnes) & ~x & 0x8080808080808080ULL;
+  const size_t point = points ? static_cast<size_t>(__builtin_ctzll(points)) / 8 : n;
+  if (point < n) {  // drop the point's byte
+    const uint64_t low = point == 0 ? 0 : word & (~uint64_t{0} >> (64 - 8 * point));
+    word = low | ((word >> 8) & (~uint64_t{0} << (8 * point)));
+    digits = n - 1;
+    decimals = digits - point;
+  }
+  if (digits == 0) return false;
+  const uint64_t used = digits == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * digits)) - 1;
+  // Every used byte must be '0'..'9': adding 0x46 carries above 0x7F only from bytes above
+  // '9', subtracting 0x30 borrows only from bytes below '0'.
+  if ((((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) & 0x8080808080808080ULL & used) != 0)
+    return false;
+  // Right-align the digits, padding with '0' in front.
+  if (digits < 8) word = (word << (8 * (8 - digits))) | (0x3030303030303030ULL >> (8 * digits));
+  mantissa = eight_digits(word);
+  return true;
+}
+
 // Clinger's fast path: plain decimals whose digits form an integer below 2^53, with at most
 // 22 decimals. Both the integer and the power of ten are exact doubles, so one division
 // rounds correctly.
@@ -50,6 +104,13 @@ bool parse_short_decimal(std::string_view f, double& out) {
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
   uint64_t mantissa = 0;
+  size_t short_decimals = 0;
+  if (short_word_decimal({p, static_cast<size_t>(end - p)}, mantissa, short_decimals)) {
+    const double value = static_cast<double>(mantissa) / powers[short_decimals];
+    out = negative ? -value : value;
+    return true;
+  }
+  mantissa = 0;
   const char* const int_start = p;
   while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
   const size_t int_digits = static_cast<size_t>(p - int_start);
