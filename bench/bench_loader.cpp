@@ -38,7 +38,7 @@ void BM_ReadDelimited(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDelimited)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// The whole loader on a file: mapping, UTF-8 check, sniffing, parsing.
+// The whole loader on a file: reading, UTF-8 check, sniffing, parsing.
 void BM_LoadCsvFile(benchmark::State& state) {
   const auto path = std::filesystem::temp_directory_path() / "morvane_bench_load.csv";
   {

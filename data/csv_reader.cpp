@@ -114,10 +114,8 @@ struct ColumnBuilder {
         ints.push_back(is_true_word(f));
         break;
       case Mode::Text:
-        chars.append(raw);
-        ends.push_back(chars.size());
-        reserve_chars();
-        break;
+        add_text(raw);
+        return true;
     }
     missing.push_back(0);
     ++rows;
@@ -243,11 +241,17 @@ class DelimitedReader {
  private:
   void add_cell(size_t c, std::string_view raw) {
     ColumnBuilder& column = builders_[c];
+    if (column.mode == Mode::Text) {
+      column.add_text(raw);
+      return;
+    }
+    // No missing-value marker reads as a number or a truth value, so the column's own kind
+    // is tried first.
+    if (column.add(raw)) return;
     if (is_missing_marker(raw)) {
       column.add_missing();
       return;
     }
-    if (column.add(raw)) return;
     // The cell is not of the column's kind: the column is text, earlier cells included.
     reread_as_text(c, rows_);
     column.add_text(raw);
