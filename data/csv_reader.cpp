@@ -177,17 +177,29 @@ class RowStream {
   RowStream(const TextOrigin& origin, char delimiter)
       : window_(origin), delimiter_(delimiter), tok_(window_.text(), delimiter, window_.at_end()) {}
 
-  bool next(CsvRow& row) {
-    while (!tok_.next(row)) {
-      if (window_.at_end()) return false;
-      window_.advance(tok_.position());
-      tok_ = CsvTokenizer(window_.text(), delimiter_, window_.at_end());
-    }
+  // Appends the next row of the window to `row`; false when the window holds no further row.
+  bool next_in_window(CsvRow& row) { return tok_.next(row); }
+  size_t row_start() const { return tok_.row_start(); }
+
+  // Moves the window past its rows; false at the end of the text. Fields of the rows before
+  // point into the old window and are gone.
+  bool advance() {
+    if (window_.at_end()) return false;
+    window_.advance(tok_.position());
+    tok_ = CsvTokenizer(window_.text(), delimiter_, window_.at_end());
     return true;
   }
 
-  // The line the last row starts on, counted from 1.
-  size_t line_number() const { return 1 + window_.line_breaks_before(tok_.row_start()); }
+  // The next row, whichever window it lies in.
+  bool next(CsvRow& row) {
+    row.clear();
+    while (!next_in_window(row))
+      if (!advance()) return false;
+    return true;
+  }
+
+  // The line that position `pos` of the window lies on, counted from 1.
+  size_t line_number(size_t pos) const { return 1 + window_.line_breaks_before(pos); }
 
   // Rows still to come, judged from the line breaks of the next 64 KiB.
   size_t estimate_rows_left() const {
@@ -203,6 +215,21 @@ class RowStream {
   TextWindow window_;
   char delimiter_;
   CsvTokenizer tok_;
+};
+
+// Rows of one window, split into fields, converted a column at a time: each column's cells
+// are stored in one run, and its kind is looked at once per run.
+struct RowBlock {
+  static constexpr size_t kRows = 512;
+  CsvRow cells;
+  std::vector<size_t> ends;  // index in cells.fields after each row's last field
+
+  size_t rows() const { return ends.size(); }
+  size_t begin(size_t r) const { return r == 0 ? 0 : ends[r - 1]; }
+  void clear() {
+    cells.clear();
+    ends.clear();
+  }
 };
 
 class DelimitedReader {
@@ -224,13 +251,10 @@ class DelimitedReader {
     builders_.resize(columns_);
     const size_t expected = stream.estimate_rows_left();
     for (auto& b : builders_) b.reserve(expected);
-    CsvRow row;
-    while (stream.next(row)) {
-      if (row.fields.size() > columns_) too_many_fields(stream, row.fields.size());
-      for (size_t c = 0; c < row.fields.size(); ++c) add_cell(c, row.fields[c]);
-      for (size_t c = row.fields.size(); c < columns_; ++c) builders_[c].add_missing();
-      ++rows_;
-    }
+    RowBlock block;
+    do {
+      while (read_block(stream, block)) add_block(block);
+    } while (stream.advance());
 
     Table table;
     table.rows = rows_;
@@ -239,6 +263,27 @@ class DelimitedReader {
   }
 
  private:
+  // The window's next rows, up to a block; false when it has none left.
+  bool read_block(RowStream& stream, RowBlock& block) const {
+    block.clear();
+    while (block.rows() < RowBlock::kRows && stream.next_in_window(block.cells)) {
+      const size_t fields = block.cells.fields.size() - block.begin(block.rows());
+      if (fields > columns_) too_many_fields(stream.line_number(stream.row_start()), fields);
+      block.ends.push_back(block.cells.fields.size());
+    }
+    return block.rows() > 0;
+  }
+
+  void add_block(const RowBlock& block) {
+    for (size_t c = 0; c < columns_; ++c)
+      for (size_t r = 0; r < block.rows(); ++r) {
+        const size_t at = block.begin(r) + c;
+        if (at < block.ends[r]) add_cell(c, block.cells.fields[at]);
+        else builders_[c].add_missing();
+      }
+    rows_ += block.rows();
+  }
+
   void add_cell(size_t c, std::string_view raw) {
     ColumnBuilder& column = builders_[c];
     if (column.mode == Mode::Text) {
@@ -253,13 +298,14 @@ class DelimitedReader {
       return;
     }
     // The cell is not of the column's kind: the column is text, earlier cells included.
-    reread_as_text(c, rows_);
+    reread_as_text(c);
     column.add_text(raw);
   }
 
-  // Reads the first `rows` cells of column `c` again, as text.
-  void reread_as_text(size_t c, size_t rows) {
+  // Reads the cells of column `c` before its present one again, as text.
+  void reread_as_text(size_t c) {
     ColumnBuilder& column = builders_[c];
+    const size_t rows = column.rows;
     column.start_text();
     RowStream stream(origin_, delimiter_);
     CsvRow row;
@@ -270,9 +316,9 @@ class DelimitedReader {
     }
   }
 
-  [[noreturn]] void too_many_fields(const RowStream& stream, size_t saw) const {
+  [[noreturn]] void too_many_fields(size_t line, size_t saw) const {
     throw ReadError("Error tokenizing data: expected " + std::to_string(columns_) + " fields in line " +
-                    std::to_string(stream.line_number()) + ", saw " + std::to_string(saw) + ".");
+                    std::to_string(line) + ", saw " + std::to_string(saw) + ".");
   }
 
   TextOrigin origin_;

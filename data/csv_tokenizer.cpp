@@ -60,11 +60,13 @@ bool CsvTokenizer::next(CsvRow& row) {
   while (pos_ < text_.size()) {
     const char first = text_[pos_];
     if ((first == '\n' || first == '\r' || first == ' ') && skip_if_blank()) continue;
-    row.fields.clear();
     row_start_ = pos_;
+    const size_t fields_before = row.fields.size(), scratch_before = row.used_scratch;
     read_fields(row);
     if (cut_) {
       pos_ = row_start_;
+      row.fields.resize(fields_before);
+      row.used_scratch = scratch_before;
       return false;
     }
     return true;
@@ -90,10 +92,9 @@ size_t CsvTokenizer::skip_newline(size_t at) const {
 }
 
 void CsvTokenizer::read_fields(CsvRow& row) {
-  size_t used_scratch = 0;
   while (true) {
     if (pos_ < text_.size() && text_[pos_] == '"') {
-      read_quoted(row, used_scratch);
+      read_quoted(row);
     } else {
       const size_t stop = field_end(pos_);
       row.fields.push_back(text_.substr(pos_, stop - pos_));
@@ -112,7 +113,7 @@ void CsvTokenizer::read_fields(CsvRow& row) {
 
 // A field in double quotes; text after the closing quote up to the delimiter is kept, as
 // spreadsheet programs do.
-void CsvTokenizer::read_quoted(CsvRow& row, size_t& used_scratch) {
+void CsvTokenizer::read_quoted(CsvRow& row) {
   ++pos_;
   const size_t start = pos_;
   bool escaped = false;
@@ -140,8 +141,8 @@ void CsvTokenizer::read_quoted(CsvRow& row, size_t& used_scratch) {
     row.fields.push_back(inner);
     return;
   }
-  if (row.scratch.size() <= used_scratch) row.scratch.emplace_back();
-  std::string& s = row.scratch[used_scratch++];
+  if (row.scratch.size() <= row.used_scratch) row.scratch.emplace_back();
+  std::string& s = row.scratch[row.used_scratch++];
   s.clear();
   for (size_t i = 0; i < inner.size(); ++i) {
     s.push_back(inner[i]);

@@ -10,11 +10,18 @@
 
 namespace morvane {
 
-// Fields of one row. Unquoted fields point into the text; quoted fields holding a doubled
-// quote (or text after the closing quote) are unescaped into `scratch`.
+// Fields of one or more rows, back to back. Unquoted fields point into the text; quoted
+// fields holding a doubled quote (or text after the closing quote) are unescaped into
+// `scratch`, whose strings are reused after `clear`.
 struct CsvRow {
   std::vector<std::string_view> fields;
   std::deque<std::string> scratch;  // a deque: growing it never moves the strings fields point into
+  size_t used_scratch = 0;
+
+  void clear() {
+    fields.clear();
+    used_scratch = 0;
+  }
 };
 
 // Rows of a text that is either the whole text (`final`) or its whole lines so far, to be
@@ -29,15 +36,15 @@ class CsvTokenizer {
   // Where the row last returned by `next` starts.
   size_t row_start() const { return row_start_; }
 
-  // Reads the next row, skipping blank lines (empty or spaces only); false when the text
-  // holds no further whole row.
+  // Appends the next row's fields to `row`, skipping blank lines (empty or spaces only);
+  // false when the text holds no further whole row.
   bool next(CsvRow& row);
 
  private:
   bool skip_if_blank();
   size_t skip_newline(size_t at) const;
   void read_fields(CsvRow& row);
-  void read_quoted(CsvRow& row, size_t& used_scratch);
+  void read_quoted(CsvRow& row);
   size_t field_end(size_t from);
   void load_block(size_t block);
 
