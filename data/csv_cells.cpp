@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace morvane::csv_cells {
@@ -64,13 +65,19 @@ uint64_t load_word(const char* p, size_t n) {
 // Digits with at most one point, eight bytes or fewer, read as one word: the common short
 // decimal of a data file without a branch per character. False when the word is not of
 // that form (the caller then reads it character by character).
-bool short_word_decimal(std::string_view f, uint64_t& mantissa, size_t& decimals) {
+struct ShortDecimal {
+  uint64_t mantissa = 0;
+  size_t decimals = 0;
+  bool has_point = false;
+};
+
+std::optional<ShortDecimal> short_word_decimal(std::string_view f) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   const size_t n = f.size();
-  if (n == 0 || n > 8) return false;
+  if (n == 0 || n > 8) return std::nullopt;
   uint64_t word = load_word(f.data(), n);
   size_t digits = n;
-  decimals = 0;
+  ShortDecimal result;
   const uint64_t x = word ^ (kOnes * '.');
   const uint64_t points = (x - kOnes) & ~x & 0x8080808080808080ULL;
   const size_t point = points ? static_cast<size_t>(__builtin_ctzll(points)) / 8 : n;
@@ -78,18 +85,19 @@ bool short_word_decimal(std::string_view f, uint64_t& mantissa, size_t& decimals
     const uint64_t low = point == 0 ? 0 : word & (~uint64_t{0} >> (64 - 8 * point));
     word = low | ((word >> 8) & (~uint64_t{0} << (8 * point)));
     digits = n - 1;
-    decimals = digits - point;
+    result.decimals = digits - point;
+    result.has_point = true;
   }
-  if (digits == 0) return false;
+  if (digits == 0) return std::nullopt;
   const uint64_t used = digits == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * digits)) - 1;
   // Every used byte must be '0'..'9': adding 0x46 carries above 0x7F only from bytes above
   // '9', subtracting 0x30 borrows only from bytes below '0'.
   if ((((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) & 0x8080808080808080ULL & used) != 0)
-    return false;
+    return std::nullopt;
   // Right-align the digits, padding with '0' in front.
   if (digits < 8) word = (word << (8 * (8 - digits))) | (0x3030303030303030ULL >> (8 * digits));
-  mantissa = eight_digits(word);
-  return true;
+  result.mantissa = eight_digits(word);
+  return result;
 }
 
 // Clinger's fast path: plain decimals whose digits form an integer below 2^53, with at most
@@ -103,14 +111,12 @@ bool parse_short_decimal(std::string_view f, double& out) {
   const char* const end = p + f.size();
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
-  uint64_t mantissa = 0;
-  size_t short_decimals = 0;
-  if (short_word_decimal({p, static_cast<size_t>(end - p)}, mantissa, short_decimals)) {
-    const double value = static_cast<double>(mantissa) / powers[short_decimals];
+  if (const auto word = short_word_decimal({p, static_cast<size_t>(end - p)})) {
+    const double value = static_cast<double>(word->mantissa) / powers[word->decimals];
     out = negative ? -value : value;
     return true;
   }
-  mantissa = 0;
+  uint64_t mantissa = 0;
   const char* const int_start = p;
   while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
   const size_t int_digits = static_cast<size_t>(p - int_start);
@@ -154,6 +160,13 @@ bool parse_int(std::string_view f, int64_t& out) {
   if (!f.empty() && (f[0] == '-' || f[0] == '+')) ++i;
   const size_t digits = f.size() - i;
   if (digits == 0) return false;
+  if (digits <= 8) {
+    const auto word = short_word_decimal(f.substr(i));
+    if (!word || word->has_point) return false;
+    const auto v = static_cast<int64_t>(word->mantissa);
+    out = negative ? -v : v;
+    return true;
+  }
   if (digits <= 18) {  // cannot overflow
     int64_t v = 0;
     for (; i < f.size(); ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -55,4 +56,29 @@ TEST(CsvCells, NumbersAndNotNumbers) {
     double value = 0;
     EXPECT_FALSE(parse_double(text, value)) << text;
   }
+}
+
+TEST(CsvCells, WholeNumbersMatchTheStandardParser) {
+  std::mt19937_64 rng(5);
+  std::uniform_int_distribution<int> digits(1, 19), digit(0, 9), sign(0, 3);
+  for (int i = 0; i < 100'000; ++i) {
+    std::string text = sign(rng) == 0 ? "-" : "";
+    for (int d = digits(rng); d > 0; --d) text += static_cast<char>('0' + digit(rng));
+    errno = 0;
+    const long long expected = std::strtoll(text.c_str(), nullptr, 10);
+    int64_t value = 0;
+    ASSERT_EQ(parse_int(text, value), errno == 0) << text;
+    if (errno == 0) {
+      ASSERT_EQ(value, expected) << text;
+    }
+  }
+  for (const std::string text : {"", "-", "+", "1.0", "5.", ".5", "1e3", "12a4", "1 2", "0x10", "--1", "+-1"}) {
+    int64_t value = 0;
+    EXPECT_FALSE(parse_int(text, value)) << text;
+  }
+  int64_t value = 0;
+  EXPECT_TRUE(parse_int("+42", value));
+  EXPECT_EQ(value, 42);
+  EXPECT_TRUE(parse_int("-00000007", value));
+  EXPECT_EQ(value, -7);
 }
