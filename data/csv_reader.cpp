@@ -201,10 +201,9 @@ class RowStream {
   // The line that position `pos` of the window lies on, counted from 1.
   size_t line_number(size_t pos) const { return 1 + window_.line_breaks_before(pos); }
 
-  // Rows still to come, judged from the line breaks of the next 64 KiB.
+  // Rows still to come, judged from the line breaks of the next 64 KiB read.
   size_t estimate_rows_left() const {
-    const std::string_view text = window_.text().substr(tok_.position());
-    const std::string_view sample = text.substr(0, 64 << 10);
+    const std::string_view sample = window_.bytes().substr(tok_.position(), 64 << 10);
     const auto breaks = std::count(sample.begin(), sample.end(), '\n');
     const double per_byte = static_cast<double>(breaks + 1) / static_cast<double>(std::max<size_t>(sample.size(), 1));
     const size_t left = window_.total_size() - std::min(window_.total_size(), window_.passed() + tok_.position());

@@ -31,6 +31,8 @@ class TextWindow {
   // The bytes in the window: whole lines, unless the window reaches the end of the text.
   std::string_view text() const { return {data(), text_end_}; }
   bool at_end() const { return at_end_; }
+  // Every byte in the window: text() and the start of the line after it, for estimates.
+  std::string_view bytes() const { return {data(), filled_}; }
   // Bytes from the origin's start to the end of the text, for estimates.
   size_t total_size() const { return total_size_; }
   // Bytes moved past, from the origin's start to text()[0].

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <string>
@@ -197,6 +198,18 @@ TEST(CsvReader, ReadsAFileThroughASmallWindowAsFromMemory) {
   EXPECT_EQ(from_file.columns[2].column.kind(), ValueKind::Text);
   EXPECT_EQ(from_file.columns[2].column.text(3), "3.5");
   EXPECT_EQ(from_file.columns[2].column.text(50), "late text");
+}
+
+// Room for rows is judged from the bytes read, not from the whole lines among them: a short
+// first row before a very long one must not make the reader reserve millions of rows.
+TEST(CsvReader, ALongRowDoesNotInflateTheRowEstimate) {
+  TempFile file("long_row.csv", "a,b\n1,x\n2," + std::string(8 << 20, 'y') + "\n3,z\n");
+  const Table t = FileLoader().load(file.path());
+  ASSERT_EQ(t.rows, 3u);
+  EXPECT_EQ(t.columns[1].column.text(1).size(), size_t{8} << 20);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "peak KB";  // about 4 bytes per byte of the file
 }
 
 // Faults past the first window still name their place in the whole file.
