@@ -1,11 +1,9 @@
 // The automatic choice of a test from the types of two variables.
 
 #include <cmath>
-#include <iostream>
-#include <typeinfo>
 
-#include "app/log.h"
 #include "plots/plot_designer.h"
+#include "stats/statanalysis/failure_log.h"
 #include "stats/statanalysis/statanalysis.h"
 #include "stats/statistical_functions/anova_analysis.h"
 #include "stats/statistical_functions/chi_squared_analysis.h"
@@ -117,9 +115,7 @@ int StatAnalysis::figure_height(double width, double aspect_ratio) {
 
 void record_unknown_error(StatAnalysis& analysis, const std::exception& error) {
   analysis.result_text = "An unknown error occurred.";
-  const std::string trace = std::string(typeid(error).name()) + ": " + error.what();
-  std::cerr << trace << '\n';
-  log::error("statanalysis", "An error occurred:\n" + trace);
+  log_failure(failure_trace(error));
 }
 
 bool StatAnalysis::compile(double width, double aspect_ratio) {

@@ -1,20 +1,15 @@
 // Running a test chosen by its name text on items given in role order: one branch per test,
 // found through a table from the name text to the branch and the items it takes.
 
-#include <cxxabi.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <stdexcept>
-#include <typeinfo>
 
-#include "app/log.h"
 #include "data/classify.h"
 #include "plots/plot_designer.h"
 #include "stats/predictors/find_best_predictors.h"
+#include "stats/statanalysis/failure_log.h"
 #include "stats/statanalysis/kmf_dict.h"
 #include "stats/statanalysis/statanalysis.h"
 #include "stats/statanalysis/test_roles.h"
@@ -365,19 +360,6 @@ const std::map<std::string, Branch>& branches() {
       {TEST_KAPLANMEIER, {{kVariable, kVariable, kOptionalVariable}, kaplan_meier}},
   };
   return table;
-}
-
-// "{exception type}: {message}": what a caught exception tells of where it came from.
-std::string failure_trace(const std::exception& error) {
-  int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> demangled(
-      abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), &std::free);
-  return std::string(status == 0 ? demangled.get() : typeid(error).name()) + ": " + error.what();
-}
-
-void log_failure(const std::string& trace) {
-  std::cerr << trace << '\n';
-  log::error("statanalysis", "An error occurred:\n" + trace);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 
+#include "app/log.h"
 #include "data/statvar.h"
 #include "plots/plot_types.h"
 #include "stats/statanalysis/statanalysis.h"
@@ -136,9 +137,20 @@ TEST(Compile, UnforeseenFailuresAreCaught) {
   broken->type = kContinuous;
   broken->descriptives["normal_distribution"] = true;
   StatAnalysis a({f.binary, broken});
+  std::vector<std::string> errors;
+  log::set_sink([&](log::Level level, std::string_view, std::string_view message) {
+    if (level == log::Level::Error) errors.emplace_back(message);
+  });
   EXPECT_FALSE(a.compile(1000, 0.6));
+  log::set_sink(nullptr);
   EXPECT_EQ(a.result_text, "An unknown error occurred.");
   EXPECT_FALSE(a.figure);
+  // The log names the exception's type as written in the source ("std::...: message").
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string prefix = "An error occurred:\n";
+  ASSERT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
+  const std::string type = errors[0].substr(prefix.size(), errors[0].find(": ") - prefix.size());
+  EXPECT_NE(type.find("::"), std::string::npos) << errors[0];
 }
 
 TEST(StatAnalysis, NeedsTwoItemsAndKnowsEveryTest) {
