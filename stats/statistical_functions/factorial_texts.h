@@ -1,7 +1,11 @@
 #pragma once
-// Pieces shared by the texts of the factorial ANOVAs.
+// Pieces shared by the factorial ANOVAs and their texts.
+
+#include <string>
+#include <vector>
 
 #include "stats/statistical_functions/anova_table.h"
+#include "stats/statistical_functions/factorial_result.h"
 #include "stats/statistical_functions/test_result.h"
 
 namespace morvane {
@@ -14,5 +18,10 @@ inline bool any_significant(const AnovaTable& anova) {
     if (is_significant(row.p_value)) return true;
   return false;
 }
+
+// A successful factorial ANOVA: the result text under `title` with the group statistics, the
+// report, the Tukey tables (empty unless something is significant) and the ANOVA table.
+FactorialResult factorial_anova_result(const std::string& title, const AnovaTable& anova, GroupStatistics2 groups,
+                                       LabelledPairwiseTables tables, const std::vector<std::string>& report);
 
 }  // namespace morvane

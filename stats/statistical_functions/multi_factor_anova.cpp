@@ -73,22 +73,8 @@ FactorialResult manova_analysis(const std::vector<Column>& factors, const std::v
         if (g != s) add_within_tables(tables, data, g, s, names);
   }
 
-  const GroupStatistics2 rows = level_statistics(data, names);
-  std::vector<std::string> lines{"MANOVA Test Results:",
-                                 significant ? "Interpretation: Significant" : "Interpretation: Not Significant", "",
-                                 "Group Statistics:"};
-  for (const auto& row : rows) lines.push_back(group_statistics_line(row));
-
-  FactorialResult result;
-  result.success = true;
-  result.result_text = text::text_from_lines(lines);
-  result.report_text = text::join_lines(multi_factor_report(anova, names, report_name(outcome_clean)));
-  result.group_statistics2 = rows;
-  result.significant = significant;
-  result.pairwise_tables = std::move(tables);
-  result.pairwise_title = kTukeyTitle;
-  result.anova_table = anova.to_table();
-  return result;
+  return factorial_anova_result("MANOVA Test Results:", anova, level_statistics(data, names), std::move(tables),
+                                multi_factor_report(anova, names, report_name(outcome_clean)));
 }
 
 }  // namespace morvane

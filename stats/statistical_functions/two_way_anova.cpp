@@ -71,23 +71,9 @@ FactorialResult two_way_anova_analysis(const Column& factor_a, const std::string
     add_within_tables(tables, data, 1, 0, names);
   }
 
-  const GroupStatistics2 cells = cell_statistics(data);
-  std::vector<std::string> lines{"Two-Way ANOVA Test Results:",
-                                 significant ? "Interpretation: Significant" : "Interpretation: Not Significant", "",
-                                 "Group Statistics:"};
-  for (const auto& row : cells) lines.push_back(group_statistics_line(row));
-
-  FactorialResult result;
-  result.success = true;
-  result.result_text = text::text_from_lines(lines);
-  result.report_text = text::join_lines(
+  return factorial_anova_result(
+      "Two-Way ANOVA Test Results:", anova, cell_statistics(data), std::move(tables),
       two_way_report(anova, report_name(names[0]), report_name(names[1]), report_name(outcome_clean)));
-  result.group_statistics2 = cells;
-  result.significant = significant;
-  result.pairwise_tables = std::move(tables);
-  result.pairwise_title = kTukeyTitle;
-  result.anova_table = anova.to_table();
-  return result;
 }
 
 }  // namespace morvane
