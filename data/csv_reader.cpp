@@ -285,12 +285,8 @@ class DelimitedReader {
 
   void add_cell(size_t c, std::string_view raw) {
     ColumnBuilder& column = builders_[c];
-    if (column.mode == Mode::Text) {
-      column.add_text(raw);
-      return;
-    }
     // No missing-value marker reads as a number or a truth value, so the column's own kind
-    // is tried first.
+    // is tried first (a text column takes every cell, its markers as missing).
     if (column.add(raw)) return;
     if (is_missing_marker(raw)) {
       column.add_missing();

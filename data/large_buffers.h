@@ -3,7 +3,6 @@
 // their pages one fault at a time costs more than parsing the cells on virtual machines, so
 // the pages are mapped ahead in one call, on huge pages where the system offers them.
 
-#include <algorithm>
 #include <cstddef>
 
 namespace morvane {
@@ -16,7 +15,7 @@ void prepare_for_filling(const void* data, std::size_t bytes);
 template <typename Container>
 void reserve_large(Container& container, std::size_t count) {
   container.reserve(count);
-  prepare_for_filling(container.data(), std::min(count, container.capacity()) * sizeof(*container.data()));
+  prepare_for_filling(container.data(), count * sizeof(*container.data()));
 }
 
 }  // namespace morvane

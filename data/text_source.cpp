@@ -12,27 +12,35 @@
 
 namespace morvane {
 
-std::string read_file(const std::string& path, size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw ReadError("Cannot open " + path + ": " + std::strerror(errno));
+OpenFile::OpenFile(const std::string& path) : path_(path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw ReadError("Cannot open " + path + ": " + std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
     throw ReadError("Cannot read " + path + ": not a regular file");
   }
-  std::string bytes(std::min(limit, static_cast<size_t>(st.st_size)), '\0');
+  size_ = static_cast<size_t>(st.st_size);
+}
+
+OpenFile::~OpenFile() { ::close(fd_); }
+
+size_t OpenFile::read_at(char* into, size_t count, size_t offset) const {
   size_t got = 0;
-  int error = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+  while (got < count) {
+    const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
+    if (n < 0) throw ReadError("Cannot read " + path_ + ": " + std::strerror(errno));
+    if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  ::close(fd);
-  if (error != 0) throw ReadError("Cannot read " + path + ": " + std::strerror(error));
-  bytes.resize(got);  // the file became shorter since it was opened
+  return got;
+}
+
+std::string read_file(const std::string& path, size_t limit) {
+  const OpenFile file(path);
+  std::string bytes(std::min(limit, file.size()), '\0');
+  bytes.resize(file.read_at(bytes.data(), bytes.size(), 0));  // shorter if the file shrank meanwhile
   return bytes;
 }
 

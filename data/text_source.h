@@ -9,6 +9,25 @@
 
 namespace morvane {
 
+// A regular file open for reading, closed when it goes. Failures throw ReadError naming
+// the path.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path);
+  ~OpenFile();
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  size_t size() const { return size_; }  // when it was opened
+  // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+  size_t read_at(char* into, size_t count, size_t offset) const;
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  size_t size_ = 0;
+};
+
 // The file's first `limit` bytes, or all of it when shorter. Throws ReadError.
 std::string read_file(const std::string& path, size_t limit = SIZE_MAX);
 

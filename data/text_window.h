@@ -2,11 +2,14 @@
 // Delimited text read through a window that slides forward over a file: a large file is never
 // held in memory whole, and the same few pages serve for all of it.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace morvane {
+
+class OpenFile;
 
 // Where text comes from: a file from a byte offset on, or text already in memory.
 struct TextOrigin {
@@ -46,20 +49,17 @@ class TextWindow {
   size_t line_breaks_before(size_t pos) const;
 
  private:
-  const char* data() const { return from_memory_ ? origin_text_.data() : buffer_.data(); }
-  void fill();
-  void check_text(size_t from, size_t to) const;
+  const char* data() const { return file_ ? buffer_.data() : origin_text_.data(); }
+  // Reads on and finds the whole lines; bytes of buffer_ before `checked` are known text.
+  void fill(size_t checked);
 
-  std::string path_;
-  bool from_memory_ = false;
-  std::string_view origin_text_;
-  int fd_ = -1;
+  std::string_view origin_text_;  // text in memory
+  std::unique_ptr<OpenFile> file_;
   size_t start_ = 0;
   std::vector<char> buffer_;
-  size_t passed_ = 0;     // bytes moved past, from the origin's start
-  size_t filled_ = 0;     // bytes read into buffer_
-  size_t text_end_ = 0;   // end of the whole lines in buffer_
-  size_t checked_ = 0;    // bytes of buffer_ checked to be text
+  size_t passed_ = 0;    // bytes moved past, from the origin's start
+  size_t filled_ = 0;    // bytes read into buffer_
+  size_t text_end_ = 0;  // end of the whole lines in buffer_
   size_t total_size_ = 0;
   bool at_end_ = false;
   bool file_done_ = false;
