@@ -1,5 +1,7 @@
 #include "app/global_settings.h"
 
+#include <atomic>
+
 #include "app/config.h"
 
 namespace morvane::global_settings {
@@ -11,8 +13,10 @@ struct Registry {
   std::string icon_path = Config::defaults().at("ICON_PATH");
   std::string icon_png_path = Config::defaults().at("ICON_PNG_PATH");
   std::string image_path = Config::defaults().at("IMAGE_PATH");
-  int min_nr_categ = 5;
-  int max_nr_categ = 20;
+  // Read by workers while the user-interface thread may change them.
+  std::atomic<int> min_nr_categ = 5;
+  std::atomic<int> max_nr_categ = 20;
+  std::atomic<uint64_t> random_seed = kDefaultRandomSeed;
   bool editor_open = false;
   bool custom_stat_open = false;
   bool find_predictor_open = false;
@@ -40,6 +44,9 @@ int get_min_nr_categ() { return registry().min_nr_categ; }
 void set_min_nr_categ(int limit) { registry().min_nr_categ = limit; }
 int get_max_nr_categ() { return registry().max_nr_categ; }
 void set_max_nr_categ(int limit) { registry().max_nr_categ = limit; }
+
+uint64_t get_random_seed() { return registry().random_seed; }
+void set_random_seed(uint64_t seed) { registry().random_seed = seed; }
 
 bool is_editor_window_open() { return registry().editor_open; }
 void open_editor_window() { registry().editor_open = true; }

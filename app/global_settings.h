@@ -2,6 +2,7 @@
 // The process-wide settings registry. Values live from process start to exit and are
 // reached only through these functions.
 
+#include <cstdint>
 #include <string>
 
 namespace morvane::global_settings {
@@ -22,6 +23,11 @@ int get_min_nr_categ();
 void set_min_nr_categ(int limit);
 int get_max_nr_categ();
 void set_max_nr_categ(int limit);
+
+// The seed every analysis derives its random draws from; projects keep it.
+inline constexpr uint64_t kDefaultRandomSeed = 20261215;
+uint64_t get_random_seed();
+void set_random_seed(uint64_t seed);
 
 // At most one window of each kind is open at a time.
 bool is_editor_window_open();

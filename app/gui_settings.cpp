@@ -1,5 +1,7 @@
 #include "app/gui_settings.h"
 
+#include <mutex>
+
 namespace morvane {
 
 void GUISettings::apply_screen_width(int screen_width) {
@@ -35,11 +37,27 @@ std::map<std::string, FontSpec> build_font_table() {
   };
 }
 
+struct FontTableHolder {
+  std::mutex mutex;
+  std::map<std::string, FontSpec> table = build_font_table();
+};
+
+FontTableHolder& holder() {
+  static FontTableHolder h;
+  return h;
+}
+
 }  // namespace
 
-const std::map<std::string, FontSpec>& AppSettings::setting() {
-  static const auto table = build_font_table();
-  return table;
+std::map<std::string, FontSpec> AppSettings::setting() {
+  std::scoped_lock lock(holder().mutex);
+  return holder().table;
+}
+
+void AppSettings::recompute() {
+  auto table = build_font_table();
+  std::scoped_lock lock(holder().mutex);
+  holder().table = std::move(table);
 }
 
 }  // namespace morvane

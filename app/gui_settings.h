@@ -26,8 +26,11 @@ struct FontSpec {
 };
 
 struct AppSettings {
-  // Computed once from the base sizes the first time it is asked for; never recomputed.
-  static const std::map<std::string, FontSpec>& setting();
+  // The current table, safe to ask from any thread. It is built from the base sizes when
+  // first asked for and again at every `recompute` (a change of the user's font settings);
+  // the screen-width rule alone does not change it.
+  static std::map<std::string, FontSpec> setting();
+  static void recompute();
   static inline const std::string lang = "eng";
 };
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/gui_settings.h"
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "export/exporter.h"
 #include "plots/render/image_writers.h"
 #include "plots/render/render.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "stats/predictors/find_best_predictors.h"
+#include "analysis/predictor_search.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/data_table.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane::cli {
 

@@ -12,7 +12,8 @@
 #include "cli/figure_files.h"
 #include "cli/load_table.h"
 #include "cli/quick_project.h"
-#include "cli/quick_statistics.h"
+#include "cli/window_geometry.h"
+#include "cli/worker_runs.h"
 #include "cli/report_files.h"
 
 namespace morvane::cli {
@@ -20,8 +21,8 @@ namespace morvane::cli {
 int run_quick(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR]");
-  const auto variables = describe_variables(load_table(files[0]), window_figure_height(args));
-  const auto quick = quick_statistics(variables, quick_width(args));
+  const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
+  const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
 
   nlohmann::ordered_json out;
   out["analyses"] = nlohmann::ordered_json::array();

@@ -13,9 +13,9 @@
 #include "cli/commands.h"
 #include "cli/figure_files.h"
 #include "cli/load_table.h"
-#include "cli/quick_statistics.h"
-#include "stats/statanalysis/statanalysis.h"
-#include "stats/statanalysis/test_roles.h"
+#include "cli/window_geometry.h"
+#include "analysis/statanalysis.h"
+#include "analysis/test_roles.h"
 
 namespace morvane::cli {
 namespace {

@@ -1,10 +1,12 @@
 #include "cli/quick_project.h"
 
+#include "app/global_settings.h"
+#include "cli/command.h"
 #include "project/project_file.h"
 
 namespace morvane::cli {
 
-void save_quick_project(const std::string& path, const DescribedVariables& described, const QuickStatistics& quick) {
+void save_quick_project(const std::string& path, const DescribedVariables& described, const AnalysisRun& quick) {
   ProjectState state;
   state.variables = described.variables;
   // The descriptives worker lists every variable as done, also those it could not describe.
@@ -12,6 +14,7 @@ void save_quick_project(const std::string& path, const DescribedVariables& descr
   state.qstats = quick.analyses;
   state.gen_desc = true;
   state.gen_qstat = true;
+  state.random_seed = global_settings::get_random_seed();
   try {
     save_project_file(state, path);
   } catch (const ProjectError& e) {

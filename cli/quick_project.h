@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "cli/quick_statistics.h"
+#include "analysis/workers.h"
 
 namespace morvane::cli {
 
 // Throws CliError titled "Error Saving Project" when the file cannot be written.
-void save_quick_project(const std::string& path, const DescribedVariables& described, const QuickStatistics& quick);
+void save_quick_project(const std::string& path, const DescribedVariables& described, const AnalysisRun& quick);
 
 }  // namespace morvane::cli

@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "cli/command.h"
-#include "export/exporter.h"
+#include "cli/progress_line.h"
+#include "export/export_workers.h"
 #include "plots/render/render.h"
 
 namespace morvane::cli {
@@ -39,7 +40,9 @@ class ImageFolder {
 std::string export_descriptives_report(const std::vector<StatvarPtr>& variables, const std::string& path) {
   render::ensure_gui_application();
   const ImageFolder images;
-  return checked(FileExporter("docx", images.path()).export_descriptive_data(descriptive_entries(variables), {}, path),
+  ProgressLine progress("Exporting Descriptives", 2 * static_cast<long>(variables.size()));
+  return checked(export_descriptives_worker(FileExporter("docx", images.path()), descriptive_entries(variables), path,
+                                            progress.control()),
                  "Error Saving file:");
 }
 
@@ -49,7 +52,9 @@ std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses,
   if (error) throw CliError("Export", "cannot create the folder " + dir + ": " + error.message());
   render::ensure_gui_application();
   const ImageFolder images;
-  return checked(FileExporter("docx", images.path()).export_statistics_to_docx(analyses, {}, dir), "Error Saving files:");
+  ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
+  return checked(export_results_worker(FileExporter("docx", images.path()), analyses, dir, progress.control()),
+                 "Error Saving files:");
 }
 
 }  // namespace morvane::cli

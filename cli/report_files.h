@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "data/statvar.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statvar.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane::cli {
 

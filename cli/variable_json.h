@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 
 namespace morvane::cli {
 

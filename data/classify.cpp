@@ -8,24 +8,13 @@
 #include "app/global_settings.h"
 
 namespace morvane {
-namespace {
 
-// Read once, when the classifier is first used.
-struct Limits {
-  int smallest = global_settings::get_min_nr_categ();
-  int largest = global_settings::get_max_nr_categ();
-};
-
-const Limits& limits() {
-  static const Limits l;
-  return l;
-}
-
-}  // namespace
-
+// The limits are read at every call, so a change in the settings applies to the next
+// classification.
 int category_limit(size_t n) {
   const double five_percent = std::nearbyint(0.05 * static_cast<double>(n));  // ties to even
-  return std::min(limits().largest, std::max(static_cast<int>(five_percent), limits().smallest));
+  const int smallest = global_settings::get_min_nr_categ(), largest = global_settings::get_max_nr_categ();
+  return std::min(largest, std::max(static_cast<int>(five_percent), smallest));
 }
 
 size_t distinct_count(const Column& column) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "plots/figure.h"
 
 namespace morvane {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "export/descriptive_entry.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane {
 

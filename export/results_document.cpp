@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "export/table_cells.h"
-#include "stats/statanalysis/test_catalogue.h"
+#include "analysis/test_catalogue.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "export/docx_document.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane {
 

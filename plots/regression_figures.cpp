@@ -39,7 +39,7 @@ std::vector<double> prediction_points(const FramePredictor& p) {
 }
 
 // Category positions spread by a little noise so that equal values do not hide each other;
-// drawn afresh on every build.
+// drawn from the analysis's generator, so a rebuild of the same analysis draws the same.
 std::vector<double> jittered(const std::vector<uint32_t>& codes) {
   return random_source::with_generator([&](auto& generator) {
     std::uniform_real_distribution<double> noise(-JITTER, JITTER);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "project/stored_node.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane {
 

@@ -90,7 +90,8 @@ StoredJson encode_project(const ProjectState& state) {
                      {"cstats", positions_of(state.cstats, analyses)},
                      {"gen_desc", state.gen_desc},
                      {"gen_qstat", state.gen_qstat},
-                     {"gen_cstat", state.gen_cstat}};
+                     {"gen_cstat", state.gen_cstat},
+                     {"random_seed", static_cast<int64_t>(state.random_seed)}};
   return record;
 }
 
@@ -111,6 +112,7 @@ ProjectState decode_project(StoredJson& record) {
   out.gen_desc = state.at("gen_desc").boolean();
   out.gen_qstat = state.at("gen_qstat").boolean();
   out.gen_cstat = state.at("gen_cstat").boolean();
+  if (const auto seed = state.find("random_seed")) out.random_seed = static_cast<uint64_t>(seed->integer());
   return out;
 }
 

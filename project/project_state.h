@@ -2,10 +2,12 @@
 // The whole state of the user's work that a project file keeps: the main window's lists of
 // variables and analyses and which views had been generated.
 
+#include <cstdint>
 #include <vector>
 
-#include "data/statvar.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "app/global_settings.h"
+#include "analysis/statvar.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane {
 
@@ -17,6 +19,8 @@ struct ProjectState {
   bool gen_desc = false;
   bool gen_qstat = false;
   bool gen_cstat = false;
+  // The seed of every analysis's random draws; files without one use the default.
+  uint64_t random_seed = global_settings::kDefaultRandomSeed;
 };
 
 }  // namespace morvane

@@ -1,7 +1,7 @@
 #pragma once
 // How a variable is stored: every field, the optional ones only when present.
 
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "project/stored_node.h"
 
 namespace morvane {

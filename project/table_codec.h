@@ -5,7 +5,7 @@
 
 #include "data/data_table.h"
 #include "project/stored_node.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane {
 

@@ -61,8 +61,9 @@ std::vector<const AlignedPredictor*> numeric_among(const std::vector<size_t>& ch
 
 }  // namespace
 
-PredictorSearchResult find_best_predictors(const Statvar& outcome, const std::vector<StatvarPtr>& predictors,
-                                           int top_k, int explain_k, uint32_t random_state) {
+PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome,
+                                       const std::vector<predictors::SearchVariable>& predictors, int top_k,
+                                       int explain_k, uint32_t random_state) {
   require_settings(top_k, explain_k);
   const PredictorRows rows = gather_rows(outcome, predictors);
   const Outcome& y = rows.outcome;
@@ -92,11 +93,11 @@ PredictorSearchResult find_best_predictors(const Statvar& outcome, const std::ve
   findings.random_state = random_state;
 
   const PredictorTexts texts = _build_predictor_texts(findings);
-  PredictorSearchResult result;
+  PredictorSearch result;
   result.success = true;
   result.result_text = texts.result;
   result.report_text = texts.report;
-  for (size_t p : explained) result.best_predictors.push_back(predictors[p]);
+  result.best_predictors = explained;
   return result;
 }
 

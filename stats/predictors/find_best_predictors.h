@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/statvar.h"
+#include "stats/predictors/predictor_rows.h"
 #include "stats/statistical_functions/test_result.h"
 
 namespace morvane {
 
-struct PredictorSearchResult : TestResult {
-  // At most `explain_k` of the input predictors, in consensus order.
-  std::vector<StatvarPtr> best_predictors;
+struct PredictorSearch : TestResult {
+  // Positions in the input list of at most `explain_k` predictors, in consensus order.
+  std::vector<size_t> best_predictors;
 };
 
 // Always succeeds when it returns; `significant` stays empty. Throws (std::invalid_argument
@@ -22,7 +22,9 @@ struct PredictorSearchResult : TestResult {
 // predictor list, an outcome without usable rows or with a single value, a predictor
 // without values in those rows, negative `top_k` or `explain_k`, and a required model that
 // cannot be fitted.
-PredictorSearchResult find_best_predictors(const Statvar& outcome, const std::vector<StatvarPtr>& predictors,
-                                           int top_k = 20, int explain_k = 6, uint32_t random_state = 42);
+// The variables of an analysis go through `find_best_predictors` (analysis/predictor_search.h).
+PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome,
+                                       const std::vector<predictors::SearchVariable>& predictors, int top_k = 20,
+                                       int explain_k = 6, uint32_t random_state = 42);
 
 }  // namespace morvane

@@ -15,23 +15,23 @@ std::vector<Value> distinct_sorted(std::vector<Value> values) {
   return values;
 }
 
-void require_unique_names(const std::vector<StatvarPtr>& predictors) {
+void require_unique_names(const std::vector<SearchVariable>& predictors) {
   std::set<std::string> seen;
   for (const auto& p : predictors) {
-    if (!p) throw std::invalid_argument("A predictor variable is missing (null).");
-    if (!seen.insert(p->name).second)
-      throw std::invalid_argument("The predictor \"" + p->name + "\" is listed more than once.");
+    if (!p.data) throw std::invalid_argument("A predictor variable is missing (null).");
+    if (!seen.insert(p.name).second)
+      throw std::invalid_argument("The predictor \"" + p.name + "\" is listed more than once.");
   }
 }
 
 // Whether any predictor column holds a row with this label.
-bool in_predictor_table(const std::vector<StatvarPtr>& predictors, int64_t label) {
+bool in_predictor_table(const std::vector<SearchVariable>& predictors, int64_t label) {
   return std::any_of(predictors.begin(), predictors.end(),
-                     [&](const StatvarPtr& p) { return p->data.find_label(label).has_value(); });
+                     [&](const SearchVariable& p) { return p.data->find_label(label).has_value(); });
 }
 
-AlignedPredictor align(const Statvar& variable, const std::vector<int64_t>& labels) {
-  const Column& column = variable.data;
+AlignedPredictor align(const SearchVariable& variable, const std::vector<int64_t>& labels) {
+  const Column& column = *variable.data;
   AlignedPredictor out{variable.name, column.is_numeric(), {}, {}};
   for (int64_t label : labels) {
     const auto position = column.find_label(label);
@@ -74,13 +74,14 @@ Outcome make_outcome(const std::vector<Value>& values, bool numeric) {
   return out;
 }
 
-PredictorRows gather_rows(const Statvar& outcome, const std::vector<StatvarPtr>& predictors) {
+PredictorRows gather_rows(const SearchVariable& outcome, const std::vector<SearchVariable>& predictors) {
   if (predictors.empty()) throw std::invalid_argument("No predictor variables were given.");
   require_unique_names(predictors);
 
   PredictorRows rows;
   std::vector<Value> outcome_values;
-  const Column& y = outcome.data;
+  if (!outcome.data) throw std::invalid_argument("The outcome variable is missing (null).");
+  const Column& y = *outcome.data;
   for (size_t i = 0; i < y.size(); ++i) {
     if (y.is_missing(i) || !in_predictor_table(predictors, y.label(i))) continue;
     rows.labels.push_back(y.label(i));
@@ -92,7 +93,7 @@ PredictorRows gather_rows(const Statvar& outcome, const std::vector<StatvarPtr>&
   rows.outcome = make_outcome(outcome_values, y.is_numeric());
   if (!rows.outcome.values.allFinite())
     throw std::invalid_argument("The outcome \"" + outcome.name + "\" holds an infinite value.");
-  for (const auto& p : predictors) rows.predictors.push_back(align(*p, rows.labels));
+  for (const auto& p : predictors) rows.predictors.push_back(align(p, rows.labels));
   return rows;
 }
 

@@ -8,10 +8,16 @@
 
 #include <Eigen/Dense>
 
-#include "data/statvar.h"
+#include "data/column.h"
 #include "data/value.h"
 
 namespace morvane::predictors {
+
+// A variable as the search sees it: a name and a column that the caller keeps alive.
+struct SearchVariable {
+  std::string name;
+  const Column* data = nullptr;
+};
 
 enum class Task { Classification, Regression };
 
@@ -52,7 +58,7 @@ struct PredictorRows {
 // Keeps the rows whose outcome is present and which some predictor holds (predictor values
 // may still be missing). Throws std::invalid_argument for an empty or ambiguous predictor
 // list, when no row remains, and for a continuous outcome with an infinite value.
-PredictorRows gather_rows(const Statvar& outcome, const std::vector<StatvarPtr>& predictors);
+PredictorRows gather_rows(const SearchVariable& outcome, const std::vector<SearchVariable>& predictors);
 
 // The outcome's kind over the given values: classes when they are not numbers or when
 // there are at most ten distinct values, else regression.

@@ -95,8 +95,7 @@ void fill_bootstrap_medians(std::span<const double> sorted, std::vector<double>&
   // 1-based ranks of the middle order statistics (equal for odd n).
   const size_t lower_rank = (n + 1) / 2, upper_rank = n / 2 + 1;
   std::vector<Count> draws(n);
-  // One draw from the shared generator seeds this bootstrap's own engine, so analyses on
-  // several threads do not queue for the shared one a thousand times each.
+  // One draw from the analysis's generator seeds this bootstrap's own fast engine.
   Xoshiro256 engine(random_source::with_generator([](std::mt19937_64& g) { return g(); }));
   for (double& median : medians) {
     std::fill(draws.begin(), draws.end(), Count{0});

@@ -11,7 +11,7 @@
 #include "docx_reader.h"
 #include "export/exporter.h"
 #include "plots/render/render.h"
-#include "stats/statanalysis/test_catalogue.h"
+#include "analysis/test_catalogue.h"
 
 namespace morvane {
 namespace {

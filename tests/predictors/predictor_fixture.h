@@ -11,7 +11,8 @@
 
 #include "data/column.h"
 #include "data/fileloader.h"
-#include "data/statvar.h"
+#include "analysis/statvar.h"
+#include "stats/predictors/predictor_rows.h"
 
 namespace morvane::fixture {
 
@@ -56,3 +57,14 @@ inline std::vector<StatvarPtr> all_named(const std::vector<StatvarPtr>& variable
 }
 
 }  // namespace morvane::fixture
+
+namespace morvane::predictors {
+
+// The rows of test variables, as the analysis layer hands them to the search.
+inline PredictorRows gather_rows(const Statvar& outcome, const std::vector<StatvarPtr>& predictors) {
+  std::vector<SearchVariable> candidates;
+  for (const auto& p : predictors) candidates.push_back({p->name, &p->data});
+  return gather_rows(SearchVariable{outcome.name, &outcome.data}, candidates);
+}
+
+}  // namespace morvane::predictors

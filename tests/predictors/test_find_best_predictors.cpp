@@ -1,4 +1,4 @@
-#include "stats/predictors/find_best_predictors.h"
+#include "analysis/predictor_search.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 namespace morvane::testing {
 

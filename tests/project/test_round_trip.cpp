@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "project/gzip_stream.h"
+#include "project/project_codec.h"
 #include "project/project_file.h"
 #include "same_content.h"
 #include "sample_state.h"
@@ -65,6 +67,17 @@ TEST_F(RoundTrip, KeepsFlagsAndListOrder) {
   ASSERT_EQ(loaded.desc_vars.size(), 2u);
   EXPECT_EQ(loaded.desc_vars[0]->name, "answer");
   EXPECT_EQ(loaded.desc_vars[1]->name, "count");
+}
+
+TEST(RandomSeed, IsKeptAndAFileWithoutOneGetsTheDefault) {
+  SampleState saved = sample_state();
+  saved.state.random_seed = 0xFEDCBA9876543210ull;  // above the signed range too
+  EXPECT_EQ(project_from_bytes(project_bytes(saved.state)).random_seed, 0xFEDCBA9876543210ull);
+
+  StoredJson record = encode_project(saved.state);
+  record["state"].erase("random_seed");
+  const auto bytes = gzip_compress(StoredJson::to_cbor(record), 1);
+  EXPECT_EQ(project_from_bytes(bytes).random_seed, global_settings::kDefaultRandomSeed);
 }
 
 TEST_F(RoundTrip, RestoresOneObjectWhereTheStateSharedOne) {

@@ -51,3 +51,34 @@ TEST(CliQuick, TestsUsablePairsInOrder) {
   EXPECT_EQ(out["analyses"][0]["items"], nlohmann::json::parse(R"(["patient_id", "age"])"));
   for (const auto& line : out["failed"]) EXPECT_EQ(line.get<std::string>().rfind("Statistics for (", 0), 0u);
 }
+
+namespace {
+
+// Standard output of a command, with standard error collected into `err` (a pipe, not a terminal).
+std::string run_capturing(const std::string& args, std::string& err) {
+  const std::string err_file = ::testing::TempDir() + "/quick_stderr.txt";
+  const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>" + err_file;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 65536> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  FILE* f = std::fopen(err_file.c_str(), "r");
+  err.clear();
+  while (f && !std::feof(f)) err.push_back(static_cast<char>(std::fgetc(f)));
+  if (f) std::fclose(f);
+  if (!err.empty()) err.pop_back();  // the EOF read
+  return out;
+}
+
+}  // namespace
+
+TEST(CliQuick, TwoRunsGiveTheSameBytesAndStandardErrorStaysSilent) {
+  std::string err1, err2;
+  const std::string first = run_capturing("quick " + kSample + " --width 800", err1);
+  const std::string second = run_capturing("quick " + kSample + " --width 800", err2);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(err1, "");
+  EXPECT_EQ(err2, "");
+}

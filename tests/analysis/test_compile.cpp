@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "app/log.h"
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "plots/plot_types.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 using namespace morvane;
 

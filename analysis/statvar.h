@@ -2,6 +2,7 @@
 // A variable: one column of the loaded table with its cleaned name, statistical type,
 // descriptives, summary rows and descriptive figure.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -53,6 +54,8 @@ class Statvar {
 
  private:
   Descriptives compute_descriptives() const;
+  // Random draws of the descriptives and the figure depend on the project and the name only.
+  uint64_t draw_seed() const;
   void redraw();
 };
 

@@ -1,4 +1,4 @@
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/statanalysis.h"
 
 #include <stdexcept>
 

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "app/global_settings.h"
+
 #include "plots/plot_designer.h"
-#include "stats/statanalysis/failure_log.h"
-#include "stats/statanalysis/statanalysis.h"
+#include "analysis/failure_log.h"
+#include "analysis/statanalysis.h"
 #include "stats/statistical_functions/anova_analysis.h"
 #include "stats/statistical_functions/chi_squared_analysis.h"
 #include "stats/statistical_functions/correlations.h"
@@ -113,18 +117,31 @@ int StatAnalysis::figure_height(double width, double aspect_ratio) {
   return static_cast<int>(std::trunc(width * aspect_ratio));
 }
 
-void record_unknown_error(StatAnalysis& analysis, const std::exception& error) {
-  analysis.result_text = "An unknown error occurred.";
-  log_failure(failure_trace(error));
+void StatAnalysis::reset_results() {
+  const std::vector<AnalysisItem> items = std::move(statvars);
+  *this = StatAnalysis(items);
+}
+
+random_source::SeedScope StatAnalysis::seed_scope(std::string_view test_name) const {
+  std::vector<std::string> names;
+  for (const auto& item : statvars) {
+    if (const auto* v = std::get_if<StatvarPtr>(&item)) names.push_back(*v ? (*v)->name : "");
+    else if (const auto* list = std::get_if<std::vector<StatvarPtr>>(&item))
+      for (const auto& v : *list) names.push_back(v ? v->name : "");
+    else names.push_back(fmt::format("{}", std::get<double>(item)));
+  }
+  std::vector<std::string_view> parts{test_name};
+  parts.insert(parts.end(), names.begin(), names.end());
+  return random_source::SeedScope(random_source::seed_from(global_settings::get_random_seed(), parts));
 }
 
 bool StatAnalysis::compile(double width, double aspect_ratio) {
-  try {
-    return run_compile(width, aspect_ratio);
-  } catch (const std::exception& e) {
-    record_unknown_error(*this, e);
-    return false;
-  }
+  reset_results();
+  const auto seed = seed_scope("automatic");
+  const std::optional<bool> ran =
+      at_boundary([&] { return std::optional<bool>(run_compile(width, aspect_ratio)); }, std::optional<bool>());
+  if (!ran) result_text = "An unknown error occurred.";
+  return ran.value_or(false);
 }
 
 bool StatAnalysis::run_compile(double width, double aspect_ratio) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {

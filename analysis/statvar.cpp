@@ -1,15 +1,17 @@
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "app/global_settings.h"
 #include "app/log.h"
 #include "data/date_detection.h"
 #include "data/name_cleaner.h"
 #include "plots/plot_designer.h"
 #include "stats/statistical_functions/normality.h"
 #include "stats/statistical_functions/order_statistics.h"
+#include "stats/statistical_functions/random_source.h"
 
 namespace morvane {
 namespace {
@@ -147,6 +149,7 @@ Statvar::Statvar(const Value& column_name, const Column& column) {
 }
 
 Descriptives Statvar::compute_descriptives() const {
+  const random_source::SeedScope seed(draw_seed());
   const size_t missing = data.missing_count();
   const size_t n = data.size() - missing;
   Descriptives d;
@@ -176,6 +179,7 @@ bool Statvar::generate_descriptives() {
 }
 
 void Statvar::draw_desc_plot(double height, double aspect_ratio, const FontTable& font_table) {
+  const random_source::SeedScope seed(draw_seed());
   fig_height = height;
   fig_aspect_ratio = aspect_ratio;
   setting = font_table;
@@ -197,6 +201,10 @@ void Statvar::draw_desc_plot(double height, double aspect_ratio, const FontTable
   else built.figure["layout"]["height"] = height;
   figure = std::move(built.figure);
   fig_type = std::move(built.fig_type);
+}
+
+uint64_t Statvar::draw_seed() const {
+  return random_source::seed_from(global_settings::get_random_seed(), {"variable", name});
 }
 
 void Statvar::redraw() {

@@ -2,17 +2,16 @@
 // found through a table from the name text to the branch and the items it takes.
 
 #include <cmath>
-#include <iostream>
 #include <map>
 #include <stdexcept>
 
 #include "data/classify.h"
 #include "plots/plot_designer.h"
-#include "stats/predictors/find_best_predictors.h"
-#include "stats/statanalysis/failure_log.h"
-#include "stats/statanalysis/kmf_dict.h"
-#include "stats/statanalysis/statanalysis.h"
-#include "stats/statanalysis/test_roles.h"
+#include "analysis/predictor_search.h"
+#include "analysis/failure_log.h"
+#include "analysis/kmf_dict.h"
+#include "analysis/statanalysis.h"
+#include "analysis/test_roles.h"
 #include "stats/statistical_functions/anova_analysis.h"
 #include "stats/statistical_functions/chi_squared_analysis.h"
 #include "stats/statistical_functions/correlations.h"
@@ -144,8 +143,7 @@ bool t_test(Run& run) {
   const auto r = t_test_analysis_with_ci(b.data, b.name, a.data, a.name);
   run.store(r);
   assign(run.analysis.group_statistics, r.group_statistics);
-  if (!r.success) std::cerr << r.result_text << '\n';
-  else run.draw(PLotDesigner::mean_bar(b.name, a.name, run.group_rows(), run.size));
+  if (r.success) run.draw(PLotDesigner::mean_bar(b.name, a.name, run.group_rows(), run.size));
   return r.success;
 }
 
@@ -380,21 +378,20 @@ std::string item_kind_text(ItemKind kind) {
 }
 
 std::optional<bool> StatAnalysis::run_specifc_test(const std::string& name, double width, double aspect_ratio) {
+  reset_results();
   v1 = std::get<StatvarPtr>(statvars[0]);
   v2 = statvars[1];
   const auto branch = branches().find(name);
   if (branch == branches().end()) return std::nullopt;
+  const auto seed = seed_scope(name);
   Run run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}};
-  try {
-    const bool succeeded = branch->second.run(run);
-    test = name;
-    return succeeded;
-  } catch (const std::exception& e) {
-    log_failure(failure_trace(e));
-  } catch (...) {
-    log_failure("unknown exception");
-  }
-  return false;
+  return at_boundary(
+      [&] {
+        const bool succeeded = branch->second.run(run);
+        test = name;
+        return succeeded;
+      },
+      false);
 }
 
 }  // namespace morvane

@@ -10,7 +10,7 @@
 #include "data/date_detection.h"
 #include "data/fileloader.h"
 #include "data/name_cleaner.h"
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 
 using namespace morvane;
 

@@ -1,4 +1,4 @@
-#include "stats/statanalysis/test_catalogue.h"
+#include "analysis/test_catalogue.h"
 
 namespace morvane {
 

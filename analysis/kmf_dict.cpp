@@ -1,4 +1,4 @@
-#include "stats/statanalysis/kmf_dict.h"
+#include "analysis/kmf_dict.h"
 
 #include <cmath>
 #include <limits>

@@ -7,15 +7,17 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "data/data_table.h"
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "plots/figure.h"
-#include "stats/statanalysis/test_catalogue.h"
+#include "analysis/test_catalogue.h"
 #include "stats/statistical_functions/group_statistics.h"
+#include "stats/statistical_functions/random_source.h"
 
 namespace morvane {
 
@@ -72,11 +74,12 @@ class StatAnalysis {
 
  private:
   bool run_compile(double width, double aspect_ratio);
+  // Every run starts from the items alone, so a failed rerun shows nothing of an earlier one.
+  void reset_results();
+  // The random draws of a run: seeded from the project's seed, the test and the item names.
+  random_source::SeedScope seed_scope(std::string_view test_name) const;
 };
 
 using StatAnalysisPtr = std::shared_ptr<StatAnalysis>;
-
-// Records an unforeseen failure of a test run: result text and ERROR log line.
-void record_unknown_error(StatAnalysis& analysis, const std::exception& error);
 
 }  // namespace morvane

@@ -10,11 +10,11 @@
 #include "app/log.h"
 #include "data/classify.h"
 #include "data/fileloader.h"
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "plots/plot_types.h"
-#include "stats/statanalysis/kmf_dict.h"
-#include "stats/statanalysis/statanalysis.h"
-#include "stats/statanalysis/test_roles.h"
+#include "analysis/kmf_dict.h"
+#include "analysis/statanalysis.h"
+#include "analysis/test_roles.h"
 
 using namespace morvane;
 
@@ -305,9 +305,9 @@ TEST(RunSpecificTest, ThrowingBranchIsCaughtAndLogged) {
     SCOPED_TRACE(c.test + ": " + c.reason);
     ErrorLog log;
     StatAnalysis a(c.items);
-    a.result_text = "kept";
+    a.result_text = "from an earlier run";
     EXPECT_EQ(a.run_specifc_test(c.test, 800, 0.6), false);
-    EXPECT_EQ(a.result_text, "kept");
+    EXPECT_EQ(a.result_text, "");  // every run starts from the items alone
     EXPECT_FALSE(a.test.has_value());
     EXPECT_EQ(a.v1, std::get<StatvarPtr>(c.items[0]));
     ASSERT_EQ(log.lines.size(), 1u);

@@ -1,0 +1,11 @@
+#pragma once
+// The engine's workers as the command line runs them: with the progress line.
+
+#include "analysis/workers.h"
+
+namespace morvane::cli {
+
+DescribedVariables describe_with_progress(const Table& table, double figure_height);
+AnalysisRun quick_statistics_with_progress(const std::vector<StatvarPtr>& variables, double width);
+
+}  // namespace morvane::cli

@@ -1,0 +1,58 @@
+# The folders form layers: a folder's sources may include headers of lower layers only.
+# Checked when the build is configured, so a wrong include fails the build at once.
+set(MORVANE_LAYERS
+  "app:0" "data:1" "stats:2" "plots:3" "analysis:4" "export:5" "project:5" "cli:6" "guiWidgets:6")
+
+function(morvane_layer_of folder out)
+  set(${out} "" PARENT_SCOPE)
+  foreach(entry ${MORVANE_LAYERS})
+    string(REPLACE ":" ";" pair "${entry}")
+    list(GET pair 0 name)
+    list(GET pair 1 level)
+    if(name STREQUAL folder)
+      set(${out} ${level} PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# `sources`: the files of `folder` that belong to its layer (app/ also holds the desktop
+# start-up, which stands at the top and is checked with guiWidgets/).
+function(morvane_check_layer folder level sources)
+  foreach(file ${sources})
+    file(STRINGS "${file}" includes REGEX "^#include \"[A-Za-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([A-Za-z_]+)/.*" "\\1" target_folder "${line}")
+      morvane_layer_of(${target_folder} target_level)
+      if(target_level STREQUAL "" OR target_folder STREQUAL folder)
+        continue()
+      endif()
+      if(NOT target_level LESS level)
+        message(FATAL_ERROR "Layering: ${file} includes ${target_folder}/, which is not below ${folder}/.")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(morvane_check_layers)
+  foreach(entry ${MORVANE_LAYERS})
+    string(REPLACE ":" ";" pair "${entry}")
+    list(GET pair 0 folder)
+    list(GET pair 1 level)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+      "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.h")
+    if(folder STREQUAL "app")
+      # Only the core files; the desktop start-up beside them is top-level code.
+      get_target_property(core morvane_settings SOURCES)
+      set(sources "")
+      foreach(source ${core})
+        get_filename_component(stem "${source}" NAME_WE)
+        foreach(file "${PROJECT_SOURCE_DIR}/app/${stem}.cpp" "${PROJECT_SOURCE_DIR}/app/${stem}.h")
+          if(EXISTS "${file}")
+            list(APPEND sources "${file}")
+          endif()
+        endforeach()
+      endforeach()
+    endif()
+    morvane_check_layer(${folder} ${level} "${sources}")
+  endforeach()
+endfunction()

@@ -1,0 +1,24 @@
+#include "export/export_workers.h"
+
+namespace morvane {
+namespace {
+
+ProgressPost poster(const WorkerControl& control) {
+  return [&control](int token) { control.post(token); };
+}
+
+}  // namespace
+
+std::string export_descriptives_worker(const FileExporter& exporter, const std::vector<DescriptiveEntry>& entries,
+                                       const std::string& output_file, const WorkerControl& control) {
+  if (control.stop_requested()) return kExportStopped;
+  return exporter.export_descriptive_data(entries, poster(control), output_file);
+}
+
+std::string export_results_worker(const FileExporter& exporter, const std::vector<StatAnalysisPtr>& analyses,
+                                  const std::string& output_folder, const WorkerControl& control) {
+  if (control.stop_requested()) return kExportStopped;
+  return exporter.export_statistics_to_docx(analyses, poster(control), output_folder);
+}
+
+}  // namespace morvane

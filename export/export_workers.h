@@ -1,0 +1,23 @@
+#pragma once
+// The export workers of the three views: the exporter run with a worker's progress queue
+// (two tokens per variable or analysis, as the exporter posts them) and stop request. An
+// export is written whole or not at all: a stop requested before it starts skips it.
+
+#include <string>
+#include <vector>
+
+#include "analysis/progress.h"
+#include "analysis/statanalysis.h"
+#include "export/exporter.h"
+
+namespace morvane {
+
+inline constexpr const char* kExportStopped = "Export stopped";
+
+// The exporter's status text, or kExportStopped.
+std::string export_descriptives_worker(const FileExporter& exporter, const std::vector<DescriptiveEntry>& entries,
+                                       const std::string& output_file, const WorkerControl& control);
+std::string export_results_worker(const FileExporter& exporter, const std::vector<StatAnalysisPtr>& analyses,
+                                  const std::string& output_folder, const WorkerControl& control);
+
+}  // namespace morvane
