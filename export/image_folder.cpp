@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 ImageFolder::ImageFolder(const fs::path& temp_dir) {
   std::error_code error;
   fs::create_directories(temp_dir, error);
-  if (error) throw std::runtime_error(fmt::format("cannot create the image folder '{}': {}", temp_dir.string(), error.message()));
+  if (error)
+    throw std::runtime_error(
+        fmt::format("cannot create the image folder '{}': {}", temp_dir.string(), error.message()));
   // The process id keeps processes apart, the counter the exports of this process; a folder
   // left by a process that died with the same id is stepped over.
   static std::atomic<unsigned long> counter{0};
@@ -34,7 +36,8 @@ ImageFolder::ImageFolder(const fs::path& temp_dir) {
 ImageFolder::~ImageFolder() {
   std::error_code error;
   fs::remove_all(path_, error);
-  if (error) log::error("exporter", fmt::format("cannot remove the image folder '{}': {}", path_.string(), error.message()));
+  if (error)
+    log::error("exporter", fmt::format("cannot remove the image folder '{}': {}", path_.string(), error.message()));
 }
 
 }  // namespace morvane

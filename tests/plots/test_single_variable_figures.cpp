@@ -179,7 +179,8 @@ TEST(TimeFigures, ARegularMonthlySeriesGetsYearlyBars) {
   // 574 monthly dates have no spread of gaps; they once got about 420,000 hourly bars.
   const auto& ref = reference()["time"]["monthly"];
   const Column times = datetime_column(ref["values"]);
-  for (const auto& f : {PLotDesigner::time_hist_plot(times, "Month", SIZE), PLotDesigner::time_area_plot(times, "Month", SIZE)}) {
+  for (const auto& f :
+       {PLotDesigner::time_hist_plot(times, "Month", SIZE), PLotDesigner::time_area_plot(times, "Month", SIZE)}) {
     EXPECT_EQ(trace(f, 0)["y"], ref["counts"]);
     EXPECT_EQ(trace(f, 0)["x"], ref["midpoints"]);
   }

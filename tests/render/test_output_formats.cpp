@@ -85,7 +85,8 @@ TEST_F(OutputFormats, PlotlyIsLookedUpBesideTheProgramThenInItsInstall) {
     first_plotly_js(installed);
     FAIL() << "found a file that is not there";
   } catch (const std::runtime_error& e) {
-    for (const auto& place : installed) EXPECT_NE(std::string(e.what()).find(place.string()), std::string::npos) << e.what();
+    for (const auto& place : installed)
+      EXPECT_NE(std::string(e.what()).find(place.string()), std::string::npos) << e.what();
   }
   std::ofstream(shared) << "/* shared */";
   EXPECT_EQ(first_plotly_js(places), shared.string());
