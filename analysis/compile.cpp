@@ -153,9 +153,13 @@ bool StatAnalysis::run_compile(double width, double aspect_ratio) {
   const bool applies = (is_grouping(x) || x_cont) && (is_grouping(y) || y_cont);
   if (!applies) return false;
   // A binary variable with one value cannot split a continuous one into two groups.
-  if ((x.type == kBinary && y_cont && distinct_count(x.data) == 1) ||
-      (x_cont && y.type == kBinary && distinct_count(y.data) == 1))
+  const Statvar* single = x.type == kBinary && y_cont && distinct_count(x.data) == 1   ? &x
+                          : x_cont && y.type == kBinary && distinct_count(y.data) == 1 ? &y
+                                                                                       : nullptr;
+  if (single) {
+    result_text = single->name + " has only one distinct value.";
     return false;
+  }
 
   v1 = std::get<StatvarPtr>(statvars[0]);
   v2 = statvars[1];

@@ -136,9 +136,6 @@ bool parse_short_decimal(std::string_view f, double& out) {
 }  // namespace
 
 bool is_missing_marker(std::string_view f) {
-  static constexpr std::array<std::string_view, 19> markers{
-      "",     "#N/A", "#N/A N/A", "#NA",  "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
-      "<NA>", "N/A",  "NA",       "NULL", "NaN",     "None",     "n/a",  "nan",  "null"};
   if (f.empty()) return true;
   // Every marker starts with one of these characters and is at most 8 long.
   switch (f[0]) {
@@ -151,7 +148,7 @@ bool is_missing_marker(std::string_view f) {
   if (f[0] == '1' && (f.size() < 3 || f[1] != '.' || f[2] != '#')) return false;
   if (f[0] == '-' && (f.size() < 4 || !((f[1] == '1' && f[2] == '.' && f[3] == '#') || f[1] == 'N' || f[1] == 'n')))
     return false;
-  return std::find(markers.begin(), markers.end(), f) != markers.end();
+  return std::find(missing_markers.begin(), missing_markers.end(), f) != missing_markers.end();
 }
 
 bool parse_int(std::string_view f, int64_t& out) {

@@ -2,12 +2,19 @@
 // Reading one delimited-text cell: missing-value markers, whole numbers, decimal numbers
 // and boolean words.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace morvane::csv_cells {
 
-// Empty cells and the customary markers: NA, N/A, NaN, nan, NULL, null, None, #N/A, <NA>, ...
+// The cell texts read as missing, and only these. "None" is deliberately absent: tables use it
+// as an answer (an outcome None / Some / Marked), so it stays a value.
+inline constexpr std::array<std::string_view, 18> missing_markers{
+    "",     "#N/A", "#N/A N/A", "#NA",  "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
+    "1.#QNAN", "<NA>", "N/A",   "NA",   "NULL",    "NaN",      "n/a",  "nan",  "null"};
+
+// True when the cell is one of missing_markers.
 bool is_missing_marker(std::string_view cell);
 
 inline std::string_view trim_spaces(std::string_view cell) {

@@ -31,16 +31,17 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
-// The column read with one format: the date-times, or nothing when over a third failed.
-std::optional<Column> read_with_format(const Column& column, std::string_view format) {
+// The column read with one parser: the date-times, or nothing when over a third failed.
+template <typename Parse>
+std::optional<Column> read_with(const Column& column, Parse parse) {
   const size_t n = column.size();
   Column dates(ValueKind::DateTime);
   dates.reserve(n);
   size_t failed = 0;
   for (size_t i = 0; i < n; ++i) {
-    const std::optional<Date> d = column.is_missing(i) ? std::nullopt : parse_date(trim(column.text(i)), format);
+    const std::optional<DateTime> d = column.is_missing(i) ? std::nullopt : parse(trim(column.text(i)));
     if (d) {
-      dates.append(DateTime{int64_t{d->days} * kMicrosPerDay}, column.label(i));
+      dates.append(*d, column.label(i));
     } else {
       dates.append(Missing{}, column.label(i));
       ++failed;
@@ -71,6 +72,51 @@ std::optional<Date> parse_date(std::string_view text, std::string_view format) {
   return make_date(year, month, day);
 }
 
+std::optional<DateTime> parse_iso_datetime(std::string_view text) {
+  const size_t sep = text.find_first_of("Tt ");
+  if (sep == std::string_view::npos) return std::nullopt;
+  const std::optional<Date> date = parse_date(text.substr(0, sep), "%Y-%m-%d");
+  if (!date) return std::nullopt;
+  size_t pos = sep + 1;
+  const auto two_digits = [&](int& out) { return read_number(text, pos, 2, 2, out); };
+  const auto at = [&](char c) { return pos < text.size() && text[pos] == c; };
+  int hour = 0, minute = 0, second = 0;
+  int64_t micros = 0;
+  if (!two_digits(hour) || !at(':')) return std::nullopt;
+  ++pos;
+  if (!two_digits(minute)) return std::nullopt;
+  if (at(':')) {
+    ++pos;
+    if (!two_digits(second)) return std::nullopt;
+    if (at('.') || at(',')) {
+      ++pos;
+      const size_t start = pos;
+      int64_t scale = 100'000;
+      for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, scale /= 10)
+        micros += (text[pos] - '0') * scale;  // digits past the microsecond add zero
+      if (pos == start) return std::nullopt;
+    }
+  }
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  int64_t offset_minutes = 0;
+  if (at('Z') || at('z')) {
+    ++pos;
+  } else if (at('+') || at('-')) {
+    const int sign = text[pos++] == '-' ? -1 : 1;
+    int oh = 0, om = 0;
+    if (!two_digits(oh)) return std::nullopt;
+    const bool colon = at(':');
+    if (colon) ++pos;
+    if ((colon || pos < text.size()) && !two_digits(om)) return std::nullopt;
+    if (oh > 23 || om > 59) return std::nullopt;
+    offset_minutes = sign * (oh * 60 + om);
+  }
+  if (pos != text.size()) return std::nullopt;
+  const int64_t local = int64_t{date->days} * kMicrosPerDay +
+                        ((hour * 60 + minute) * int64_t{60} + second) * 1'000'000 + micros;
+  return DateTime{local - offset_minutes * 60'000'000};
+}
+
 std::optional<Column> detect_dates(const Column& column) {
   if (column.kind() == ValueKind::DateTime) {
     Column dates(ValueKind::Date);
@@ -88,9 +134,15 @@ std::optional<Column> detect_dates(const Column& column) {
     return dates;
   }
   if (column.kind() != ValueKind::Text) return std::nullopt;
-  for (auto format : kDateFormats)
-    if (auto dates = read_with_format(column, format)) return dates;
-  return std::nullopt;
+  for (auto format : kDateFormats) {
+    const auto at_midnight = [format](std::string_view text) -> std::optional<DateTime> {
+      const std::optional<Date> d = parse_date(text, format);
+      if (!d) return std::nullopt;
+      return DateTime{int64_t{d->days} * kMicrosPerDay};
+    };
+    if (auto dates = read_with(column, at_midnight)) return dates;
+  }
+  return read_with(column, parse_iso_datetime);
 }
 
 }  // namespace morvane

@@ -16,9 +16,16 @@ inline constexpr std::string_view kDateFormats[] = {"%d-%m-%Y", "%Y-%m-%d", "%m/
 // two digits, %Y four), or nothing.
 std::optional<Date> parse_date(std::string_view text, std::string_view format);
 
-// A text column whose entries read as dates with one of the formats, at most a third of
-// the entries (missing ones included) failing: the date-times at midnight, failed entries
-// missing. A date-time column becomes its dates, the time of day dropped. Otherwise nothing.
+// An ISO 8601 date-time as logging systems and web services write it, converted to UTC:
+// year-month-day, "T" (or a blank), hours:minutes, optional :seconds with a fraction ("." or
+// ",", kept to the microsecond), then optionally "Z" or an offset +hh:mm, +hhmm or +hh.
+// 2013-01-01T06:00:00+02:00 is 2013-01-01 04:00:00 UTC. Nothing when the text is anything else.
+std::optional<DateTime> parse_iso_datetime(std::string_view text);
+
+// A text column whose entries read as dates with one of kDateFormats, or else as ISO 8601
+// date-times, at most a third of the entries (missing ones included) failing: the date-times
+// (at midnight for the day formats, in UTC for ISO), failed entries missing. A date-time
+// column becomes its dates, the time of day dropped. Otherwise nothing.
 std::optional<Column> detect_dates(const Column& column);
 
 }  // namespace morvane

@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include <QCoreApplication>
+#include <cctype>
 #include <mutex>
 #include <stdexcept>
 
 #include "app/log.h"
 #include "export/descriptives_document.h"
+#include "export/image_folder.h"
 #include "export/image_pool.h"
 #include "export/results_document.h"
 #include "plots/render/render.h"
@@ -30,11 +32,17 @@ void render_png(const Figure& figure, const fs::path& path, double scale) {
   render::render_to_file(figure, path.string(), scale);
 }
 
-// Results exports of several views may run at once and share the image names plot_{i}.png: one
-// chunk at a time writes, inserts and deletes them.
-std::mutex& chunk_images_mutex() {
+// Two exports of the same analyses may finish at once; their workers take turns in setting
+// image_path.
+std::mutex& image_path_mutex() {
   static std::mutex mutex;
   return mutex;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 void remove_file(const std::string& path) {
@@ -54,17 +62,24 @@ std::string failure_text(std::exception_ptr failure) {
 
 }  // namespace
 
-FileExporter::FileExporter(std::string_view /*type*/, fs::path temp_dir) : temp_dir_(std::move(temp_dir)) {
-  std::error_code ignored;
+FileExporter::FileExporter(std::string_view type, fs::path temp_dir)
+    : type_(type), temp_dir_(std::move(temp_dir)) {
+  std::error_code ignored;  // a failure shows in the export that needs the directory
   fs::create_directories(temp_dir_, ignored);
 }
 
-void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>& entries,
+void FileExporter::require_known_type() const {
+  if (lower(type_) != "docx")
+    throw std::invalid_argument("cannot write the format '" + type_ + "': the exporter writes docx documents");
+}
+
+void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>& entries, const ImageFolder& folder,
                                             std::vector<std::string>& paths, const ProgressPost& queue) const {
   paths.assign(entries.size(), {});
+  // Each task writes its own file and its own element of `paths`.
   run_on_pool(entries.size(), image_worker_count(), [&](size_t i) {
     if (entries[i].desc_figure) {
-      const fs::path path = temp_dir_ / fmt::format("desc_{}.png", i);
+      const fs::path path = folder.file(fmt::format("desc_{}.png", i));
       render_png(*entries[i].desc_figure, path, 1.0);
       paths[i] = path.string();
     }
@@ -75,8 +90,10 @@ void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>&
 std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data,
                                                   const ProgressPost& queue, const std::string& output_file) const {
   try {
+    require_known_type();
+    const ImageFolder folder(temp_dir_);
     std::vector<std::string> images;
-    write_descriptive_images(entries_data, images, queue);
+    write_descriptive_images(entries_data, folder, images, queue);
     docx::Document document = new_descriptives_document();
     for (size_t i = 0; i < entries_data.size(); ++i) {
       const bool has_image = !images[i].empty();
@@ -95,32 +112,35 @@ std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveE
 
 void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path,
                                const ProgressPost& queue) const {
-  const std::lock_guard lock(chunk_images_mutex());
+  const ImageFolder folder(temp_dir_);
+  // The pool only reads the analyses; each task writes its own file and element of `images`.
+  std::vector<std::optional<std::string>> images(chunk.size());
   run_on_pool(chunk.size(), image_worker_count(), [&](size_t i) {
-    StatAnalysis& analysis = *chunk[i];
-    // A path left by an earlier export points at a deleted file.
-    analysis.image_path.reset();
-    if (analysis.figure) {
-      const fs::path image = temp_dir_ / fmt::format("plot_{}.png", i);
-      render_png(*analysis.figure, image, 2.0);
-      analysis.image_path = image.string();
+    if (const auto& figure = chunk[i]->figure) {
+      const fs::path image = folder.file(fmt::format("plot_{}.png", i));
+      render_png(*figure, image, 2.0);
+      images[i] = image.string();
     }
     post(queue);
   });
+  {
+    // A path left by an earlier export points at a deleted file, like these will.
+    const std::lock_guard lock(image_path_mutex());
+    for (size_t i = 0; i < chunk.size(); ++i) chunk[i]->image_path = images[i];
+  }
   docx::Document document;
-  for (const auto& analysis : chunk) {
-    add_analysis_results(document, *analysis);
+  for (size_t i = 0; i < chunk.size(); ++i) {
+    add_analysis_results(document, *chunk[i], images[i]);
     post(queue);
   }
   document.save(path);
-  for (const auto& analysis : chunk)
-    if (analysis->image_path) remove_file(*analysis->image_path);
 }
 
 std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_folder,
                                                     size_t max_stats_per_file) const {
   try {
+    require_known_type();
     if (max_stats_per_file == 0) throw std::invalid_argument("at least one analysis must fit in a document");
     for (size_t start = 0, k = 1; start < stats.size(); start += max_stats_per_file, ++k) {
       const auto end = stats.begin() + static_cast<std::ptrdiff_t>(std::min(stats.size(), start + max_stats_per_file));

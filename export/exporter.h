@@ -3,8 +3,10 @@
 // "stats_part_{k}.docx" of test results, at most max_stats_per_file analyses each.
 //
 // Both exports run on a worker thread of the caller and never throw: they return a status text
-// for the caller to show. Figures are rendered to PNG files in the temporary image directory by
-// a pool of image writers (image_worker_count()), inserted and deleted again. The caller's
+// for the caller to show. Figures are rendered to PNG files by a pool of image writers
+// (image_worker_count()), inserted and deleted again: each export (each chunk of a results
+// export) writes into a folder of its own inside the temporary image directory and removes it
+// when done or failed, so exports may run at once and leave no files behind. The caller's
 // application object must exist, as painting needs its fonts.
 
 #include <cstddef>
@@ -19,6 +21,8 @@
 
 namespace morvane {
 
+class ImageFolder;
+
 // Receives the progress tokens (1 per finished step) from the calling worker and from the image
 // writers at the same time, so it must be safe to call from several threads (the progress
 // queue's put). Two tokens are posted per record or analysis: after its image step (also when
@@ -27,8 +31,9 @@ using ProgressPost = std::function<void(int token)>;
 
 class FileExporter {
  public:
-  // `type` names the format; DOCX is the only one written, whatever it says. The temporary image
-  // directory is created when missing (a failure shows in the export that needs it).
+  // `type` names the format: "docx" (in any case) is the one written; with any other, both exports
+  // fail with a status text naming it. The temporary image directory is created when missing (a
+  // failure shows in the export that needs it).
   explicit FileExporter(std::string_view type = "docx", std::filesystem::path temp_dir = "temp_images");
 
   // Returns "Document saved as {output_file}" or "Error Saving file: {failure}".
@@ -36,7 +41,8 @@ class FileExporter {
                                       const std::string& output_file = "descriptives.docx") const;
 
   // Writes "{output_folder}/stats_part_{k}.docx" for the k-th chunk of the analyses and sets the
-  // image_path of every analysis with a figure (cleared for the others). Returns "Documents saved
+  // image_path of every analysis with a figure to its (deleted) image file, cleared for the
+  // others; the calling worker sets them, never the image writers. Returns "Documents saved
   // in '{output_folder}'" or "Error Saving files: {failure}"; documents of earlier chunks stay.
   std::string export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
                                         const std::string& output_folder = "quick_stats",
@@ -45,10 +51,12 @@ class FileExporter {
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
 
  private:
-  void write_descriptive_images(const std::vector<DescriptiveEntry>& entries, std::vector<std::string>& paths,
-                                const ProgressPost& queue) const;
+  void require_known_type() const;
+  void write_descriptive_images(const std::vector<DescriptiveEntry>& entries, const ImageFolder& folder,
+                                std::vector<std::string>& paths, const ProgressPost& queue) const;
   void write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path, const ProgressPost& queue) const;
 
+  std::string type_;
   std::filesystem::path temp_dir_;
 };
 

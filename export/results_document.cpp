@@ -97,7 +97,8 @@ std::string results_heading(const StatAnalysis& analysis) {
   return heading;
 }
 
-void add_analysis_results(docx::Document& document, const StatAnalysis& analysis) {
+void add_analysis_results(docx::Document& document, const StatAnalysis& analysis,
+                          const std::optional<std::string>& image_path) {
   document.add_heading(results_heading(analysis), 1);
   const auto explanation = TEST_EXPLANATION.find(*analysis.test);
   left_paragraph(document, explanation == TEST_EXPLANATION.end() ? "" : explanation->second);
@@ -117,9 +118,9 @@ void add_analysis_results(docx::Document& document, const StatAnalysis& analysis
     document.add_heading("Contingency Table", 2);
     add_grid_table(document, with_sums(*analysis.contingency_table), "Group", [](const Value& v) { return to_text(v); });
   }
-  if (analysis.image_path) {
+  if (image_path) {
     document.add_heading("Bar Plot", 2);
-    document.add_paragraph().add_run().picture = document.add_image_file(*analysis.image_path, 5.5);
+    document.add_paragraph().add_run().picture = document.add_image_file(*image_path, 5.5);
   }
   document.add_heading("Report Summary", 2);
   left_paragraph(document, analysis.report_text.value_or(""));

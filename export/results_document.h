@@ -2,6 +2,7 @@
 // The results documents: one page per analysis with its heading, the explanation of its test,
 // the result text, its tables, its figure and its report.
 
+#include <optional>
 #include <string>
 
 #include "export/docx_document.h"
@@ -14,8 +15,9 @@ namespace morvane {
 // has not run a test.
 std::string results_heading(const StatAnalysis& analysis);
 
-// The analysis's sections, ending with a page break. The picture comes from the analysis's
-// image_path, when it has one.
-void add_analysis_results(docx::Document& document, const StatAnalysis& analysis);
+// The analysis's sections, ending with a page break. The picture is the PNG file at
+// `image_path`, when there is one.
+void add_analysis_results(docx::Document& document, const StatAnalysis& analysis,
+                          const std::optional<std::string>& image_path);
 
 }  // namespace morvane

@@ -1,5 +1,5 @@
 // One date or date-time variable: counts per regular calendar interval, as bars or as an
-// area. The interval length follows how spread out consecutive values are.
+// area. The interval is the finest calendar step that keeps the figure readable.
 
 #include <fmt/format.h>
 
@@ -42,12 +42,18 @@ void require_times(const Column& values, const std::string& name) {
                                 " values, not dates");
 }
 
-IntervalCounts counts_per_interval(const Column& values, const std::string& name, IntervalUnit unit) {
+struct TimeCounts {
+  IntervalUnit unit;
+  IntervalCounts counts;
+};
+
+TimeCounts counts_per_interval(const Column& values, const std::string& name) {
   require_times(values, name);
   const std::vector<int64_t> times = present_times(values);
   if (times.empty()) throw std::invalid_argument("The variable " + name + " has no values");
   const auto [earliest, latest] = std::minmax_element(times.begin(), times.end());
-  return count_in_intervals(times, interval_edges(*earliest, *latest, unit));
+  const IntervalStep step = choose_interval(*earliest, *latest);
+  return {step.unit, count_in_intervals(times, interval_edges(*earliest, *latest, step))};
 }
 
 Figure midpoint_texts(const IntervalCounts& counts) {
@@ -68,9 +74,7 @@ Figure time_figure(const std::string& title, const std::string& name, Figure tra
 }  // namespace
 
 TypedFigure PLotDesigner::time_hist_plot(const Column& values, const std::string& name, FigureSize size) {
-  require_times(values, name);
-  const IntervalUnit unit = interval_unit(spread_in_days(values));
-  const IntervalCounts counts = counts_per_interval(values, name, unit);
+  const auto [unit, counts] = counts_per_interval(values, name);
   Figure trace = {{"type", "bar"},
                   {"x", midpoint_texts(counts)},
                   {"y", counts.counts},
@@ -81,13 +85,7 @@ TypedFigure PLotDesigner::time_hist_plot(const Column& values, const std::string
 }
 
 TypedFigure PLotDesigner::time_area_plot(const Column& values, const std::string& name, FigureSize size) {
-  // Values that are no dates have no spread; they fail below, when they are counted.
-  IntervalUnit unit = IntervalUnit::Day;
-  try {
-    unit = interval_unit(spread_in_days(values));
-  } catch (const std::invalid_argument&) {
-  }
-  const IntervalCounts counts = counts_per_interval(values, name, unit);
+  const auto [unit, counts] = counts_per_interval(values, name);
   Figure trace = {{"type", "scatter"},
                   {"x", midpoint_texts(counts)},
                   {"y", counts.counts},

@@ -1,5 +1,6 @@
 #include "plots/render/html_page.h"
 
+#include <QCoreApplication>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -7,6 +8,8 @@
 namespace morvane::render {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Text inside a <script> element must not close it: "</" becomes "<\/", which JavaScript reads
 // the same inside strings; the JSON dump escapes nothing else that matters here.
@@ -29,15 +32,46 @@ std::string library_safe(std::string text) {
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("plotly.js is not installed at '" + path + "' (run scripts/setup.sh)");
+  if (!in) throw std::runtime_error("cannot read plotly.js at '" + path + "'");
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
+// The running program's folder, or empty when the system does not tell.
+fs::path program_dir() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (!error) return program.parent_path();
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
+  return {};
+}
+
 }  // namespace
 
-std::string plotly_js_path() { return MORVANE_PLOTLY_JS; }
+std::vector<fs::path> plotly_js_places(const fs::path& program_dir) {
+  constexpr const char* kFile = "plotly.min.js";
+  std::vector<fs::path> places;
+  if (!program_dir.empty()) {
+    places.push_back(program_dir / kFile);
+    places.push_back((program_dir / ".." / "share" / "morvane" / kFile).lexically_normal());
+  }
+  places.emplace_back(MORVANE_BUILD_TREE_PLOTLY_JS);
+  return places;
+}
+
+std::string first_plotly_js(const std::vector<fs::path>& places) {
+  std::string looked;
+  for (const fs::path& place : places) {
+    std::error_code error;
+    if (fs::is_regular_file(place, error)) return place.string();
+    looked += (looked.empty() ? "'" : ", '") + place.string() + "'";
+  }
+  throw std::runtime_error("plotly.js (plotly.min.js) was not found; looked in " + looked +
+                           ". Reinstall the program, or run scripts/setup.sh in its source tree.");
+}
+
+std::string plotly_js_path() { return first_plotly_js(plotly_js_places(program_dir())); }
 
 std::string html_page(const Figure& figure, const std::string& plotly_js) {
   Figure description = Figure::object();

@@ -2,7 +2,9 @@
 // The stand-alone interactive page of a figure: plotly.js and the figure description inlined,
 // so it opens offline in any browser.
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "plots/render/render.h"
 
@@ -11,10 +13,19 @@ namespace morvane::render {
 // The page's text, with `plotly_js` (the library's source) inlined.
 std::string html_page(const Figure& figure, const std::string& plotly_js);
 
-// Path of the installed plotly.js the page inlines.
+// The places where plotly.min.js may be, in the order they are tried: the program's own folder,
+// the install's data folder (../share/morvane/ from the program), then the source tree the
+// program was built from, where scripts/setup.sh installs it. An empty `program_dir` leaves out
+// the first two.
+std::vector<std::filesystem::path> plotly_js_places(const std::filesystem::path& program_dir);
+
+// The first of `places` that is a file; throws std::runtime_error naming every place looked.
+std::string first_plotly_js(const std::vector<std::filesystem::path>& places);
+
+// The plotly.js the page inlines, looked up from the running program's folder (as above).
 std::string plotly_js_path();
 
-// Writes the page; throws std::runtime_error when plotly.js is not installed or the file cannot
+// Writes the page; throws std::runtime_error when plotly.js is not found or the file cannot
 // be written.
 void write_html_page(const Figure& figure, const std::string& path);
 

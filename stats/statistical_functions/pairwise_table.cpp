@@ -34,7 +34,8 @@ DataTable pairwise_table(const Groups& groups, const std::vector<double>& adjust
   for (size_t r = 0; r < pairs.size(); ++r) {
     const auto [i, j] = pairs[r];
     const double diff = centres[i] - centres[j];
-    const double se = standard_error(groups.values[i]) + standard_error(groups.values[j]);
+    // The standard error of a difference of independent means: the root of the summed squares.
+    const double se = std::hypot(standard_error(groups.values[i]), standard_error(groups.values[j]));
     const auto round3 = [](double x) { return text::round_half_even(x, 3); };
     t.add_row(static_cast<int64_t>(r), {groups.labels[i], groups.labels[j], cell(adjusted_p[r]), cell(diff),
                                         cell(round3(se)), cell(round3(diff - kNormal975 * se)),

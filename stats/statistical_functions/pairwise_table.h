@@ -1,7 +1,7 @@
 #pragma once
 // The pairwise table of the one-way ANOVA and the Kruskal-Wallis test: one row per unordered
 // pair of groups in ascending order, with an adjusted p-value, a difference of centres and
-// a rough interval from the summed standard errors of the means.
+// a normal interval from the standard error of that difference.
 
 #include <string>
 #include <vector>
@@ -13,9 +13,9 @@ namespace morvane {
 
 // Rows (i, j), i < j, of `groups` (sorted ascending): "Group1", "Group2", "P-Value"
 // (adjusted_p in pair order, NaN for none), `difference_column` = centre i - centre j,
-// "Std Err" = SE i + SE j, "Lower CI" / "Upper CI" = difference -+ 1.96 Std Err. Std Err and
-// the bounds are rounded to 3 decimals; a group of fewer than 2 values has no SE; every cell
-// that cannot be computed holds "-".
+// "Std Err" = sqrt(SE i^2 + SE j^2), "Lower CI" / "Upper CI" = difference -+ 1.96 Std Err.
+// Std Err and the bounds are rounded to 3 decimals; a group of fewer than 2 values has no SE;
+// every cell that cannot be computed holds "-".
 DataTable pairwise_table(const Groups& groups, const std::vector<double>& adjusted_p, const std::vector<double>& centres,
                          const std::string& difference_column);
 

@@ -72,6 +72,7 @@ TEST(Compile, DecisionTable) {
     StatvarPtr a, b;
     std::optional<std::string> test;
     std::string_view fig_type;
+    std::string refusal = "";  // the reason given for a pair that runs no test
   };
   const std::vector<Case> cases{
       {f.binary, f.groups, TEST_CHISQUARE, PlotTypes::STACK_BAR_PERCENT},
@@ -86,8 +87,8 @@ TEST(Compile, DecisionTable) {
       {f.skewed, f.groups, TEST_KRUSKALWALLIS, PlotTypes::MULTI_BOX},
       {f.normal_a, f.normal_b, TEST_PEARSONCORRELATION, PlotTypes::SCATTER_LINE},
       {f.normal_a, f.skewed, TEST_SPEARMANCORRELATION, PlotTypes::SCATTER_LINE},
-      {f.one_value, f.normal_a, std::nullopt, ""},
-      {f.normal_a, f.one_value, std::nullopt, ""},
+      {f.one_value, f.normal_a, std::nullopt, "", "flag has only one distinct value."},
+      {f.normal_a, f.one_value, std::nullopt, "", "flag has only one distinct value."},
       {f.ids, f.normal_a, std::nullopt, ""},
       {f.normal_a, f.dates, std::nullopt, ""},
   };
@@ -100,7 +101,7 @@ TEST(Compile, DecisionTable) {
     EXPECT_EQ(a.fig_type.value_or(""), c.fig_type) << label;
     EXPECT_EQ(a.figure.has_value(), ok) << label;
     if (!c.test) {
-      EXPECT_EQ(a.result_text, "") << label;
+      EXPECT_EQ(a.result_text, c.refusal) << label;
       EXPECT_FALSE(a.v1) << label;
     }
   }

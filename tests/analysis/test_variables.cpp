@@ -112,6 +112,21 @@ TEST(DateDetection, FormatsAndTheOneThirdRule) {
   EXPECT_FALSE(detect_dates(gaps).has_value());
 }
 
+TEST(DateDetection, IsoDateTimesInUtc) {
+  const auto dates = detect_dates(Column::from_texts(
+      {"2013-01-01T06:00:00Z", "2013-01-01T06:00:00+02:00", "2013-01-01t23:30-0130", "2013-01-01 06:00:00.25",
+       "2012-12-31T23:59:59.1234567+00"}));
+  ASSERT_TRUE(dates.has_value());
+  const std::vector<std::string> expected{"2013-01-01 06:00:00", "2013-01-01 04:00:00", "2013-01-02 01:00:00",
+                                          "2013-01-01 06:00:00.250000", "2012-12-31 23:59:59.123456"};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(to_text(dates->at(i)), expected[i]) << i;
+  for (const char* bad : {"2013-01-01T6:00Z", "2013-01-01T06:00:00+02:", "2013-01-01T24:00", "2013-01-01T06:00:00.",
+                          "2013-01-01T06:00 UTC", "2013-02-30T06:00"})
+    EXPECT_FALSE(parse_iso_datetime(bad).has_value()) << bad;
+  // The same one-third rule as the day formats.
+  EXPECT_FALSE(detect_dates(Column::from_texts({"2013-01-01T06:00Z", "soon", "later"})).has_value());
+}
+
 TEST(Statvar, IntegerRestorationAndDates) {
   const Statvar ints(std::string("n"), Column::from_doubles({1.0, 2.0, NAN}));
   EXPECT_EQ(ints.data.kind(), ValueKind::Integer);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/log.h"
+#include "data/csv_cells.h"
 #include "data/csv_reader.h"
 #include "data/csv_sniffer.h"
 #include "data/fileloader.h"
@@ -118,6 +119,21 @@ TEST(CsvReader, InfersKindsPerColumn) {
   EXPECT_EQ(t.columns[4].column.text(2), "c");
   EXPECT_EQ(t.columns[5].column.missing_count(), 3u);
   EXPECT_EQ(t.columns[6].column.text(0), "1");
+}
+
+TEST(CsvReader, NoneIsAnAnswerEveryMarkerIsMissing) {
+  // A trial's outcome: dropping "None" would lose a third of the patients and a category.
+  const Table trial = read_delimited("Improved\nNone\nSome\nMarked\nNone\n", ',');
+  const Column& improved = trial.columns[0].column;
+  EXPECT_EQ(improved.kind(), ValueKind::Text);
+  EXPECT_EQ(improved.missing_count(), 0u);
+  EXPECT_EQ(improved.text(0), "None");
+
+  std::string markers = "x,y\n";
+  for (const auto marker : csv_cells::missing_markers) markers += "1," + std::string(marker) + "\n";
+  const Table t = read_delimited(markers, ',');
+  ASSERT_EQ(t.rows, csv_cells::missing_markers.size());
+  EXPECT_EQ(t.columns[1].column.missing_count(), t.rows);
 }
 
 TEST(CsvReader, QuotesBlankLinesAndHeaderNames) {

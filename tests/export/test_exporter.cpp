@@ -102,8 +102,12 @@ TEST_F(ExporterTest, ResultsAreCutIntoDocumentsOfAtMostOneHundred) {
     EXPECT_EQ(package.document().select_nodes("//w:br[@w:type='page']").size(), expected_sizes[k]);
   }
   EXPECT_FALSE(fs::exists(dir_ / "stats_part_4.docx"));
-  // Images are written per chunk, inserted and deleted; the analyses keep their paths.
-  EXPECT_EQ(*analyses[249]->image_path, (dir_ / "temp_images" / "plot_49.png").string());
+  // Images are written per chunk into a folder of their own, inserted and deleted; the analyses
+  // keep their paths.
+  const fs::path image = *analyses[249]->image_path;
+  EXPECT_EQ(image.filename(), "plot_49.png");
+  EXPECT_EQ(image.parent_path().parent_path(), dir_ / "temp_images");
+  EXPECT_NE(image.parent_path(), fs::path(*analyses[0]->image_path).parent_path());
   EXPECT_FALSE(temp_images_left());
 }
 
@@ -158,6 +162,64 @@ TEST_F(ExporterTest, ExportsRunningAtOnceKeepTheirOwnPictures) {
     for (const auto& extent : package.document().select_nodes("//wp:extent"))
       EXPECT_EQ(extent.node().attribute("cx").as_llong(), ratio * extent.node().attribute("cy").as_llong()) << folder;
   }
+}
+
+TEST_F(ExporterTest, DescriptivesExportsRunningAtOnceKeepTheirOwnPictures) {
+  const Figure wide = {{"data", Figure::array()}, {"layout", {{"width", 40}, {"height", 10}}}};
+  const Figure square = {{"data", Figure::array()}, {"layout", {{"width", 20}, {"height", 20}}}};
+  auto export_all = [this](const std::string& name, const Figure& figure) {
+    const std::vector<DescriptiveEntry> entries(30, DescriptiveEntry{"v", {}, &figure});
+    return exporter().export_descriptive_data(entries, {}, (dir_ / name).string());
+  };
+  std::string wide_status;
+  std::thread other([&] { wide_status = export_all("wide.docx", wide); });
+  const std::string square_status = export_all("square.docx", square);
+  other.join();
+  ASSERT_EQ(wide_status.rfind("Document saved", 0), 0u) << wide_status;
+  ASSERT_EQ(square_status.rfind("Document saved", 0), 0u) << square_status;
+  for (const auto& [name, ratio] : {std::pair{"wide.docx", 4}, std::pair{"square.docx", 1}}) {
+    const DocxPackage package((dir_ / name).string());
+    ASSERT_EQ(package.document().select_nodes("//wp:extent").size(), 30u);
+    for (const auto& extent : package.document().select_nodes("//wp:extent"))
+      EXPECT_EQ(extent.node().attribute("cx").as_llong(), ratio * extent.node().attribute("cy").as_llong()) << name;
+  }
+  EXPECT_FALSE(temp_images_left());
+}
+
+TEST_F(ExporterTest, FailedExportsLeaveNoImages) {
+  log::set_sink([](log::Level, std::string_view, std::string_view) {});
+  const Figure figure = tiny_figure();
+  const fs::path missing = dir_ / "no_such_folder";
+  // The document cannot be saved.
+  const std::string results = exporter().export_statistics_to_docx({analysis(TEST_TTEST, variable("x"), true)},
+                                                                   counter(), missing.string());
+  const std::string descriptives =
+      exporter().export_descriptive_data({{"age", {}, &figure}, {"sex", {}, &figure}}, counter(),
+                                         (missing / "d.docx").string());
+  // An entry fails after every image of its chunk is written.
+  auto never_run = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variable("a"), variable("b")});
+  never_run->figure = tiny_figure();
+  const std::string entry = exporter().export_statistics_to_docx(
+      {analysis(TEST_TTEST, variable("x"), true), never_run}, counter(), dir_.string());
+  log::set_sink(nullptr);
+  EXPECT_EQ(results.rfind("Error Saving files: ", 0), 0u) << results;
+  EXPECT_EQ(descriptives.rfind("Error Saving file: ", 0), 0u) << descriptives;
+  EXPECT_EQ(entry.rfind("Error Saving files: ", 0), 0u) << entry;
+  EXPECT_FALSE(temp_images_left());
+}
+
+TEST_F(ExporterTest, OnlyTheDocxFormatIsWritten) {
+  const FileExporter pdf("pdf", dir_ / "temp_images");
+  const std::string path = (dir_ / "d.pdf").string();
+  EXPECT_EQ(pdf.export_descriptive_data({}, counter(), path),
+            "Error Saving file: cannot write the format 'pdf': the exporter writes docx documents");
+  EXPECT_EQ(pdf.export_statistics_to_docx({analysis(TEST_TTEST, variable("x"))}, counter(), dir_.string()),
+            "Error Saving files: cannot write the format 'pdf': the exporter writes docx documents");
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(dir_ / "stats_part_1.docx"));
+  const std::string docx = (dir_ / "d.docx").string();
+  EXPECT_EQ(FileExporter("DOCX", dir_ / "temp_images").export_descriptive_data({}, counter(), docx),
+            "Document saved as " + docx);
 }
 
 TEST_F(ExporterTest, HeadingsNameEveryVariableOfTheAnalysis) {

@@ -72,46 +72,57 @@ TEST(ComputedNumbers, BinsRejectInfiniteAndEmptySamples) {
 
 class TimeIntervalsTest : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(TimeIntervalsTest, MatchSpreadUnitAndCounts) {
+TEST_P(TimeIntervalsTest, MatchStepCountsAndMidpoints) {
   const auto& ref = reference()["time"][GetParam()];
-  const Column times = datetime_column(ref["values"]);
-  const auto spread = spread_in_days(times);
-  ASSERT_TRUE(spread.has_value());
-  EXPECT_NEAR(*spread, ref["spread_days"].get<double>(), 1e-9);
-
-  const IntervalUnit unit = interval_unit(spread);
+  const auto present = present_times(datetime_column(ref["values"]));
+  const auto [lo, hi] = std::minmax_element(present.begin(), present.end());
+  const IntervalStep step = choose_interval(*lo, *hi);
   const std::string code = ref["code"];
   const IntervalUnit expected = code == "H"   ? IntervalUnit::Hour
                                 : code == "D" ? IntervalUnit::Day
                                 : code == "M" ? IntervalUnit::MonthEnd
                                               : IntervalUnit::YearEnd;
-  EXPECT_EQ(unit, expected);
+  EXPECT_EQ(step, (IntervalStep{expected, expected == IntervalUnit::YearEnd ? ref["years"].get<int64_t>() : 1}));
 
-  const auto present = present_times(times);
-  const auto [lo, hi] = std::minmax_element(present.begin(), present.end());
-  const IntervalCounts counts = count_in_intervals(present, interval_edges(*lo, *hi, unit));
+  const auto edges = interval_edges(*lo, *hi, step);
+  EXPECT_EQ(static_cast<int64_t>(edges.size()) - 1, interval_count(*lo, *hi, step));
+  const IntervalCounts counts = count_in_intervals(present, edges);
   EXPECT_EQ(counts.counts, ref["counts"].get<std::vector<int64_t>>());
   std::vector<std::string> mids;
   for (int64_t t : counts.midpoints) mids.push_back(format_datetime(DateTime{t}));
   EXPECT_EQ(mids, ref["midpoints"].get<std::vector<std::string>>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Spacings, TimeIntervalsTest, ::testing::Values("minutes", "days", "months", "years"));
+// Irregular samples, and regular series (daily, monthly, over centuries) whose gaps hardly vary.
+INSTANTIATE_TEST_SUITE_P(Spacings, TimeIntervalsTest,
+                         ::testing::Values("minutes", "days", "months", "years", "daily", "monthly", "centuries"));
 
-TEST(ComputedNumbers, SpreadIsUndefinedForFewerThanTwoDifferences) {
-  Column one(ValueKind::DateTime);
-  one.append(DateTime{0});
-  EXPECT_FALSE(spread_in_days(one).has_value());
-  EXPECT_EQ(interval_unit(std::nullopt), IntervalUnit::YearEnd);
-  EXPECT_THROW(spread_in_days(Column::from_doubles({1, 2, 3})), std::invalid_argument);
+TEST(ComputedNumbers, EveryValueIsCountedAndIntervalsStayFew) {
+  constexpr int64_t hour = 3'600'000'000LL, day = 24 * hour;
+  // A single value gets one interval; values on the first edge are counted.
+  for (IntervalStep step : {IntervalStep{IntervalUnit::Hour}, IntervalStep{IntervalUnit::MonthEnd},
+                            IntervalStep{IntervalUnit::YearEnd, 10}}) {
+    const int64_t t = int64_t{make_date(1999, 12, 31).days} * day;
+    const auto edges = interval_edges(t, t, step);
+    ASSERT_EQ(edges.size(), 2u);
+    EXPECT_EQ(edges[0], t);
+    EXPECT_EQ(count_in_intervals({t, t}, edges).counts, (std::vector<int64_t>{2}));
+  }
+  EXPECT_EQ(choose_interval(0, 0), IntervalStep{IntervalUnit::Hour});
+  // Just over 1,000 years: 201 groups of 5 years (999-12-31 to 2004-12-31), so groups of 10.
+  const int64_t from = int64_t{make_date(1000, 1, 1).days} * day, to = int64_t{make_date(2000, 6, 30).days} * day;
+  EXPECT_EQ(interval_count(from, to, {IntervalUnit::YearEnd, 5}), 201);
+  EXPECT_EQ(choose_interval(from, to), (IntervalStep{IntervalUnit::YearEnd, 10}));
+  EXPECT_EQ(interval_count(from, to, {IntervalUnit::YearEnd, 10}), 101);
+  EXPECT_THROW(present_times(Column::from_doubles({1, 2, 3})), std::invalid_argument);
 }
 
 TEST(ComputedNumbers, DatesCountLikeMidnightDateTimes) {
   Column dates(ValueKind::Date);
   for (int d : {1, 2, 2, 5}) dates.append(make_date(2024, 1, d));
   const auto times = present_times(dates);
-  const auto counts = count_in_intervals(times, interval_edges(times.front(), times.back(), IntervalUnit::Day));
-  EXPECT_EQ(counts.counts, (std::vector<int64_t>{2, 0, 0, 1}));
+  const auto counts = count_in_intervals(times, interval_edges(times.front(), times.back(), {IntervalUnit::Day}));
+  EXPECT_EQ(counts.counts, (std::vector<int64_t>{3, 0, 0, 1}));  // the first day is counted
   EXPECT_EQ(format_datetime(DateTime{counts.midpoints[0]}), "2024-01-01 12:00:00");
 }
 

@@ -142,7 +142,7 @@ TEST(NumericFigures, RejectColumnsWithoutNumbersNamingTheVariable) {
   }
 }
 
-TEST(TimeFigures, OneMinuteStepsCountPerHourWithoutTheEarliestValue) {
+TEST(TimeFigures, OneMinuteStepsCountPerHourWithTheEarliestValue) {
   const auto& ref = reference()["time"]["minutes"];
   const Column times = datetime_column(ref["values"]);
   const auto hist = PLotDesigner::time_hist_plot(times, "Stamp", SIZE);
@@ -166,7 +166,7 @@ TEST(TimeFigures, OneMinuteStepsCountPerHourWithoutTheEarliestValue) {
 
 TEST(TimeFigures, IntervalCodesDifferBetweenTheTwoForms) {
   for (const auto& [sample, hist_code, area_code] :
-       {std::tuple{"days", "D", "D"}, {"months", "M", "ME"}, {"years", "YE", "YE"}}) {
+       {std::tuple{"daily", "D", "D"}, {"months", "M", "ME"}, {"years", "YE", "YE"}, {"centuries", "YE", "YE"}}) {
     const Column times = datetime_column(reference()["time"][sample]["values"]);
     EXPECT_EQ(layout(PLotDesigner::time_hist_plot(times, "T", SIZE))["title"]["text"],
               std::string("Histogram of T with ") + hist_code + "-based Intervals");
@@ -175,12 +175,23 @@ TEST(TimeFigures, IntervalCodesDifferBetweenTheTwoForms) {
   }
 }
 
-TEST(TimeFigures, ASingleDateTimeUsesYearEndsAndCountsNothing) {
+TEST(TimeFigures, ARegularMonthlySeriesGetsYearlyBars) {
+  // 574 monthly dates have no spread of gaps; they once got about 420,000 hourly bars.
+  const auto& ref = reference()["time"]["monthly"];
+  const Column times = datetime_column(ref["values"]);
+  for (const auto& f :
+       {PLotDesigner::time_hist_plot(times, "Month", SIZE), PLotDesigner::time_area_plot(times, "Month", SIZE)}) {
+    EXPECT_EQ(trace(f, 0)["y"], ref["counts"]);
+    EXPECT_EQ(trace(f, 0)["x"], ref["midpoints"]);
+  }
+}
+
+TEST(TimeFigures, ASingleDateTimeGetsOneIntervalThatHoldsIt) {
   Column one(ValueKind::DateTime);
   one.append(DateTime{1'700'000'000'000'000});
   const auto f = PLotDesigner::time_hist_plot(one, "T", SIZE);
-  EXPECT_EQ(layout(f)["title"]["text"], "Histogram of T with YE-based Intervals");
-  EXPECT_TRUE(trace(f, 0)["y"].empty());
+  EXPECT_EQ(layout(f)["title"]["text"], "Histogram of T with H-based Intervals");
+  EXPECT_EQ(trace(f, 0)["y"], Figure::array({1}));
 }
 
 TEST(TimeFigures, RejectValuesThatAreNoDates) {

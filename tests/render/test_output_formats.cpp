@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <filesystem>
+#include <fstream>
 
 #include "plots/render/html_page.h"
 #include "render_test_support.h"
@@ -66,6 +68,30 @@ TEST_F(OutputFormats, HtmlPageInlinesLibraryAndEscapedFigure) {
   EXPECT_TRUE(page.contains("Group Bar Plot"));
   EXPECT_TRUE(page.contains(R"(<\/script><b>x<\/b>)"));
   EXPECT_FALSE(page.contains("</script><b>"));
+}
+
+TEST_F(OutputFormats, PlotlyIsLookedUpBesideTheProgramThenInItsInstall) {
+  // An installed layout: prefix/bin/program and prefix/share/morvane/plotly.min.js.
+  const std::filesystem::path prefix = dir.path().toStdString(), bin = prefix / "bin";
+  const std::filesystem::path shared = prefix / "share" / "morvane" / "plotly.min.js";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(shared.parent_path());
+  const auto places = plotly_js_places(bin);
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(places[0], bin / "plotly.min.js");
+  EXPECT_EQ(places[1], shared);
+  const std::vector<std::filesystem::path> installed(places.begin(), places.begin() + 2);
+  try {
+    first_plotly_js(installed);
+    FAIL() << "found a file that is not there";
+  } catch (const std::runtime_error& e) {
+    for (const auto& place : installed)
+      EXPECT_NE(std::string(e.what()).find(place.string()), std::string::npos) << e.what();
+  }
+  std::ofstream(shared) << "/* shared */";
+  EXPECT_EQ(first_plotly_js(places), shared.string());
+  std::ofstream(places[0]) << "/* beside */";
+  EXPECT_EQ(first_plotly_js(places), places[0].string());
 }
 
 TEST_F(OutputFormats, UnknownExtensionIsAClearError) {

@@ -255,6 +255,22 @@ TEST(KruskalWallisAnalysis, TextsAndDunnTableAgreeWithReference) {
   }
 }
 
+TEST(KGroupAnalyses, ASignificantPairHasAnIntervalThatLeavesOutZero) {
+  // Two groups 2.5 pooled standard errors apart: p < 0.05 in both tests, so the interval of the
+  // difference, from the standard error of that difference, must not hold 0.
+  const auto entry = reference::load("kgroup_tests.json")["shifted_pair"];
+  const Column group = reference::label_column(entry["group"]), outcome = reference::number_column(entry["outcome"]);
+  for (const KGroupResult& result : {anova_analysis(group, "arm", outcome, "score"),
+                                     kruskal_wallis_analysis_with_pairwise(group, "arm", outcome, "score")}) {
+    ASSERT_TRUE(result.pairwise_table) << result.result_text;
+    const DataTable& table = *result.pairwise_table;
+    ASSERT_EQ(table.row_count(), 1u);
+    EXPECT_LT(std::get<double>(table.cell(0, "P-Value")), 0.05);
+    EXPECT_NEAR(std::get<double>(table.cell(0, "Std Err")), entry["dunn_pairs"][0]["std_err"].get<double>(), 5e-4);
+    EXPECT_LT(std::get<double>(table.cell(0, "Upper CI")), 0.0);
+  }
+}
+
 TEST(KGroupAnalyses, ReturnedFailures) {
   struct Case {
     std::string name;
