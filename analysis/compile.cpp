@@ -25,13 +25,7 @@ bool is_normal(const Statvar& v) {
 
 bool is_grouping(const Statvar& v) { return v.type == kCategorical || v.type == kBinary; }
 
-// Stores what every test returns: success, texts and significance.
-void store(StatAnalysis& a, const TestResult& r) {
-  a.success = r.success;
-  a.result_text = r.result_text;
-  a.report_text = r.report_text;
-  a.sig_p = r.significant;
-}
+void store(StatAnalysis& a, const TestResult& r) { a.store(r); }
 
 void store_kgroup(StatAnalysis& a, const KGroupResult& r) {
   store(a, r);

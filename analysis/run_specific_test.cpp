@@ -81,12 +81,7 @@ struct Run {
   // The third item kept as `v3`, read before the test runs.
   void keep_third() { analysis.v3 = item(2); }
 
-  void store(const TestResult& r) {
-    analysis.success = r.success;
-    analysis.result_text = r.result_text;
-    analysis.report_text = r.report_text;
-    analysis.sig_p = r.significant;
-  }
+  void store(const TestResult& r) { analysis.store(r); }
 
   void store_pairwise(const KGroupResult& r) {
     assign(analysis.pairwise_table, r.pairwise_table);

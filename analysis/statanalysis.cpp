@@ -10,4 +10,12 @@ StatAnalysis::StatAnalysis(std::vector<AnalysisItem> items) : statvars(std::move
   if (!first || !*first) throw std::invalid_argument("The first item of an analysis must be a variable.");
 }
 
+void StatAnalysis::store(const TestResult& result) {
+  success = result.success;
+  result_text = result.result_text;
+  report_text = result.report_text;
+  sig_p = result.significant;
+  p_value = result.p_value;
+}
+
 }  // namespace morvane

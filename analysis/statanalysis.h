@@ -18,6 +18,7 @@
 #include "analysis/test_catalogue.h"
 #include "stats/statistical_functions/group_statistics.h"
 #include "stats/statistical_functions/random_source.h"
+#include "stats/statistical_functions/test_result.h"
 
 namespace morvane {
 
@@ -47,6 +48,11 @@ class StatAnalysis {
   bool success = false;
   std::optional<std::string> report_text;
   std::optional<bool> sig_p;
+  std::optional<double> p_value;  // the deciding p-value of the test, where it has one
+  // Quick analyses only: the p-value adjusted for false discoveries over all quick analyses
+  // of the table (Benjamini-Hochberg).
+  std::optional<double> q_value;
+  std::optional<int> q_tests;  // how many analyses the q-value was adjusted over
   std::optional<Figure> figure;
   std::optional<std::string> fig_type;
 
@@ -68,6 +74,9 @@ class StatAnalysis {
   // nothing for a name outside the catalogue. Never throws: an unforeseen failure is logged
   // and gives false, leaving the result text as the branch had left it.
   std::optional<bool> run_specifc_test(const std::string& test, double width, double aspect_ratio);
+
+  // Takes what every test returns: success, texts, significance and its p-value.
+  void store(const TestResult& result);
 
   // The figure height for a width: width x aspect ratio, truncated toward zero.
   static int figure_height(double width, double aspect_ratio);

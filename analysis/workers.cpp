@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "analysis/failure_log.h"
+#include "analysis/false_discovery.h"
 #include "analysis/ordered_steps.h"
 #include "app/gui_settings.h"
 
@@ -114,11 +115,13 @@ AnalysisRun quick_statistics(const std::vector<StatvarPtr>& variables, double wi
   for (size_t i = 0; i + 1 < variables.size(); ++i)
     for (size_t j = i + 1; j < variables.size(); ++j)
       if (usable(*variables[i]) && usable(*variables[j])) pairs.push_back({variables[i], variables[j]});
-  return run_analyses(pairs, control, deliver, [&](StatAnalysis& a) {
+  AnalysisRun run = run_analyses(pairs, control, deliver, [&](StatAnalysis& a) {
     const bool ok = a.compile(width, 0.6);
     control.post();
     return ok;
   });
+  assign_q_values(run.analyses);
+  return run;
 }
 
 std::vector<std::vector<AnalysisItem>> test_combinations(const std::vector<std::vector<AnalysisItem>>& lists) {

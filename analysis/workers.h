@@ -46,7 +46,8 @@ struct AnalysisRun {
 };
 
 // Every pair i < j of variables of which neither is a label or a datetime variable, in
-// that order (one token per pair); each pair chooses and runs its own test.
+// that order (one token per pair); each pair chooses and runs its own test. When the run
+// ends, the successful analyses get their q-values (false_discovery.h).
 AnalysisRun quick_statistics(const std::vector<StatvarPtr>& variables, double width, const WorkerControl& control = {},
                              const AnalysisDelivery& deliver = {});
 

@@ -85,6 +85,7 @@ json analysis_json(const StatAnalysis& a) {
   for (const auto& item : a.statvars) out["items"].push_back(item_json(item));
   out["success"] = a.success;
   out["sig_p"] = a.sig_p ? json(*a.sig_p) : json(nullptr);
+  if (a.q_value) out["q_value"] = *a.q_value;
   out["result_text"] = a.result_text;
   out["report_text"] = a.report_text ? json(*a.report_text) : json(nullptr);
   out["fig_type"] = a.fig_type ? json(*a.fig_type) : json(nullptr);

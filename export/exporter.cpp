@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "analysis/false_discovery.h"
 #include "app/log.h"
 #include "export/descriptives_document.h"
 #include "export/image_folder.h"
@@ -111,7 +112,7 @@ std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveE
 }
 
 void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path,
-                               const ProgressPost& queue) const {
+                               const ProgressPost& queue, const std::optional<std::string>& preface) const {
   const ImageFolder folder(temp_dir_);
   // The pool only reads the analyses; each task writes its own file and element of `images`.
   std::vector<std::optional<std::string>> images(chunk.size());
@@ -129,6 +130,7 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
     for (size_t i = 0; i < chunk.size(); ++i) chunk[i]->image_path = images[i];
   }
   docx::Document document;
+  if (preface) document.add_paragraph(*preface, docx::Alignment::Left);
   for (size_t i = 0; i < chunk.size(); ++i) {
     add_analysis_results(document, *chunk[i], images[i]);
     post(queue);
@@ -145,7 +147,8 @@ std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalys
     for (size_t start = 0, k = 1; start < stats.size(); start += max_stats_per_file, ++k) {
       const auto end = stats.begin() + static_cast<std::ptrdiff_t>(std::min(stats.size(), start + max_stats_per_file));
       const std::vector<StatAnalysisPtr> chunk(stats.begin() + static_cast<std::ptrdiff_t>(start), end);
-      write_chunk(chunk, (fs::path(output_folder) / fmt::format("stats_part_{}.docx", k)).string(), queue);
+      write_chunk(chunk, (fs::path(output_folder) / fmt::format("stats_part_{}.docx", k)).string(), queue,
+                  k == 1 ? false_discovery_summary(stats) : std::nullopt);
     }
     return "Documents saved in '" + output_folder + "'";
   } catch (...) {

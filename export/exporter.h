@@ -54,7 +54,9 @@ class FileExporter {
   void require_known_type() const;
   void write_descriptive_images(const std::vector<DescriptiveEntry>& entries, const ImageFolder& folder,
                                 std::vector<std::string>& paths, const ProgressPost& queue) const;
-  void write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path, const ProgressPost& queue) const;
+  // `preface` opens the document (the first one of a series).
+  void write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path, const ProgressPost& queue,
+                   const std::optional<std::string>& preface) const;
 
   std::string type_;
   std::filesystem::path temp_dir_;

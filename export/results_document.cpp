@@ -4,6 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "analysis/false_discovery.h"
 #include "export/table_cells.h"
 #include "analysis/test_catalogue.h"
 #include "stats/statistical_functions/text_format.h"
@@ -104,6 +105,7 @@ void add_analysis_results(docx::Document& document, const StatAnalysis& analysis
   left_paragraph(document, explanation == TEST_EXPLANATION.end() ? "" : explanation->second);
   document.add_heading("Detailed Results", 2);
   left_paragraph(document, analysis.result_text);
+  if (const auto line = q_value_line(analysis)) left_paragraph(document, *line);
 
   if (has_pairwise_field(analysis)) add_pairwise_section(document, analysis);
   if (analysis.summary_table) {

@@ -16,7 +16,7 @@ namespace morvane {
 std::string results_heading(const StatAnalysis& analysis);
 
 // The analysis's sections, ending with a page break. The picture is the PNG file at
-// `image_path`, when there is one.
+// `image_path`, when there is one. A quick analysis's q-value line follows its result text.
 void add_analysis_results(docx::Document& document, const StatAnalysis& analysis,
                           const std::optional<std::string>& image_path);
 

@@ -65,6 +65,9 @@ StoredJson encode_analysis(const StatAnalysis& a, const VariablePositions& posit
   write_optional(out, "image_path", a.image_path);
   write_optional(out, "report_text", a.report_text);
   write_optional(out, "sig_p", a.sig_p);
+  write_optional(out, "p_value", a.p_value);
+  write_optional(out, "q_value", a.q_value);
+  write_optional(out, "q_tests", a.q_tests);
   write_optional(out, "figure", a.figure);
   write_optional(out, "fig_type", a.fig_type);
   write_optional(out, "contingency_table", a.contingency_table, encode_table);
@@ -89,6 +92,9 @@ StatAnalysisPtr decode_analysis(const StoredNode& node, const std::vector<Statva
   a->image_path = read_optional(node, "image_path", stored_text);
   a->report_text = read_optional(node, "report_text", stored_text);
   a->sig_p = read_optional(node, "sig_p", stored_boolean);
+  a->p_value = read_optional(node, "p_value", stored_number);
+  a->q_value = read_optional(node, "q_value", stored_number);
+  a->q_tests = read_optional(node, "q_tests", [](const StoredNode& n) { return static_cast<int>(n.integer()); });
   a->figure = read_optional(node, "figure", stored_object);
   a->fig_type = read_optional(node, "fig_type", stored_text);
   a->contingency_table = read_optional(node, "contingency_table", decode_table);

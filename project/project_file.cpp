@@ -5,6 +5,7 @@
 #include <fstream>
 #include <new>
 
+#include "analysis/false_discovery.h"
 #include "app/log.h"
 #include "project/atomic_file.h"
 #include "project/gzip_stream.h"
@@ -72,6 +73,7 @@ void save_project_file(const ProjectState& state, const std::filesystem::path& p
 ProjectState load_project_file(const std::filesystem::path& path, const ProjectLimits& limits) {
   try {
     auto state = project_from_bytes(read_file(path, limits), limits);
+    restore_q_values(state.qstats);
     log::info(kLogComponent, "Project loaded from " + path.string());
     return state;
   } catch (const ProjectError& e) {

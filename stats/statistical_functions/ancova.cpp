@@ -191,7 +191,7 @@ FactorialResult ancova_analysis(const Column& group, const std::string& group_na
   result.result_text = text::text_from_lines(lines);
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(statistics);
-  result.significant = is_significant(effect.p_value);
+  result.decide(effect.p_value);
   if (*result.significant) {
     result.pairwise_table = adjusted_mean_comparisons(model, data);
     result.pairwise_title = "Pairwise Comparisons of Adjusted Means (Bonferroni correction):";

@@ -61,7 +61,7 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
 
   KGroupResult result;
   result.success = true;
-  result.significant = is_significant(anova.p);
+  result.decide(anova.p);
   result.group_statistics = sorted_group_statistics(groups);
   if (*result.significant) {
     result.pairwise_table = pairwise_anova_table(sorted_groups(groups), equal_variances);

@@ -38,7 +38,7 @@ ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& fi
           text::short_p_text(test.p) + ".",
       power.closing_sentence(),
   });
-  result.significant = is_significant(test.p);
+  result.decide(test.p);
   result.contingency_table = std::move(table);
   return result;
 }

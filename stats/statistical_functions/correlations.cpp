@@ -37,7 +37,7 @@ TestResult correlation_result(const Correlation& c, double effect_size, size_t n
                        text::fixed(c.r, 2) + " with " + text::short_p_text(c.p) + ". The result was " +
                        text::significance_phrase(c.p) + ". The power of the test was " + text::fixed(power.power, 2) +
                        ", indicating " + power.class_name() + " power. ";
-  result.significant = is_significant(c.p);
+  result.decide(c.p);
   return result;
 }
 

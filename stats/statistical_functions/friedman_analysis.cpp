@@ -99,7 +99,7 @@ KGroupResult friedman_test_analysis(const Column& condition, const std::string& 
   result.result_text = text::text_from_lines(lines);
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(rows);
-  result.significant = significant;
+  result.decide(test.p_value);
   if (significant) {
     result.pairwise_table = wilcoxon_pairs(subjects);
     result.pairwise_title = "Pairwise Comparisons (Wilcoxon signed-rank, Holm-Bonferroni correction):";

@@ -43,7 +43,7 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
 
   KGroupResult result;
   result.success = true;
-  result.significant = is_significant(test.p);
+  result.decide(test.p);
   if (*result.significant) {
     result.pairwise_table = dunn_pairwise_table(groups);
     result.pairwise_title = "Pairwise Comparisons (Dunn's test with Bonferroni correction):";

@@ -81,7 +81,7 @@ TestResult simple_regression(const Column& predictor, const std::string& predict
       power.closing_sentence() + regression_recommendation_sentence(power),
   };
 
-  return succeeded<TestResult>(lines, report, is_significant(slope.p_value));
+  return succeeded<TestResult>(lines, report, slope.p_value);
 }
 
 TestResult multiple_regression(const Column& outcome, const std::string& outcome_name,
@@ -141,7 +141,7 @@ TestResult multiple_regression(const Column& outcome, const std::string& outcome
   result.success = true;
   result.result_text = text::text_from_lines(lines);
   result.report_text = report;
-  result.significant = is_significant(f_p);
+  result.decide(f_p);
   return result;
 }
 

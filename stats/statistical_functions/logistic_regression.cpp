@@ -123,7 +123,7 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
       power.report_sentence(),
   };
 
-  auto result = succeeded<CoefficientTableResult>(lines, report, is_significant(s.lr_p));
+  auto result = succeeded<CoefficientTableResult>(lines, report, s.lr_p);
   result.summary_table = coefficient_table(coefficients, order);
   return result;
 }

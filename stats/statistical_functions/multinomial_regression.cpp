@@ -134,7 +134,7 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
   if (best) report.push_back(best_sentence);
   report.push_back(power.report_sentence());
 
-  auto result = succeeded<CoefficientTableResult>(lines, report, is_significant(s.lr_p));
+  auto result = succeeded<CoefficientTableResult>(lines, report, s.lr_p);
   result.summary_table = coefficient_table(rows);
   return result;
 }

@@ -119,7 +119,7 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
       power.closing_sentence(),
   };
 
-  auto result = succeeded<TwoGroupResult>(lines, report, is_significant(p.p));
+  auto result = succeeded<TwoGroupResult>(lines, report, p.p);
   const auto row = [n](const std::string& name, const MeanCi& ci) {
     return GroupStatisticsRow{Value{name}, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -174,7 +174,7 @@ TestResult wilcoxon_analysis(const Column& condition, const std::string& conditi
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, is_significant(p.p));
+  return succeeded<TestResult>(lines, report, p.p);
 }
 
 }  // namespace morvane

@@ -102,7 +102,7 @@ TestResult partial_correlation(const Column& first, const std::string& first_nam
                        " was " + text::fixed(c.r, 2) + " with " + text::short_p_text(c.p) + ". The result was " +
                        text::significance_phrase(c.p) + ". The power was " + text::fixed(power.power, 2) +
                        ", indicating " + power.class_name() + " power.";
-  result.significant = is_significant(c.p);
+  result.decide(c.p);
   return result;
 }
 

@@ -96,7 +96,7 @@ KGroupResult repeated_measures_anova(const Column& condition, const std::string&
   result.result_text = text::text_from_lines(lines);
   result.report_text = text::join_lines(report);
   result.group_statistics = rows;
-  result.significant = is_significant(test.p_value);
+  result.decide(test.p_value);
   if (*result.significant) {
     result.pairwise_table = tukey_table(labels, subjects.values);
     result.pairwise_title = "Pairwise Comparisons (Tukey HSD correction for repeated measures):";

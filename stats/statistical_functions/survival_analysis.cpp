@@ -309,7 +309,7 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
         "Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test resulted in a p-value of {}, "
         "indicating whether there is a significant difference between survival distributions. {}{}",
         section->group_count, f5(section->global->p_value), overall_sentences(overall), power_sentence(section->global_power));
-    result.significant = is_significant(section->global->p_value);
+    result.decide(section->global->p_value);
   } else {
     result.report_text = "Kaplan-Meier survival analysis was conducted with a single group. " +
                          overall_sentences(overall) +

@@ -25,6 +25,13 @@ struct TestResult {
   std::string result_text;  // on failure: the one-line reason
   std::string report_text;
   std::optional<bool> significant;
+  std::optional<double> p_value;  // the p-value that decides `significant`, where one does
+
+  // Records the deciding p-value and the significance it gives.
+  void decide(double p) {
+    p_value = p;
+    significant = is_significant(p);
+  }
 };
 
 // Welch t-test and paired t-test: group statistics rows, group 1 first.
@@ -33,15 +40,15 @@ struct TwoGroupResult : TestResult {
 };
 
 // A successful run: its result lines (each ending in a line break), its report lines (joined
-// without a final break) and its significance; a family fills its own fields afterwards.
+// without a final break) and its deciding p-value; a family fills its own fields afterwards.
 template <class Result = TestResult>
 Result succeeded(const std::vector<std::string>& result_lines, const std::vector<std::string>& report_lines,
-                 bool significant) {
+                 double deciding_p) {
   Result r;
   r.success = true;
   r.result_text = text::text_from_lines(result_lines);
   r.report_text = text::join_lines(report_lines);
-  r.significant = significant;
+  r.decide(deciding_p);
   return r;
 }
 

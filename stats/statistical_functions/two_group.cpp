@@ -123,7 +123,7 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
       power.closing_sentence(),
   };
 
-  auto result = succeeded<TwoGroupResult>(lines, report, is_significant(test.p_value));
+  auto result = succeeded<TwoGroupResult>(lines, report, test.p_value);
   const auto row = [](const Value& label, size_t n, const MeanCi& ci) {
     return GroupStatisticsRow{label, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -175,7 +175,7 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, is_significant(test.p_value));
+  return succeeded<TestResult>(lines, report, test.p_value);
 }
 
 }  // namespace morvane

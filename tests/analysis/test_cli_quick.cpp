@@ -82,3 +82,13 @@ TEST(CliQuick, TwoRunsGiveTheSameBytesAndStandardErrorStaysSilent) {
   EXPECT_EQ(err1, "");
   EXPECT_EQ(err2, "");
 }
+
+TEST(CliQuick, EverySuccessfulAnalysisCarriesItsQValue) {
+  const auto out = run_cli("quick " + kSample + " --width 800");
+  for (const auto& a : out["analyses"]) {
+    ASSERT_TRUE(a.contains("q_value")) << a["items"];
+    const double q = a["q_value"].get<double>();
+    EXPECT_GE(q, 0.0);
+    EXPECT_LE(q, 1.0);
+  }
+}

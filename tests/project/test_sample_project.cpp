@@ -77,5 +77,27 @@ TEST_F(SampleProject, AChangedVariableChangesInItsAnalyses) {
   EXPECT_EQ(saved->variables[9]->type, kContinuous);  // the saved state is not touched
 }
 
+TEST_F(SampleProject, AnOldProjectWithoutQValuesGetsThemWhenOpened) {
+  // Opening assigned the q-values; a file from before them had neither p- nor q-values.
+  std::vector<double> fresh;
+  for (const auto& a : loaded.qstats) {
+    ASSERT_TRUE(a->q_value);
+    fresh.push_back(*a->q_value);
+    a->p_value.reset();
+    a->q_value.reset();
+    a->q_tests.reset();
+  }
+  const auto old_file = folder / "old.tavrel";
+  save_project_file(loaded, old_file);
+  const ProjectState reopened = load_project_file(old_file);
+  ASSERT_EQ(reopened.qstats.size(), fresh.size());
+  for (size_t k = 0; k < fresh.size(); ++k) {
+    ASSERT_TRUE(reopened.qstats[k]->q_value);
+    EXPECT_DOUBLE_EQ(*reopened.qstats[k]->q_value, fresh[k]);
+    EXPECT_EQ(reopened.qstats[k]->q_tests, static_cast<int>(fresh.size()));
+    EXPECT_EQ(reopened.qstats[k]->result_text, loaded.qstats[k]->result_text);
+  }
+}
+
 }  // namespace
 }  // namespace morvane::testing

@@ -1,0 +1,76 @@
+#include "analysis/false_discovery.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "stats/statistical_functions/p_adjust.h"
+
+namespace morvane {
+namespace {
+
+bool adjustable(const StatAnalysis& a) { return a.success && a.p_value && !std::isnan(*a.p_value); }
+
+// q-values are shown like p-values: three decimals, or "< 0.001".
+std::string q_text(double q) { return q < 0.001 ? "q < 0.001" : fmt::format("q = {:.3f}", q); }
+
+}  // namespace
+
+void assign_q_values(const std::vector<StatAnalysisPtr>& quick) {
+  std::vector<StatAnalysis*> tested;
+  std::vector<double> p;
+  for (const auto& a : quick) {
+    a->q_value.reset();
+    a->q_tests.reset();
+    if (!adjustable(*a)) continue;
+    tested.push_back(a.get());
+    p.push_back(*a->p_value);
+  }
+  const std::vector<double> q = adjust_p_values(p, PAdjustMethod::FdrBh);
+  for (size_t i = 0; i < tested.size(); ++i) {
+    tested[i]->q_value = q[i];
+    tested[i]->q_tests = static_cast<int>(tested.size());
+  }
+}
+
+std::optional<std::string> q_value_line(const StatAnalysis& a) {
+  if (!a.q_value) return std::nullopt;
+  const char* verdict = significant_after_adjustment(a)    ? "still significant"
+                        : a.sig_p.value_or(false) ? "likely a chance finding among many tests"
+                                                  : "not significant";
+  return fmt::format("Adjusted for {} tests (false discovery rate): {}, {}", a.q_tests.value_or(1), q_text(*a.q_value),
+                     verdict);
+}
+
+std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysisPtr>& analyses) {
+  size_t adjusted = 0, significant = 0, still = 0;
+  int tests = 0;
+  for (const auto& a : analyses) {
+    if (!a->q_value) continue;
+    ++adjusted;
+    significant += a->sig_p.value_or(false);
+    still += significant_after_adjustment(*a);
+    tests = std::max(tests, a->q_tests.value_or(0));
+  }
+  if (adjusted == 0) return std::nullopt;
+  return fmt::format(
+      "The quick statistics ran {} tests, one for every usable pair of variables. When so many tests are run, some "
+      "results look significant by chance alone, so every p-value was adjusted for the false discovery rate "
+      "(Benjamini-Hochberg). Of the {} results in this report, {} are significant at p < 0.05 and {} stay significant "
+      "after the adjustment.",
+      tests, adjusted, significant, still);
+}
+
+void restore_q_values(const std::vector<StatAnalysisPtr>& quick) {
+  if (std::none_of(quick.begin(), quick.end(), [](const auto& a) { return a->success && !a->q_value; })) return;
+  for (const auto& a : quick) {
+    if (!a->success || a->p_value) continue;
+    StatAnalysis again(a->statvars);
+    again.compile(600, 0.6);
+    if (again.success && again.test == a->test) a->p_value = again.p_value;
+  }
+  assign_q_values(quick);
+}
+
+}  // namespace morvane
