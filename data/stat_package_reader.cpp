@@ -51,7 +51,7 @@ bool is_encrypted_spss(std::string_view head) {
 // Stata version the library cannot read gets its own message instead of a parse failure.
 void check_signature(std::string_view head, StatFileFormat format, const std::string& name) {
   const std::string not_format = "The file " + name + " is not a" +
-                                 (format == StatFileFormat::SpssPortable ? "n " : " ") + format_title(format) + ".";
+                                 (format == StatFileFormat::Spss || format == StatFileFormat::SpssPortable ? "n " : " ") + format_title(format) + ".";
   if (head.empty()) fail("The file " + name + " is empty.");
   switch (format) {
     case StatFileFormat::Spss:
@@ -111,9 +111,11 @@ struct PortableFile {
       if (bytes[i] != '\r' && bytes[i] != '\n') logical.push_back(i);
     auto at = [&](size_t k) -> char& { return bytes[logical[k]]; };
     if (logical.size() < 464) fail("The file " + name + " is not an SPSS portable file.");
-    std::string signature;
-    for (size_t k = 456; k < 464; ++k) signature.push_back(at(k));
-    if (signature != "SPSSPORT") fail("The file " + name + " is not an SPSS portable file.");
+    // "SPSSPORT", written in the file's own bytes: capital letters take positions 74 to 99.
+    const std::string_view signature = "SPSSPORT";
+    for (size_t k = 0; k < signature.size(); ++k)
+      if (at(456 + k) != at(200 + 74 + static_cast<size_t>(signature[k] - 'A')))
+        fail("The file " + name + " is not an SPSS portable file.");
     std::array<bool, 256> seen{};
     for (size_t k = 64; k < 256; ++k) {
       char& c = at(200 + k);
@@ -384,8 +386,7 @@ std::string library_detail(const ReadContext& c, readstat_error_t error) {
     case READSTAT_ERROR_READ:
     case READSTAT_ERROR_SEEK:
     case READSTAT_ERROR_ROW_COUNT_MISMATCH:
-      fail("The " + what + " " + name + " is truncated: it ends before all of its data" + library_detail(c, error) +
-           ".");
+      fail("The " + what + " " + name + " is truncated: it ends before all of its data.");
     case READSTAT_ERROR_UNSUPPORTED_FILE_FORMAT_VERSION:
       fail("The " + what + " " + name + " has a file format version that cannot be read" + library_detail(c, error) +
            ".");
@@ -399,7 +400,8 @@ std::string library_detail(const ReadContext& c, readstat_error_t error) {
       fail("The " + what + " " + name + " holds text in a character encoding that cannot be read" +
            library_detail(c, error) + ".");
     default:
-      fail("The " + what + " " + name + " is damaged and cannot be read" + library_detail(c, error) + ".");
+      fail("The " + what + " " + name + " is damaged or truncated and cannot be read" + library_detail(c, error) +
+           ".");
   }
 }
 
