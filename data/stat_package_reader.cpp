@@ -276,6 +276,7 @@ struct RawVariable {
   std::string label;
   std::string label_set;
   bool text = false;
+  bool user_missing = false;  // SPSS missing values or ranges are declared
   Clock clock = Clock::None;
   std::vector<double> numbers;  // NaN where missing
   std::string chars;            // text cells back to back
@@ -318,11 +319,13 @@ int on_variable(int index, readstat_variable_t* variable, const char* label_set,
   v.label = std::string(trim_trailing_blanks(readstat_variable_get_label(variable)));
   v.label_set = label_set ? label_set : "";
   v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
+  v.user_missing = readstat_variable_get_missing_ranges_count(variable) > 0;
   if (!v.text) v.clock = clock_of(c->format, readstat_variable_get_format(variable));
   // Values are appended column by column into storage sized once from the row count.
   if (c->expected_rows > 0) {
     const auto rows = static_cast<size_t>(c->expected_rows);
     if (v.text) {
+      v.chars.reserve(rows * std::min<size_t>(readstat_variable_get_storage_width(variable), 16));
       v.ends.reserve(rows);
       v.missing.reserve(rows);
     } else {
@@ -333,22 +336,38 @@ int on_variable(int index, readstat_variable_t* variable, const char* label_set,
   return READSTAT_HANDLER_OK;
 }
 
+// Called once per cell: numbers are read from the value in place rather than through the
+// library's accessors, and the declared-missing test runs only for variables that declare some.
+double number_of(const readstat_value_t& value) {
+  if (value.is_system_missing || value.is_tagged_missing) return kNaN;
+  switch (value.type) {
+    case READSTAT_TYPE_DOUBLE: return value.v.double_value;
+    case READSTAT_TYPE_FLOAT: return value.v.float_value;
+    case READSTAT_TYPE_INT32: return value.v.i32_value;
+    case READSTAT_TYPE_INT16: return value.v.i16_value;
+    case READSTAT_TYPE_INT8: return value.v.i8_value;
+    default: return kNaN;
+  }
+}
+
 int on_value(int, readstat_variable_t* variable, readstat_value_t value, void* ctx) {
   auto* c = static_cast<ReadContext*>(ctx);
-  const auto index = static_cast<size_t>(readstat_variable_get_index(variable));
+  const auto index = static_cast<size_t>(variable->index);
   if (index >= c->variables.size()) {
     c->failure = "it holds values of an undeclared variable";
     return READSTAT_HANDLER_ABORT;
   }
   RawVariable& v = c->variables[index];
-  const bool missing = readstat_value_is_missing(value, variable);
+  const bool declared_missing = v.user_missing && readstat_value_is_defined_missing(value, variable);
   if (v.text) {
-    const std::string_view s = missing ? std::string_view() : trim_trailing_blanks(readstat_string_value(value));
+    const std::string_view s = declared_missing || value.is_system_missing
+                                   ? std::string_view()
+                                   : trim_trailing_blanks(readstat_string_value(value));
     v.chars.append(s);
     v.ends.push_back(v.chars.size());
     v.missing.push_back(s.empty());
   } else {
-    v.numbers.push_back(missing ? kNaN : readstat_double_value(value));
+    v.numbers.push_back(declared_missing ? kNaN : number_of(value));
   }
   return READSTAT_HANDLER_OK;
 }
