@@ -244,13 +244,14 @@ void Statvar::delete_outliers() {
 ParsedVariables parse_dataframe(const Table& table) {
   NameCleaner::instance().clear_used();
   ParsedVariables out;
-  for (const auto& [name, column] : table.columns) {
+  for (const auto& [name, column, label] : table.columns) {
     if (column.missing_count() == column.size()) {
       log::info("statvar", "Empty column " + to_text(name));
       continue;
     }
     try {
       out.variables.push_back(std::make_shared<Statvar>(name, column));
+      out.variables.back()->label = label;
     } catch (const std::exception& e) {
       out.problems.emplace_back(to_text(name), e.what());
     }

@@ -33,6 +33,7 @@ class Statvar {
   Statvar(const Value& column_name, const Column& column);
 
   std::string name;
+  std::string label;  // the variable label a statistics package file gives; empty when none
   std::string type;  // one of the five type values, empty before classification
   Column data;
   Descriptives descriptives = Descriptives::object();

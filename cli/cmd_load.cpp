@@ -36,9 +36,10 @@ int run_load(const Args& args) {
   nlohmann::ordered_json out;
   out["rows"] = table.rows;
   out["columns"] = nlohmann::ordered_json::array();
-  for (const auto& [name, column] : table.columns)
-    out["columns"].push_back(
-        {{"name", name_json(name)}, {"kind", kind_name(column.kind())}, {"missing", column.missing_count()}});
+  for (const auto& named : table.columns)
+    out["columns"].push_back({{"name", name_json(named.name)},
+                              {"kind", kind_name(named.column.kind())},
+                              {"missing", named.column.missing_count()}});
   std::cout << out.dump() << '\n';
   return 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Variables as JSON: name, type, descriptives, summary rows and fig_type.
+// Variables as JSON: name, variable label (null when none), type, descriptives, summary rows and fig_type.
 
 #include <nlohmann/json.hpp>
 

@@ -6,6 +6,7 @@
 #include "data/csv_reader.h"
 #include "data/csv_sniffer.h"
 #include "data/rtf_to_text.h"
+#include "data/stat_package_reader.h"
 #include "data/text_source.h"
 #include "data/text_window.h"
 #include "data/xls_reader.h"
@@ -87,8 +88,33 @@ std::string LoaderError::printed() const {
 }
 
 const std::vector<std::string>& FileLoader::allowed_extensions() {
-  static const std::vector<std::string> extensions{"csv", "xls", "xlsx", "rtf"};
+  static const std::vector<std::string> extensions{"csv", "xls",      "xlsx", "rtf", "sav",
+                                                   "zsav", "por", "dta", "sas7bdat", "xpt"};
   return extensions;
+}
+
+const std::vector<FileFilter>& FileLoader::dialog_filters() {
+  static const std::vector<FileFilter> filters{
+      {"CSV & Excel & Project files", {"csv", "xls", "xlsx", "rtf", "tavrel"}},
+      {"CSV files", {"csv"}},
+      {"XLS files", {"xls"}},
+      {"XLSX files", {"xlsx"}},
+      {"RTF files", {"rtf"}},
+      {"SPSS, Stata and SAS files", {"sav", "zsav", "por", "dta", "sas7bdat", "xpt"}},
+      {"SPSS files", {"sav", "zsav", "por"}},
+      {"Stata files", {"dta"}},
+      {"SAS files", {"sas7bdat", "xpt"}},
+      {"Tavrel Projects", {"tavrel"}},
+      {"All files", {}},
+  };
+  return filters;
+}
+
+std::string FileFilter::pattern() const {
+  std::string out = name + " (";
+  if (extensions.empty()) out += "*";
+  for (size_t i = 0; i < extensions.size(); ++i) out += (i ? " *." : "*.") + extensions[i];
+  return out + ")";
 }
 
 const std::string& FileLoader::allowed_delimiters() {
@@ -106,6 +132,7 @@ Table FileLoader::load(const std::string& file) const {
   if (extension == "csv") return load_csv(file);
   if (extension == "xls" || extension == "xlsx") return load_excel(file, extension);
   if (extension == "rtf") return load_rtf(file);
+  if (stat_file_format(extension)) return load_stat_package(file, extension);
   throw LoaderError("File Loading", "This type of file extension is not implemented yet.");
 }
 
@@ -147,6 +174,15 @@ Table FileLoader::load_rtf(const std::string& file) const {
   }
   log::warning(kComponent, "No table structure found in the RTF file; reading it as one column of text.");
   return single_text_column(lines);
+}
+
+Table FileLoader::load_stat_package(const std::string& file, const std::string& extension) const {
+  const StatFileFormat format = *stat_file_format(extension);
+  log::info(kComponent, "Loading " + extension + " file...");
+  Table table = read_stat_file(file, format);
+  log::info(kComponent, "Read " + std::to_string(table.rows) + " rows and " + std::to_string(table.columns.size()) +
+                            " variables");
+  return table;
 }
 
 }  // namespace morvane

@@ -9,10 +9,20 @@
 
 namespace morvane {
 
+// One filter of the open-file dialog: its name and the extensions it shows (none: every file).
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+  // As a file dialog takes it: "SPSS files (*.sav *.zsav *.por)", "All files (*)".
+  std::string pattern() const;
+};
+
 class FileLoader {
  public:
   // The extensions the loader reads, in the order the user is told.
   static const std::vector<std::string>& allowed_extensions();
+  // The open-file dialog's filters, in order; the project extension is "tavrel".
+  static const std::vector<FileFilter>& dialog_filters();
   // The delimiters a delimited text may use: tab, comma, semicolon, vertical bar.
   static const std::string& allowed_delimiters();
 
@@ -25,6 +35,7 @@ class FileLoader {
   Table load_csv(const std::string& file) const;
   Table load_excel(const std::string& file, const std::string& extension) const;
   Table load_rtf(const std::string& file) const;
+  Table load_stat_package(const std::string& file, const std::string& extension) const;
 };
 
 }  // namespace morvane

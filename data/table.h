@@ -2,6 +2,7 @@
 // A loaded data table: named columns of equal length sharing the row labels 0..n-1.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/column.h"
@@ -10,8 +11,13 @@
 namespace morvane {
 
 struct NamedColumn {
+  NamedColumn() = default;
+  NamedColumn(Value name_, Column column_, std::string label_ = {})
+      : name(std::move(name_)), column(std::move(column_)), label(std::move(label_)) {}
+
   Value name;  // the header text, or a number when a workbook header cell holds one
   Column column;
+  std::string label;  // the variable label of a statistics package file; empty when there is none
 };
 
 struct Table {

@@ -6,7 +6,7 @@ std::vector<DescriptiveEntry> descriptive_entries(const std::vector<StatvarPtr>&
   std::vector<DescriptiveEntry> entries;
   entries.reserve(variables.size());
   for (const auto& v : variables)
-    entries.push_back({v->name, v->get_stats_labels(), v->figure ? &*v->figure : nullptr});
+    entries.push_back({v->name, v->label, v->get_stats_labels(), v->figure ? &*v->figure : nullptr});
   return entries;
 }
 

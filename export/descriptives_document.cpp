@@ -40,6 +40,11 @@ void add_descriptive_entry(docx::Document& document, const DescriptiveEntry& ent
   docx::Paragraph& heading = document.add_heading("Variable: " + entry.entry_name, 2);
   heading.runs.front().size_pt = 15;
   heading.alignment = docx::Alignment::Center;
+  if (!entry.label.empty()) {
+    docx::Paragraph& label = document.add_paragraph();
+    label.add_run(entry.label).italic = true;
+    label.alignment = docx::Alignment::Center;
+  }
 
   docx::Table& layout = document.add_table(1, 2);
   add_summary_table(layout.cell(0, 0), entry.stats_labels);

@@ -14,7 +14,8 @@ namespace morvane {
 // heading "Descriptives".
 docx::Document new_descriptives_document();
 
-// The variable's heading and a borderless layout table: the summary table in the left cell and,
+// The variable's heading, its variable label (when it has one) centred in italics below, and a
+// borderless layout table: the summary table in the left cell and,
 // when there is an image file, the picture 5 inches wide in the right one. An empty paragraph
 // follows.
 void add_descriptive_entry(docx::Document& document, const DescriptiveEntry& entry,

@@ -54,6 +54,7 @@ StoredJson encode_statvar(const Statvar& v) {
                     {"data", encode_column(v.data)},
                     {"descriptives", v.descriptives},
                     {"has_outliers", v.has_outliers}};
+  if (!v.label.empty()) out["label"] = v.label;
   write_optional(out, "figure", v.figure);
   write_optional(out, "fig_type", v.fig_type);
   write_optional(out, "fig_height", v.fig_height);
@@ -71,6 +72,7 @@ Statvar decode_statvar(const StoredNode& node) {
   v.data = decode_column(node.at("data"));
   v.descriptives = node.at("descriptives").take_object();
   v.has_outliers = node.at("has_outliers").boolean();
+  v.label = read_optional(node, "label", stored_text).value_or("");
   v.figure = read_optional(node, "figure", stored_object);
   v.fig_type = read_optional(node, "fig_type", stored_text);
   v.fig_height = read_optional(node, "fig_height", stored_number);

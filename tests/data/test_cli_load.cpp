@@ -51,3 +51,13 @@ TEST(CliLoad, FailuresPrintTheErrorObject) {
   EXPECT_NE(nlohmann::json::parse(unreadable.out)["error"]["message"].get<std::string>().find("UTF-8"),
             std::string::npos);
 }
+
+TEST(CliDescribe, WritesTheVariableLabelBesideTheName) {
+  const auto run = run_cli("describe " + std::string(MORVANE_FIXTURES) + "/statfiles/survey.sav");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto variables = nlohmann::ordered_json::parse(run.out)["variables"];
+  ASSERT_EQ(variables[2]["name"], "score");
+  EXPECT_EQ(variables[2]["label"], "How satisfied are you with the service?");
+  EXPECT_TRUE(variables[0]["label"].is_null());
+  EXPECT_EQ(std::next(variables[2].begin()).key(), "label");
+}

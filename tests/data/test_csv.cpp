@@ -95,7 +95,7 @@ TEST(CsvLoad, RefusesOtherExtensionsBeforeOpening) {
       EXPECT_EQ(e.title(), "File Type");
       EXPECT_EQ(e.printed(),
                 "('File Type', \"This file type is not allowed. At this moment we can load "
-                "only:['csv', 'xls', 'xlsx', 'rtf']\")");
+                "only:['csv', 'xls', 'xlsx', 'rtf', 'sav', 'zsav', 'por', 'dta', 'sas7bdat', 'xpt']\")");
     }
   }
 }

@@ -331,8 +331,9 @@ TEST_F(ExporterTest, FailuresAreReportedNotThrown) {
 
 TEST_F(ExporterTest, DescriptivesSummaryTableBesideTheFigure) {
   const Figure figure = tiny_figure();
-  const std::vector<DescriptiveEntry> entries{{"age", {{"N Entries", "120"}, {"Mean ± SD", "48.750 ± 17.112"}}, &figure},
-                                              {"city", {{"N Entries", "118"}}, nullptr}};
+  const std::vector<DescriptiveEntry> entries{
+      {"age", "Age at the interview (years)", {{"N Entries", "120"}, {"Mean ± SD", "48.750 ± 17.112"}}, &figure},
+      {"city", "", {{"N Entries", "118"}}, nullptr}};
   const std::string path = (dir_ / "descriptives.docx").string();
   EXPECT_EQ(exporter().export_descriptive_data(entries, counter(), path), "Document saved as " + path);
   EXPECT_EQ(tokens_, 4);
@@ -355,6 +356,14 @@ TEST_F(ExporterTest, DescriptivesSummaryTableBesideTheFigure) {
   const pugi::xml_node variable_heading = package.document().select_node("//w:p[w:r/w:t='Variable: age']").node();
   EXPECT_STREQ(variable_heading.child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
   EXPECT_EQ(variable_heading.child("w:r").child("w:rPr").child("w:sz").attribute("w:val").as_int(), 30);
+  // The variable label sits under the name; a variable without one goes straight to its table.
+  const pugi::xml_node label = variable_heading.next_sibling("w:p");
+  EXPECT_EQ(std::string(label.select_node("w:r/w:t").node().text().get()), "Age at the interview (years)");
+  EXPECT_TRUE(label.select_node("w:r/w:rPr/w:i"));
+  EXPECT_STREQ(label.child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
+  EXPECT_STREQ(variable_heading.next_sibling().name(), "w:p");
+  EXPECT_STREQ(package.document().select_node("//w:p[w:r/w:t='Variable: city']").node().next_sibling().name(),
+               "w:tbl");
 
   const auto layouts = package.tables();
   ASSERT_EQ(layouts.size(), 2u);
