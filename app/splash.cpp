@@ -14,7 +14,7 @@
 namespace morvane {
 
 SplashScreen::SplashScreen(QWidget* root)
-    : QWidget(root, Qt::Window | Qt::FramelessWindowHint | Qt::SplashScreen) {
+    : QWidget(root, Qt::Window | Qt::FramelessWindowHint) {
   const QString path = QString::fromStdString(global_settings::get_image_path());
   QImageReader reader(path);
   const QImage image = reader.read();
