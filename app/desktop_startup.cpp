@@ -1,0 +1,105 @@
+#include "app/desktop_startup.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/global_settings.h"
+#include "app/log.h"
+#include "app/platform.h"
+#include "app/splash.h"
+#include "app/style.h"
+#include "app/update_window.h"
+#include "guiWidgets/gui.h"
+
+namespace morvane {
+
+namespace {
+constexpr char COMPONENT[] = "morvane";
+}
+
+DesktopStartup::DesktopStartup() = default;
+
+DesktopStartup::~DesktopStartup() {
+  docs_server.reset();  // stops serving before the windows go
+  delete update_prompt.data();
+  delete main_window.data();
+  delete splash.data();
+}
+
+std::optional<std::string> project_argument(const std::vector<std::string>& args) {
+  if (args.empty()) return std::nullopt;
+  const std::string& path = args.front();
+  log::info(COMPONENT, "Project path: " + path);
+  const std::string ext = PROJECT_EXTENSION;
+  if (path.size() < ext.size() || path.compare(path.size() - ext.size(), ext.size(), ext) != 0)
+    return std::nullopt;
+  return path;
+}
+
+std::unique_ptr<DesktopStartup> begin_desktop_startup(QApplication& app, const std::string& app_dir,
+                                                      std::vector<std::string> args) {
+  auto s = std::make_unique<DesktopStartup>();
+  s->args = std::move(args);
+  s->os_type = get_os_type();
+  s->info = start_up(app_dir);
+
+  s->root = std::make_unique<QWidget>();
+  log::info(COMPONENT, "Style Load");
+  QPalette pal = s->root->palette();
+  pal.setColor(QPalette::Window, QColor(palette::CREAM));
+  s->root->setPalette(pal);
+  KelvorStyle style(AppSettings::setting(), &app);
+  s->root->hide();
+
+  s->splash = new SplashScreen(s->root.get());
+  log::info(COMPONENT, "Init Splash window");
+  return s;
+}
+
+void launch_main_app(DesktopStartup& s) {
+  log::info(COMPONENT, "Start GUI APP");
+  const auto project = project_argument(s.args);
+  s.main_window = new VarnelGUI(s.root.get(), s.info.version, project);
+
+  log::info(COMPONENT, "Close Splash");
+  if (s.splash) {
+    s.splash->close_splash();
+  } else {
+    log::info(COMPONENT, "Splash already closed");
+  }
+
+  const auto offer = check_for_update(s.info.version_url, s.update_timeout, s.os_type);
+  if (offer && offer->version != s.info.version && s.os_type == "windows")
+    s.update_prompt = show_update_prompt(offer->download_url, s.main_window);
+
+  try {
+    s.docs_server = start_docs_server(global_settings::get_docs_port(), global_settings::get_docs_dir(),
+                                      s.info.app_dir);
+  } catch (const std::exception& e) {
+    log::error(COMPONENT, e.what());
+  }
+}
+
+int run_desktop(QApplication& app, const std::string& app_dir, std::vector<std::string> args) {
+  std::unique_ptr<DesktopStartup> startup;
+  try {
+    startup = begin_desktop_startup(app, app_dir, std::move(args));
+  } catch (const std::exception& e) {
+    log::error(COMPONENT, e.what());
+    fprintf(stderr, "morvane: %s\n", e.what());
+    return 1;
+  }
+  // The process ends with the main window, whatever other windows are still open.
+  app.setQuitOnLastWindowClosed(false);
+  QTimer::singleShot(SPLASH_MILLISECONDS, &app, [&app, s = startup.get()] {
+    launch_main_app(*s);
+    QObject::connect(s->main_window, &VarnelGUI::closed, &app, &QApplication::quit);
+  });
+  const int status = app.exec();
+  startup.reset();
+  return status;
+}
+
+}  // namespace morvane

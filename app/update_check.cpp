@@ -1,0 +1,188 @@
+#include "app/update_check.h"
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <thread>
+
+#include "app/log.h"
+#include "app/platform.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr char COMPONENT[] = "update_check";
+
+void set_timeouts(httplib::Client& client, std::chrono::milliseconds timeout) {
+  client.set_connection_timeout(timeout);
+  client.set_read_timeout(timeout);
+  client.set_write_timeout(timeout);
+}
+
+std::string member_text(const nlohmann::json& object, const char* key) {
+  const auto& value = object.at(key);  // throws when missing
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// The query itself: the answer's body, or an exception.
+std::string fetch(const std::string& version_url, const std::string& os,
+                  std::chrono::milliseconds timeout) {
+  const auto [base, path] = split_url(version_url);
+  httplib::Client client(base);
+  set_timeouts(client, timeout);
+  client.set_follow_location(true);
+  const auto res = client.Get(path + "?os=" + os);
+  if (!res) throw std::runtime_error("no answer from " + version_url + " (" + httplib::to_string(res.error()) + ")");
+  if (res->status < 200 || res->status >= 300)
+    throw std::runtime_error("HTTP status " + std::to_string(res->status) + " from " + version_url);
+  return res->body;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> split_url(const std::string& url) {
+  const auto scheme = url.find("://");
+  const auto host_start = scheme == std::string::npos ? 0 : scheme + 3;
+  const auto path_start = url.find_first_of("/?", host_start);
+  if (path_start == std::string::npos) return {url, "/"};
+  std::string rest = url.substr(path_start);
+  if (rest.front() == '?') rest.insert(rest.begin(), '/');
+  return {url.substr(0, path_start), rest};
+}
+
+std::optional<UpdateOffer> check_for_update(const std::string& version_url,
+                                            std::chrono::milliseconds timeout,
+                                            const std::string& os_word) {
+  const std::string os = os_word.empty() ? get_os_type() : os_word;
+  // The query runs on a thread of its own so that the limit holds for the whole exchange
+  // (name lookup, connection and reading together), not for each step.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::string body;
+    std::string failure;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared, version_url, os, timeout] {
+    std::string body, failure;
+    try {
+      body = fetch(version_url, os, timeout);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    std::lock_guard lock(shared->mutex);
+    shared->body = std::move(body);
+    shared->failure = std::move(failure);
+    shared->finished = true;
+    shared->done.notify_all();
+  }).detach();
+
+  std::string body;
+  try {
+    {
+      std::unique_lock lock(shared->mutex);
+      if (!shared->done.wait_for(lock, timeout, [&] { return shared->finished; }))
+        throw std::runtime_error("no answer within " + std::to_string(timeout.count()) + " ms");
+      if (!shared->failure.empty()) throw std::runtime_error(shared->failure);
+      body = std::move(shared->body);
+    }
+    const auto answer = nlohmann::json::parse(body);
+    if (!answer.is_object()) throw std::runtime_error("the answer is not a JSON object");
+    if (answer.contains("version")) {
+      UpdateOffer offer{member_text(answer, "version"), member_text(answer, "download_url")};
+      const std::string changelog = member_text(answer, "changelog");
+      log::info(COMPONENT, "Latest version: " + offer.version);
+      log::info(COMPONENT, "Download: " + offer.download_url);
+      log::info(COMPONENT, "Changelog:\n" + changelog);
+      return offer;
+    }
+    log::info(COMPONENT, answer.contains("error") ? "Error: " + member_text(answer, "error")
+                                                  : std::string("Unknown error"));
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    log::warning(COMPONENT, std::string("Failed to check for updates: ") + e.what());
+    return std::nullopt;
+  }
+}
+
+void download_with_progress(const std::string& url, const std::string& output_path,
+                            const ProgressCallback& progress_callback,
+                            std::chrono::milliseconds timeout) {
+  const auto [base, path] = split_url(url);
+  httplib::Client client(base);
+  set_timeouts(client, timeout);
+  client.set_follow_location(true);
+
+  std::ofstream out(output_path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + output_path);
+  std::uint64_t total = 0;
+  std::uint64_t downloaded = 0;
+  int status = 0;
+  bool cancelled = false;
+  std::string pending;
+  pending.reserve(DOWNLOAD_CHUNK);
+
+  auto write_chunk = [&](std::size_t size) {
+    out.write(pending.data(), static_cast<std::streamsize>(size));
+    if (!out) throw std::runtime_error("cannot write " + output_path);
+    pending.erase(0, size);
+    downloaded += size;
+    if (!progress_callback(downloaded, total)) cancelled = true;
+  };
+
+  std::string write_failure;
+  const auto res = client.Get(
+      path,
+      [&](const httplib::Response& response) {
+        status = response.status;
+        if (status < 200 || status >= 300) return false;
+        if (response.has_header("Content-Length")) {
+          try {
+            total = std::stoull(response.get_header_value("Content-Length"));
+          } catch (const std::exception&) {
+            total = 0;
+          }
+        }
+        return true;
+      },
+      [&](const char* data, std::size_t length) {
+        try {
+          pending.append(data, length);
+          while (pending.size() >= DOWNLOAD_CHUNK && !cancelled) write_chunk(DOWNLOAD_CHUNK);
+        } catch (const std::exception& e) {
+          write_failure = e.what();
+          return false;
+        }
+        return !cancelled;
+      });
+  if (!write_failure.empty()) throw std::runtime_error(write_failure);
+  if (cancelled) throw std::runtime_error("Download cancelled by user");
+  if (status != 0 && (status < 200 || status >= 300))
+    throw std::runtime_error("HTTP status " + std::to_string(status) + " for " + url);
+  if (!res) throw std::runtime_error("download of " + url + " failed (" + httplib::to_string(res.error()) + ")");
+  if (!pending.empty()) write_chunk(pending.size());
+  if (cancelled) throw std::runtime_error("Download cancelled by user");
+  if (total != 0 && downloaded != total)
+    throw std::runtime_error("the download stopped after " + std::to_string(downloaded) + " of " +
+                             std::to_string(total) + " bytes");
+}
+
+bool verify_installer_signature(const std::string& path, std::string& failure) {
+#if defined(_WIN32)
+  // Authenticode verification (WinVerifyTrust) belongs here when the Windows build exists.
+  failure = "no signature check is built into this program: " + path + " is not started";
+  return false;
+#else
+  failure = "this platform has no code-signature check for installers: " + path + " is not started";
+  return false;
+#endif
+}
+
+}  // namespace morvane

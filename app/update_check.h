@@ -1,0 +1,44 @@
+#pragma once
+// The update check and the installer download (no windows here; see update_window.h).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace morvane {
+
+// Time limit of the version query, and of every connection and read of the download: a
+// machine without network, or a server that never answers, must not hold up start-up.
+inline constexpr std::chrono::milliseconds UPDATE_TIMEOUT{3000};
+inline constexpr std::size_t DOWNLOAD_CHUNK = 8192;
+
+struct UpdateOffer {
+  std::string version;
+  std::string download_url;
+};
+
+// Asks `version_url` + "?os={platform}" for the latest version. Never throws; every failure
+// is logged and gives nothing. Returns within `timeout` whatever the server does.
+std::optional<UpdateOffer> check_for_update(const std::string& version_url,
+                                            std::chrono::milliseconds timeout = UPDATE_TIMEOUT,
+                                            const std::string& os = {});
+
+// Called after each written chunk with (downloaded bytes, total bytes; 0 when unknown).
+// Returning false stops the download, which then throws "Download cancelled by user".
+using ProgressCallback = std::function<bool(std::uint64_t downloaded, std::uint64_t total)>;
+
+// Streams `url` into `output_path` in chunks of DOWNLOAD_CHUNK bytes. Throws on failure.
+void download_with_progress(const std::string& url, const std::string& output_path,
+                            const ProgressCallback& progress_callback,
+                            std::chrono::milliseconds timeout = UPDATE_TIMEOUT);
+
+// The operating system's code-signature check of a downloaded installer. Where the
+// platform offers none, nothing passes: a file we cannot verify is never started.
+bool verify_installer_signature(const std::string& path, std::string& failure);
+
+// Splits "scheme://host[:port]/path?query" into the base and the rest ("/" when empty).
+std::pair<std::string, std::string> split_url(const std::string& url);
+
+}  // namespace morvane
