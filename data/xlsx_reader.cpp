@@ -38,6 +38,22 @@ class Archive {
       throw ReadError("The workbook cannot be opened: " + why + ".");
     }
   }
+  // A workbook held in memory; `bytes` must outlive the archive.
+  explicit Archive(std::string_view bytes) {
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
+    if (source) {
+      zip_ = zip_open_from_source(source, ZIP_RDONLY, &ze);
+      if (!zip_) zip_source_free(source);
+    }
+    if (!zip_) {
+      const std::string why = zip_error_strerror(&ze);
+      zip_error_fini(&ze);
+      throw ReadError("The workbook cannot be opened: " + why + ".");
+    }
+    zip_error_fini(&ze);
+  }
   ~Archive() { zip_discard(zip_); }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
@@ -353,8 +369,9 @@ bool is_date_format_code(const std::string& code) {
   return false;
 }
 
-Table read_xlsx(const std::string& path) {
-  const Archive zip(path);
+namespace {
+
+Table read_workbook(const Archive& zip) {
   bool date1904 = false;
   const std::string sheet_path = first_sheet_path(zip, date1904);
   const auto strings = shared_strings(zip);
@@ -362,5 +379,11 @@ Table read_xlsx(const std::string& path) {
   XmlPull sheet = zip.open(sheet_path);
   return read_cells(sheet, CellContext{strings, dates, date1904});
 }
+
+}  // namespace
+
+Table read_xlsx(const std::string& path) { return read_workbook(Archive(path)); }
+
+Table read_xlsx_bytes(std::string_view bytes) { return read_workbook(Archive(bytes)); }
 
 }  // namespace morvane

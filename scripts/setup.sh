@@ -12,6 +12,7 @@ PACKAGES=(
   libeigen3-dev libboost-dev libfmt-dev nlohmann-json3-dev
   libzip-dev zlib1g-dev libpugixml-dev liblinear-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
 )
 
