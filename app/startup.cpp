@@ -6,6 +6,7 @@
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
 #include "app/log.h"
+#include "app/platform.h"
 
 namespace morvane {
 
@@ -36,11 +37,12 @@ StartupInfo start_up(const std::string& app_dir) {
   info.app_dir = app_dir;
   AppSettings::setting();  // the font table takes the base sizes as they are now
 
-  log::open((fs::path(app_dir) / "demo.log").string());
+  info.files_dir = get_files_dir(app_dir);
+  log::open((fs::path(info.files_dir) / "demo.log").string());
   log::info("startup", "Start main");
 
   std::error_code ec;
-  fs::create_directories(fs::path(app_dir) / "display_fig", ec);
+  fs::create_directories(fs::path(info.files_dir) / "display_fig", ec);
   log::info("startup", "Make display_fig");
 
   const auto config_path = (fs::path(app_dir) / "config.json").string();
