@@ -67,8 +67,10 @@ class Archive {
     if (zip_stat(zip_, name.c_str(), 0, &st) != 0) throw ReadError("The workbook has no part " + name + ".");
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartBytes)
       throw ReadError("The workbook part " + name + " is larger than the reader accepts.");
-    std::shared_ptr<zip_file_t> file(zip_fopen(zip_, name.c_str(), 0), zip_fclose);
-    if (!file) throw ReadError("The workbook part " + name + " cannot be read.");
+    // Checked before it is owned: a shared_ptr would hand a null pointer to zip_fclose.
+    zip_file_t* opened = zip_fopen(zip_, name.c_str(), 0);
+    if (!opened) throw ReadError("The workbook part " + name + " cannot be read.");
+    std::shared_ptr<zip_file_t> file(opened, zip_fclose);
     auto total = std::make_shared<zip_uint64_t>(0);
     return XmlPull(
         [file, total, name](char* into, size_t size) -> size_t {
