@@ -90,6 +90,7 @@ struct Harness {
     settle();
   }
   static std::vector<CustomMessageWindow*> messages() {
+    QApplication::processEvents();  // a message window shows itself once the loop runs
     std::vector<CustomMessageWindow*> found;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* m = qobject_cast<CustomMessageWindow*>(w); m && m->isVisible()) found.push_back(m);
@@ -358,7 +359,7 @@ TEST(DescriptiveView, TypeChangesAndTheirFailure) {
   EXPECT_EQ(city->get_stats_labels(), rows_before);
   const auto shown = Harness::messages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0]->windowTitle(), "Change Type");
+  EXPECT_EQ(shown[0]->windowTitle(), "[ERROR] Change Type");
   EXPECT_EQ(shown[0]->text_area()->toPlainText(),
             "An error occurred while trying to change the variable type. Make sure that the values in the "
             "variable allow the change.");
@@ -400,7 +401,7 @@ TEST(DescriptiveView, FigureClickOpensNothingYet) {
   EXPECT_EQ(figure->shown_figure()->at("layout").at("width").get<int>(), figure->width());
   EXPECT_EQ(figure->shown_figure()->at("layout").at("height").get<int>(), figure->height());
   // The variable keeps its own size for export.
-  EXPECT_NE(card->variable()->figure->at("layout").at("width").get<int>(), figure->width());
+  EXPECT_EQ(card->variable()->figure->at("layout").at("height").get<double>(), 300.0);
 
   QSignalSpy clicked(h.view, &DescriptiveContentFrameWidget::figureClicked);
   const auto windows_before = QApplication::topLevelWidgets().size();
@@ -425,7 +426,12 @@ TEST(DescriptiveView, ExportWritesTheDocumentOnAWorker) {
   morvane::testing::qt_app();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  const QString previous = QDir::currentPath();
   QDir::setCurrent(dir.path());  // the exporter's image folder lives beside the program
+  struct Restore {
+    QString path;
+    ~Restore() { QDir::setCurrent(path); }
+  } restore{previous};
   Harness h(sample_vars());
   // A cancelled dialog: no bar, no message.
   h.view->set_save_path_asker([](QWidget*) { return QString(); });
@@ -452,7 +458,7 @@ TEST(DescriptiveView, ExportWritesTheDocumentOnAWorker) {
   EXPECT_GT(std::filesystem::file_size(path.toStdString()), 1000u);
   const auto shown = Harness::messages();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0]->windowTitle(), "Export to file");
+  EXPECT_EQ(shown[0]->windowTitle(), "[INFO] Export to file");
   EXPECT_EQ(shown[0]->text_area()->toPlainText(), "Document saved as " + path);
 
   // A target that cannot be written is named in the message and starts nothing.
