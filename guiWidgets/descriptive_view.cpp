@@ -100,9 +100,17 @@ DescriptiveContentFrameWidget::~DescriptiveContentFrameWidget() {
 
 void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {
   KelvorStyle::set_style(bar, QStringLiteral("search_frame.TFrame"));
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(2, 2, 2, 2);
+  // The navigation label sits between the filters and the export buttons; where the window
+  // is too narrow for all of it, it moves to a second line rather than lose its text.
+  auto* lines = new QVBoxLayout(bar);
+  lines->setContentsMargins(2, 2, 2, 2);
+  lines->setSpacing(2);
+  auto* row = new QHBoxLayout;
   row->setSpacing(4);
+  bar_row_ = row;
+  bar_second_row_ = new QHBoxLayout;
+  lines->addLayout(row);
+  lines->addLayout(bar_second_row_);
   const QFont italic = to_qfont(setting_.at("text_font_italic"));
 
   auto* search_label = new QLabel(QStringLiteral("Search:"), bar);
@@ -131,8 +139,6 @@ void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {
   nav_label_ = new QLabel(bar);
   nav_label_->setFont(italic);
   nav_label_->setStyleSheet(QStringLiteral("background-color: #F5EBD4;"));
-  nav_label_->setMinimumWidth(10);
-  nav_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(nav_label_, 1);
 
   export_displayed_ = new QPushButton(QStringLiteral("Export displayed descriptives"), bar);
@@ -238,7 +244,29 @@ void DescriptiveContentFrameWidget::update_nav_label() {
   nav_label_->setText(descview::nav_label_text(show_index_, display_vars_.size(), search_pattern_,
                                                category_selected_label_));
   nav_label_->setAccessibleName(nav_label_->text());
+  place_nav_label();
   update_scrollbar();
+}
+
+void DescriptiveContentFrameWidget::place_nav_label() {
+  int needed = nav_label_->fontMetrics().horizontalAdvance(nav_label_->text()) + 16;
+  for (int i = 0; i < bar_row_->count(); ++i)
+    if (QWidget* w = bar_row_->itemAt(i)->widget(); w && w != nav_label_) needed += w->sizeHint().width() + 4;
+  const bool fits = needed <= width();
+  const bool in_first = bar_row_->indexOf(nav_label_) >= 0;
+  if (fits == in_first) return;
+  if (fits) {
+    bar_second_row_->removeWidget(nav_label_);
+    bar_row_->insertWidget(bar_row_->indexOf(export_displayed_), nav_label_, 1);
+  } else {
+    bar_row_->removeWidget(nav_label_);
+    bar_second_row_->addWidget(nav_label_, 1);
+  }
+}
+
+void DescriptiveContentFrameWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  place_nav_label();
 }
 
 void DescriptiveContentFrameWidget::update_scrollbar() {

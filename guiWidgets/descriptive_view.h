@@ -20,6 +20,7 @@
 #include "app/gui_settings.h"
 #include "guiWidgets/desc_paging.h"
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -88,6 +89,7 @@ class DescriptiveContentFrameWidget : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build_filter_bar(QWidget* bar);
@@ -97,6 +99,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   void rebuild_display();
   void set_show_index(const descview::ShowIndex& index);
   void update_scrollbar();
+  void place_nav_label();
   void on_slider_moved(int value);
   void on_slider_released();
   void on_scrollbar_action(int action);
@@ -122,6 +125,8 @@ class DescriptiveContentFrameWidget : public QWidget {
   QLineEdit* search_ = nullptr;
   std::vector<QPushButton*> filters_;
   QLabel* nav_label_ = nullptr;
+  QHBoxLayout* bar_row_ = nullptr;
+  QHBoxLayout* bar_second_row_ = nullptr;
   QPushButton* export_all_ = nullptr;
   QPushButton* export_displayed_ = nullptr;
   QSplitter* vertical_ = nullptr;
