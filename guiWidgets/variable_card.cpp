@@ -1,0 +1,319 @@
+#include "guiWidgets/variable_card.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/global_settings.h"
+#include "app/log.h"
+#include "app/style.h"
+#include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/desc_paging.h"
+#include "guiWidgets/descriptive_view.h"
+#include "guiWidgets/figure_view.h"
+
+namespace morvane {
+
+namespace {
+
+const QColor EVEN_ROW(0xF5, 0xEB, 0xD4);
+const QColor ODD_ROW(0xFF, 0xFF, 0xFF);
+
+QString figure_description(const Statvar& var) {
+  const QString kind = var.fig_type ? QString::fromStdString(*var.fig_type) : QStringLiteral("Figure");
+  return QStringLiteral("%1 of %2").arg(kind, QString::fromStdString(var.name));
+}
+
+}  // namespace
+
+QSize ElidedLabel::minimumSizeHint() const {
+  const QSize hint = QLabel::minimumSizeHint();
+  return {10, hint.height()};
+}
+
+QSize ElidedLabel::sizeHint() const {
+  const QSize hint = QLabel::sizeHint();
+  return {std::min(hint.width(), 200), hint.height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QStyleOption option;
+  option.initFrom(this);
+  QPainter painter(this);
+  style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+  const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+  painter.setPen(palette().color(foregroundRole()));
+  painter.setFont(font());
+  painter.drawText(area, static_cast<int>(alignment()), shown);
+}
+
+DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, DescriptiveContentFrameWidget* parent_cf)
+    : QFrame(parent), parent_cf_(parent_cf) {
+  KelvorStyle::set_style(this, QStringLiteral("blue_frame.TFrame"));
+  setMinimumSize(120, 120);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(2, 2, 2, 2);
+  outer->setSpacing(0);
+
+  title_ = new ElidedLabel(this);
+  title_->setAlignment(Qt::AlignCenter);
+  KelvorStyle::set_style(title_, QStringLiteral("green.TLabel"));
+  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  outer->addWidget(title_);
+
+  // The variable label of a statistics package file, in the italic text font.
+  subtitle_ = new ElidedLabel(this);
+  subtitle_->setAlignment(Qt::AlignCenter);
+  KelvorStyle::set_style(subtitle_, QStringLiteral("green.TLabel"));
+  if (parent_cf_) {
+    // The sheet's title font would win over setFont; a rule of the label's own wins over the sheet.
+    const FontSpec& italic = parent_cf_->font_table().at("text_font_italic");
+    subtitle_->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2pt; font-style: italic;")
+                                 .arg(QString::fromStdString(italic.family))
+                                 .arg(italic.size));
+  }
+  subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  subtitle_->hide();
+  outer->addWidget(subtitle_);
+
+  auto* content = new QWidget(this);
+  KelvorStyle::set_style(content, QStringLiteral("content_frame.TFrame"));
+  auto* grid = new QGridLayout(content);
+  grid->setContentsMargins(2, 2, 2, 2);
+  grid->setSpacing(2);
+  outer->addWidget(content, 1);
+
+  auto* summary = new QWidget(content);
+  KelvorStyle::set_style(summary, QStringLiteral("descriptive_frame.TFrame"));
+  auto* summary_layout = new QVBoxLayout(summary);
+  summary_layout->setContentsMargins(0, 0, 0, 0);
+  table_ = new QTreeWidget(summary);
+  table_->setColumnCount(2);
+  table_->setHeaderLabels({QStringLiteral("Statistic"), QStringLiteral("Value")});
+  table_->setRootIsDecorated(false);
+  table_->setItemsExpandable(false);
+  table_->setUniformRowHeights(true);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  table_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  table_->header()->setStretchLastSection(true);
+  table_->header()->setSectionsMovable(false);
+  KelvorStyle::set_style(table_, QStringLiteral("Desc.Treeview"));
+  table_->hide();
+  summary_layout->addWidget(table_);
+
+  actions_ = new QWidget(content);
+  KelvorStyle::set_style(actions_, QStringLiteral("descriptive_frame.TFrame"));
+  actions_layout_ = new QVBoxLayout(actions_);
+  actions_layout_->setContentsMargins(0, 0, 0, 0);
+  actions_layout_->setSpacing(2);
+
+  figure_ = new FigureView(content);
+  connect(figure_, &FigureView::clicked, this, &DescriptiveVariableWidget::open_plot_editor);
+
+  grid->addWidget(summary, 0, 0);
+  grid->addWidget(actions_, 1, 0, Qt::AlignBottom);
+  grid->addWidget(figure_, 0, 1, 2, 1);
+  grid->setRowStretch(0, 1);
+  grid->setColumnStretch(0, 0);
+  grid->setColumnStretch(1, 1);
+}
+
+QString DescriptiveVariableWidget::title_text() const { return title_->text(); }
+QString DescriptiveVariableWidget::subtitle_text() const { return subtitle_->isHidden() ? QString() : subtitle_->text(); }
+QTreeWidget* DescriptiveVariableWidget::stats_table() const { return variable_ ? table_ : nullptr; }
+
+bool DescriptiveVariableWidget::descriptive_scroll_bar_set() const {
+  return variable_ && table_->isVisible() && table_->verticalScrollBar()->maximum() > 0;
+}
+
+std::vector<QPushButton*> DescriptiveVariableWidget::action_buttons() const { return buttons_; }
+
+void DescriptiveVariableWidget::load_variable(StatvarPtr variable) {
+  if (!variable) {
+    clear_variable();
+    return;
+  }
+  variable_ = std::move(variable);
+  update_title();
+  fill_table();
+  build_buttons();
+  show_figure();
+}
+
+void DescriptiveVariableWidget::clear_variable() {
+  variable_.reset();
+  title_->clear();
+  title_->setAccessibleName({});
+  subtitle_->clear();
+  subtitle_->hide();
+  table_->clear();
+  table_->hide();
+  for (auto* button : buttons_) button->deleteLater();
+  buttons_.clear();
+  figure_->clear_figure();
+}
+
+void DescriptiveVariableWidget::update_title() {
+  if (!variable_) return;
+  const QString name = QString::fromStdString(variable_->name);
+  const double px_per_cm = logicalDpiX() / 2.54;
+  title_->setText(descview::shorten_title(name, width(), px_per_cm));
+  title_->setAccessibleName(name);
+  title_->setToolTip(name);
+  if (variable_->label.empty()) {
+    subtitle_->clear();
+    subtitle_->hide();
+  } else {
+    subtitle_->setText(QString::fromStdString(variable_->label));
+    subtitle_->setToolTip(subtitle_->text());
+    subtitle_->show();
+  }
+}
+
+void DescriptiveVariableWidget::fill_table() {
+  table_->setUpdatesEnabled(false);
+  table_->clear();
+  const auto rows = variable_->get_stats_labels();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    auto* item = new QTreeWidgetItem({QString::fromStdString(rows[i].first), QString::fromStdString(rows[i].second)});
+    const QColor& background = i % 2 == 0 ? EVEN_ROW : ODD_ROW;
+    for (int column = 0; column < 2; ++column) {
+      item->setBackground(column, background);
+      item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    items.append(item);
+  }
+  table_->addTopLevelItems(items);
+  table_->setAccessibleName(QStringLiteral("Summary of %1").arg(QString::fromStdString(variable_->name)));
+  size_columns();
+  table_->scrollToTop();
+  table_->setUpdatesEnabled(true);
+  table_->show();
+}
+
+void DescriptiveVariableWidget::size_columns() {
+  // Measured in the fonts the table paints with: the text font for cells, the italic one
+  // for the headings.
+  const QFontMetrics cells = table_->fontMetrics();
+  QFont heading_font = table_->header()->font();
+  if (parent_cf_) heading_font = to_qfont(parent_cf_->font_table().at("text_font_italic"));
+  const QFontMetrics headings(heading_font);
+  int total = 0;
+  for (int column = 0; column < 2; ++column) {
+    std::vector<int> widths;
+    widths.reserve(static_cast<size_t>(table_->topLevelItemCount()));
+    for (int row = 0; row < table_->topLevelItemCount(); ++row)
+      widths.push_back(cells.horizontalAdvance(table_->topLevelItem(row)->text(column)));
+    const int heading = std::max(headings.horizontalAdvance(table_->headerItem()->text(column)),
+                                 cells.horizontalAdvance(table_->headerItem()->text(column)));
+    const int width = descview::summary_column_width(heading, widths);
+    table_->setColumnWidth(column, width);
+    total += width;
+  }
+  // The summary area is as wide as its columns (and a scrollbar), at most half the card.
+  const int wanted = total + table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 4;
+  table_->parentWidget()->setFixedWidth(std::min(wanted, std::max(120, width() / 2)));
+  table_->setProperty("wantedWidth", wanted);
+}
+
+void DescriptiveVariableWidget::build_buttons() {
+  for (auto* button : buttons_) button->deleteLater();
+  buttons_.clear();
+  auto add = [&](const QString& text, auto handler) {
+    auto* button = new QPushButton(text, actions_);
+    KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
+    button->setAccessibleName(text);
+    button->setEnabled(actions_enabled_);
+    connect(button, &QPushButton::clicked, this, handler);
+    actions_layout_->addWidget(button);
+    buttons_.push_back(button);
+  };
+  for (const auto& [text, type] : descview::type_change_buttons(variable_->type)) {
+    const std::string target = type;
+    add(text, [this, target] { change_type(target); });
+  }
+  if (variable_->has_outliers) add(QStringLiteral("Remove Outliers"), [this] { remove_outliers(); });
+}
+
+void DescriptiveVariableWidget::show_figure() {
+  if (!variable_->figure) {
+    figure_->clear_figure();
+    return;
+  }
+  if (current_width_ == 1) current_width_ = width();
+  if (current_height_ == 1) current_height_ = height();
+  figure_->set_figure(*variable_->figure, figure_description(*variable_));
+}
+
+void DescriptiveVariableWidget::redraw() {
+  if (width() == current_width_ && height() == current_height_) return;
+  if (!variable_ || !variable_->figure) return;
+  current_width_ = width();
+  current_height_ = height();
+  figure_->update();
+}
+
+void DescriptiveVariableWidget::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (!variable_) return;
+  update_title();
+  const int wanted = table_->property("wantedWidth").toInt();
+  if (wanted > 0) table_->parentWidget()->setFixedWidth(std::min(wanted, std::max(120, width() / 2)));
+}
+
+void DescriptiveVariableWidget::set_actions_enabled(bool enabled) {
+  actions_enabled_ = enabled;
+  for (auto* button : buttons_) button->setEnabled(enabled);
+}
+
+void DescriptiveVariableWidget::open_plot_editor() {
+  if (!variable_ || !variable_->figure || !actions_enabled_) return;
+  if (global_settings::is_editor_window_open()) return;
+  // The plot editor connects here; until it exists a click opens nothing.
+  emit figureClicked(variable_);
+}
+
+void DescriptiveVariableWidget::change_type(const std::string& new_type) {
+  if (!variable_ || !actions_enabled_) return;
+  const StatvarPtr variable = variable_;
+  try {
+    variable->change_type(new_type);
+  } catch (const std::exception& error) {
+    log::error("variable_card", "Changing " + variable->name + " to " + new_type + ": " + error.what());
+    new CustomMessageWindow(window(), QStringLiteral("Change Type"),
+                            QStringLiteral("An error occurred while trying to change the variable type. Make sure "
+                                           "that the values in the variable allow the change."));
+  }
+  load_variable(variable);
+  emit variableChanged(variable);
+}
+
+void DescriptiveVariableWidget::remove_outliers() {
+  if (!variable_ || !actions_enabled_) return;
+  const StatvarPtr variable = variable_;
+  try {
+    variable->delete_outliers();
+  } catch (const std::exception& error) {
+    log::error("variable_card", "Removing outliers of " + variable->name + ": " + error.what());
+    new CustomMessageWindow(window(), QStringLiteral("Remove Outliers"),
+                            QStringLiteral("An error occurred while trying to remove outliers. Make sure that the "
+                                           "values in the variable allow the change."));
+  }
+  load_variable(variable);
+  emit variableChanged(variable);
+}
+
+}  // namespace morvane
