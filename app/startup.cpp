@@ -6,6 +6,7 @@
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
 #include "app/log.h"
+#include "app/user_settings.h"
 
 namespace morvane {
 
@@ -57,6 +58,7 @@ StartupInfo start_up(const std::string& app_dir) {
   global_settings::set_icon_png_path(info.icon_png_path);
   global_settings::set_image_path(info.image_path);
   store_docs_port(info.config.at("DOCS_PORT"));
+  apply_user_settings(user_settings_from(info.config));
   return info;
 }
 
