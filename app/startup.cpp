@@ -7,6 +7,7 @@
 #include "app/gui_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
+#include "app/user_settings.h"
 
 namespace morvane {
 
@@ -59,6 +60,7 @@ StartupInfo start_up(const std::string& app_dir) {
   global_settings::set_icon_png_path(info.icon_png_path);
   global_settings::set_image_path(info.image_path);
   store_docs_port(info.config.at("DOCS_PORT"));
+  apply_user_settings(user_settings_from(info.config));
   return info;
 }
 
