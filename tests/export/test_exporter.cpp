@@ -168,7 +168,7 @@ TEST_F(ExporterTest, DescriptivesExportsRunningAtOnceKeepTheirOwnPictures) {
   const Figure wide = {{"data", Figure::array()}, {"layout", {{"width", 40}, {"height", 10}}}};
   const Figure square = {{"data", Figure::array()}, {"layout", {{"width", 20}, {"height", 20}}}};
   auto export_all = [this](const std::string& name, const Figure& figure) {
-    const std::vector<DescriptiveEntry> entries(30, DescriptiveEntry{"v", {}, &figure});
+    const std::vector<DescriptiveEntry> entries(30, DescriptiveEntry{"v", "", {}, &figure});
     return exporter().export_descriptive_data(entries, {}, (dir_ / name).string());
   };
   std::string wide_status;
@@ -194,7 +194,7 @@ TEST_F(ExporterTest, FailedExportsLeaveNoImages) {
   const std::string results = exporter().export_statistics_to_docx({analysis(TEST_TTEST, variable("x"), true)},
                                                                    counter(), missing.string());
   const std::string descriptives =
-      exporter().export_descriptive_data({{"age", {}, &figure}, {"sex", {}, &figure}}, counter(),
+      exporter().export_descriptive_data({{"age", "", {}, &figure}, {"sex", "", {}, &figure}}, counter(),
                                          (missing / "d.docx").string());
   // An entry fails after every image of its chunk is written.
   auto never_run = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variable("a"), variable("b")});
