@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   VarnelGUI window(nullptr, "bench");
 
   QElapsedTimer clock;
-  std::optional<qint64> first_ms, done_ms;
+  std::optional<qint64> read_ms, first_ms, done_ms;
   qint64 last_tick = -1, longest_stall = 0;
   QTimer ticker;  // a 10 ms heartbeat: a gap much longer than that is a stall
   ticker.setInterval(10);
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     const qint64 now = clock.elapsed();
     if (last_tick >= 0 && window.generating()) longest_stall = std::max(longest_stall, now - last_tick);
     last_tick = now;
+    if (!read_ms && window.loading() == NavOption::desc) read_ms = now;
     if (!first_ms && !window.shown_desc_vars().empty()) first_ms = now;
   });
   QObject::connect(&window, &VarnelGUI::generationFinished, [&](NavOption) {
@@ -57,9 +58,9 @@ int main(int argc, char** argv) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf(
-      "{\"variables\": %zu, \"described\": %zu, \"load_ms\": %lld, \"first_descriptives_ms\": %lld, "
+      "{\"variables\": %zu, \"described\": %zu, \"open_ms\": %lld, \"read_ms\": %lld, \"first_descriptives_ms\": %lld, "
       "\"all_descriptives_ms\": %lld, \"longest_stall_ms\": %lld, \"peak_rss_mb\": %.0f}\n",
-      window.variables().size(), window.desc_vars().size(), static_cast<long long>(load_ms),
+      window.variables().size(), window.desc_vars().size(), static_cast<long long>(load_ms), static_cast<long long>(read_ms.value_or(-1)),
       static_cast<long long>(first_ms.value_or(-1)), static_cast<long long>(done_ms.value_or(-1)),
       static_cast<long long>(longest_stall), usage.ru_maxrss / 1024.0);
   return done_ms ? 0 : 1;

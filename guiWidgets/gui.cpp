@@ -70,6 +70,9 @@ QPushButton* bar_button(const QString& text, QWidget* parent) {
 // The running worker: its thread, queue and stop request, and what it finished so far.
 struct VarnelGUI::Generation {
   NavOption kind = NavOption::desc;
+  bool reading = false;  // reading the data file, before any view's generation
+  std::optional<ParsedVariables> parsed;
+  std::optional<std::string> read_failure;
   std::shared_ptr<ProgressQueue> queue;
   StopRequest stop;
   std::mutex mutex;  // guards the lists below while the worker appends
@@ -169,6 +172,7 @@ void VarnelGUI::build_top_bar() {
   file_label_ = new QLabel(QStringLiteral("<Select file to upload>"), top_bar_);
   KelvorStyle::set_style(file_label_, QStringLiteral("simple.TLabel"));
   file_label_->setFont(app_font("text_font_italic"));
+  file_label_->setStyleSheet(QStringLiteral("font-style: italic;"));  // the theme's label font is upright
   file_label_->setAccessibleName(QStringLiteral("File"));
   file_label_->setAccessibleDescription(file_label_->text());
   save_ = bar_button(QStringLiteral("Save Project"), top_bar_);
@@ -270,17 +274,44 @@ bool VarnelGUI::open_path(const std::string& path) {
   return true;
 }
 
+// Reading and parsing a large table takes seconds: it runs on the worker thread while the
+// window shows "Loading file" and stays responsive; the steps after it run on this thread.
 void VarnelGUI::load_data() {
+  if (job_) return;
+  set_generation_buttons(false, true);
+  enable_progress_bar(QStringLiteral("Loading file"));
+  set_progress_maximum(1);  // a busy bar would hide the label; the steps are known once read
+  job_ = std::make_unique<Generation>();
+  job_->reading = true;
+  Generation* g = job_.get();
+  g->thread = std::thread([g, path = file_path_] {
+    try {
+      const Table table = FileLoader().load(path);
+      g->parsed = parse_dataframe(table);
+    } catch (const LoaderError& e) {
+      g->read_failure = e.printed();
+    } catch (const std::exception& e) {
+      g->read_failure = e.what();
+    }
+    g->finished = true;
+  });
+  poll_timer_.start(PROGRESS_POLL_MS);
+}
+
+void VarnelGUI::finish_load() {
+  std::unique_ptr<Generation> job = std::move(job_);
+  if (job->thread.joinable()) job->thread.join();
+  set_generation_buttons(true, true);
+  disable_progress_bar();
   try {
-    const Table table = FileLoader().load(file_path_);
-    ParsedVariables parsed = parse_dataframe(table);
+    if (job->read_failure) throw std::runtime_error(*job->read_failure);
+    ParsedVariables parsed = std::move(*job->parsed);
     variables_ = std::move(parsed.variables);
     if (variables_.empty()) {
       enable_progress_bar(QStringLiteral("No data!"));
       message(QStringLiteral("Load Data"), QStringLiteral("No data could be loaded from file!"));
       return;
     }
-    disable_progress_bar();
     if (!parsed.problems.empty()) {
       QString text = QStringLiteral("Problems occurred while loading the data:\n");
       for (const auto& [column, failure] : parsed.problems)
@@ -298,9 +329,6 @@ void VarnelGUI::load_data() {
     }
     if (!navigation_is_on_) enable_navigation();
     switch_to_descriptives();
-  } catch (const LoaderError& e) {
-    std::cerr << e.printed() << std::endl;
-    message(QStringLiteral("Load Data"), QStringLiteral("A problem appeared while loading the data:\n%1").arg(q(e.printed())));
   } catch (const std::exception& e) {
     std::cerr << e.what() << std::endl;
     message(QStringLiteral("Load Data"), QStringLiteral("A problem appeared while loading the data:\n%1").arg(q(e.what())));
@@ -556,7 +584,7 @@ void VarnelGUI::start_qstats() {
 }
 
 void VarnelGUI::take_partial_results() {
-  if (!job_) return;
+  if (!job_ || job_->reading) return;
   std::scoped_lock lock(job_->mutex);
   if (job_->kind == NavOption::desc && job_->vars.size() != desc_vars_.size()) {
     desc_vars_ = job_->vars;
@@ -622,6 +650,11 @@ void VarnelGUI::set_progress_maximum(int maximum) {
 }
 
 void VarnelGUI::update_progress_bar() {
+  if (job_ && job_->reading) {
+    if (job_->finished) finish_load();
+    if (job_) poll_timer_.start(PROGRESS_POLL_MS);
+    return;
+  }
   try {
     const int maximum = progress_bar_->property("progressMaximum").toInt();
     int value = std::max(0, progress_bar_->value());

@@ -58,7 +58,7 @@ class VarnelGUI : public QMainWindow {
   void open_help();
 
   // Opens a data file or project as "Open" does after its dialog (also for dropped files).
-  // False when the path names no file.
+  // False when the path names no file. A data file is read on the worker thread.
   bool open_path(const std::string& path);
 
   // Internal steps, public for the tests that drive them.
@@ -90,6 +90,7 @@ class VarnelGUI : public QMainWindow {
   std::optional<NavOption> loading() const { return loading_; }
   NavOption navbar() const { return navbar_; }
   bool navigation_is_on() const { return navigation_is_on_; }
+  // A worker runs: reading a data file, or generating a view's content.
   bool generating() const { return static_cast<bool>(job_); }
   // Number of workers started since the window was built.
   int workers_started() const { return workers_started_; }
@@ -135,6 +136,7 @@ class VarnelGUI : public QMainWindow {
   void set_generation_buttons(bool enabled, bool navigation);
   void start_descriptives();
   void start_qstats();
+  void finish_load();
   void finish_generation();
   void stop_generation();
   void take_partial_results();

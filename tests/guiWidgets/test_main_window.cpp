@@ -78,6 +78,11 @@ bool wait_idle(VarnelGUI& w, int ms = 60000) {
   return QTest::qWaitFor([&] { return !w.generating(); }, ms);
 }
 
+// The file is read on the worker thread; then the descriptives start.
+bool wait_read(VarnelGUI& w) {
+  return QTest::qWaitFor([&] { return w.loading() == NavOption::desc || !w.generating(); }, 60000);
+}
+
 // The message windows open now (they show themselves once the event loop is idle).
 QList<CustomMessageWindow*> messages() {
   QList<CustomMessageWindow*> out;
@@ -206,6 +211,9 @@ TEST(MainWindow, FiveVariablesWithOneLabelPostTenTokensAndTestSixPairs) {
   EXPECT_FALSE(w->welcome_screen());
   EXPECT_TRUE(w->top_bar()->isVisible());
   EXPECT_EQ(w->file_label()->text().toStdString(), csv);
+  EXPECT_TRUE(w->generating());  // reading
+  EXPECT_FALSE(w->open_button()->isEnabled());
+  ASSERT_TRUE(wait_read(*w));
   ASSERT_EQ(w->variables().size(), 5u);
   // Generating descriptives: only Help and the settings stay usable.
   EXPECT_EQ(w->loading(), NavOption::desc);
@@ -249,8 +257,8 @@ TEST(MainWindow, OneVariableClosesTheQuickStatisticsBarAtOnce) {
   const std::string csv = dir.file("one.csv", numeric_table(1, 30));
   auto w = window(csv);  // a data file on the command line opens like "Open"
   EXPECT_FALSE(w->welcome_screen());
-  ASSERT_EQ(w->variables().size(), 1u);
   ASSERT_TRUE(wait_idle(*w));
+  ASSERT_EQ(w->variables().size(), 1u);
   w->switch_to_qstats();
   EXPECT_EQ(w->progress_bar()->maximum(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating() && !w->progress_bar()->isVisible(); }, 5000));
@@ -265,8 +273,8 @@ TEST(MainWindow, AnAllEmptyFileSaysNoData) {
   TempDir dir;
   const std::string csv = dir.file("empty.csv", "a,b,c\n,,\n,,\n,,\n");
   auto w = window(csv);
+  ASSERT_TRUE(wait_idle(*w));
   EXPECT_TRUE(w->variables().empty());
-  EXPECT_FALSE(w->generating());
   EXPECT_TRUE(w->progress_bar()->isVisible());
   EXPECT_EQ(KelvorStyle::progress_text(), QStringLiteral("No data!"));
   const auto shown = messages();
@@ -281,6 +289,8 @@ TEST(MainWindow, AFileTheLoaderRefusesIsReportedWithItsTitleAndMessage) {
   TempDir dir;
   const std::string bad = dir.file("notes.txt", "hello\n");
   auto w = window(bad);
+  ASSERT_TRUE(wait_idle(*w));
+  EXPECT_TRUE(w->open_button()->isEnabled());
   const auto shown = messages();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_TRUE(message_text(shown.front()).startsWith(QStringLiteral("A problem appeared while loading the data:\n(")))
@@ -360,6 +370,7 @@ TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
   shared->push_back(std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]}));
 
   ASSERT_TRUE(w->open_path(b));
+  ASSERT_TRUE(wait_read(*w));
   EXPECT_EQ(&w->cstats(), shared);
   EXPECT_TRUE(w->cstats().empty());
   EXPECT_FALSE(w->generated_cstat());
@@ -452,6 +463,7 @@ TEST(MainWindow, ClosingTheWindowStopsARunningWorker) {
   TempDir dir;
   const std::string csv = dir.file("slow.csv", numeric_table(400, 1000));
   auto w = window(csv);
+  ASSERT_TRUE(wait_read(*w));
   ASSERT_TRUE(w->generating());
   QSignalSpy closed(w.get(), &VarnelGUI::closed);
   QTest::qWait(30);  // let it get going
@@ -498,14 +510,14 @@ TEST(MainWindow, DroppingADataFileOpensIt) {
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w.get(), &drop);
   EXPECT_FALSE(w->welcome_screen());
-  EXPECT_EQ(w->variables().size(), 2u);
-  // While the worker runs, nothing more is taken.
+  // While a worker runs, nothing more is taken.
   ASSERT_TRUE(w->generating());
   QDragEnterEvent busy(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   busy.setAccepted(false);
   QApplication::sendEvent(w.get(), &busy);
   EXPECT_FALSE(busy.isAccepted());
   ASSERT_TRUE(wait_idle(*w));
+  EXPECT_EQ(w->variables().size(), 2u);
 }
 
 TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsAndFontSizes) {
