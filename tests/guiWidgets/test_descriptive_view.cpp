@@ -395,13 +395,16 @@ TEST(DescriptiveView, FigureClickOpensNothingYet) {
   DescriptiveVariableWidget* card = h.view->card(1);
   FigureView* figure = card->figure_view();
   ASSERT_TRUE(figure->has_figure());
-  // Painted at the card's size: the rendered copy is as large as the widget.
-  QApplication::processEvents();
-  figure->render_if_needed();
-  EXPECT_EQ(figure->shown_figure()->at("layout").at("width").get<int>(), figure->width());
-  EXPECT_EQ(figure->shown_figure()->at("layout").at("height").get<int>(), figure->height());
-  // The variable keeps its own size for export.
+  // Painted at the card's size, off the user-interface thread: the image is as large as the
+  // widget in device pixels, while the variable keeps its own size for export.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->render_pending(); }, 10000));
+  EXPECT_EQ(figure->image_size(), figure->size() * figure->devicePixelRatioF());
   EXPECT_EQ(card->variable()->figure->at("layout").at("height").get<double>(), 300.0);
+  // A resize renders again at the new size.
+  h.window.resize(1100, 800);
+  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->render_pending(); }, 10000));
+  EXPECT_EQ(figure->image_size(), figure->size() * figure->devicePixelRatioF());
 
   QSignalSpy clicked(h.view, &DescriptiveContentFrameWidget::figureClicked);
   const auto windows_before = QApplication::topLevelWidgets().size();
