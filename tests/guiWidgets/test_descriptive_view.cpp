@@ -310,6 +310,8 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
               seen.count("datetime"));
   card->load_variable(find(vars, "age"));
   EXPECT_EQ(card->subtitle_text(), "Age at inclusion (years)");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->figure_view()->render_pending(); }, 10000));
+  morvane::testing::maybe_shoot(&h.window, "desc_card_with_label");
   card->load_variable(find(vars, "sex"));
   EXPECT_EQ(card->subtitle_text(), "");
 
@@ -320,6 +322,8 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   h.settle();
   card->load_variable(long_name);
   EXPECT_EQ(card->title_text(), QString(47, QLatin1Char('x')) + "...");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->figure_view()->render_pending(); }, 10000));
+  morvane::testing::maybe_shoot(&h.window, "desc_card_long_name");
 
   // A value wider than 200 pixels makes its column 220 pixels wide.
   auto wide = std::make_shared<Statvar>(*find(vars, "group"));
