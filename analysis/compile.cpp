@@ -1,6 +1,7 @@
 // The automatic choice of a test from the types of two variables.
 
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -24,6 +25,17 @@ bool is_normal(const Statvar& v) {
 }
 
 bool is_grouping(const Statvar& v) { return v.type == kCategorical || v.type == kBinary; }
+
+// True when the column's present cells all hold one value: a pass, no copy or sort.
+bool single_valued(const Column& c) {
+  std::optional<size_t> first;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (c.is_missing(i)) continue;
+    if (!first) first = i;
+    else if (c.kind() == ValueKind::Text ? c.text(i) != c.text(*first) : c.number(i) != c.number(*first)) return false;
+  }
+  return first.has_value();
+}
 
 void store(StatAnalysis& a, const TestResult& r) { a.store(r); }
 
@@ -147,9 +159,9 @@ bool StatAnalysis::run_compile(double width, double aspect_ratio) {
   const bool applies = (is_grouping(x) || x_cont) && (is_grouping(y) || y_cont);
   if (!applies) return false;
   // A binary variable with one value cannot split a continuous one into two groups.
-  const Statvar* single = x.type == kBinary && y_cont && distinct_count(x.data) == 1   ? &x
-                          : x_cont && y.type == kBinary && distinct_count(y.data) == 1 ? &y
-                                                                                       : nullptr;
+  const Statvar* single = x.type == kBinary && y_cont && single_valued(x.data)   ? &x
+                          : x_cont && y.type == kBinary && single_valued(y.data) ? &y
+                                                                                 : nullptr;
   if (single) {
     result_text = single->name + " has only one distinct value.";
     return false;

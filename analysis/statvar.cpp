@@ -189,7 +189,7 @@ void Statvar::draw_desc_plot(double height, double aspect_ratio, const FontTable
   if (type == kContinuous) {
     const auto [lo, hi] = outlier_fences(data);
     const auto values = data.present_numbers();
-    has_outliers = std::any_of(values.begin(), values.end(), [&](double v) { return v < lo || v > hi; });
+    has_outliers = std::any_of(values.begin(), values.end(), [lo = lo, hi = hi](double v) { return v < lo || v > hi; });
     built = PLotDesigner::desc_histogram(data, name, size);
   } else if (type == kDatetime) {
     built = PLotDesigner::time_area_plot(data, name, size);

@@ -79,7 +79,7 @@ AnalysisRun run_analyses(const std::vector<std::vector<AnalysisItem>>& steps, co
 }  // namespace
 
 std::vector<std::string> describe_each(const std::vector<StatvarPtr>& variables, double figure_height,
-                                       const WorkerControl& control, bool* stopped) {
+                                       const WorkerControl& control, bool* stopped, const VariableDelivery& deliver) {
   std::vector<char> ok(variables.size(), 0);
   std::vector<std::string> failed;
   const size_t done = run_ordered_steps(
@@ -90,6 +90,7 @@ std::vector<std::string> describe_each(const std::vector<StatvarPtr>& variables,
       },
       [&](size_t i) {
         if (!ok[i]) failed.push_back(variables[i]->name);
+        if (deliver) deliver(variables[i]);
       });
   if (stopped) *stopped = done < variables.size();
   return failed;

@@ -31,10 +31,15 @@ DescribedVariables variables_of(const Table& table);
 // token per variable). `figure_height` is the descriptive figure's height in pixels.
 DescribedVariables describe_variables(const Table& table, double figure_height, const WorkerControl& control = {});
 
+// Called with each described variable (also one without descriptives), in list order, while
+// the worker still runs.
+using VariableDelivery = std::function<void(const StatvarPtr&)>;
+
 // Describes and draws the given variables in place (one token per variable); the names of
 // those without descriptives. Sets `stopped` when a stop cut the run short.
 std::vector<std::string> describe_each(const std::vector<StatvarPtr>& variables, double figure_height,
-                                       const WorkerControl& control, bool* stopped = nullptr);
+                                       const WorkerControl& control, bool* stopped = nullptr,
+                                       const VariableDelivery& deliver = {});
 
 // Called with each successful analysis, in result order, while the worker still runs.
 using AnalysisDelivery = std::function<void(const StatAnalysisPtr&)>;

@@ -60,8 +60,11 @@ std::unique_ptr<DesktopStartup> begin_desktop_startup(QApplication& app, const s
 
 void launch_main_app(DesktopStartup& s) {
   log::info(COMPONENT, "Start GUI APP");
-  const auto project = project_argument(s.args);
-  s.main_window = new VarnelGUI(s.root.get(), s.info.version, project);
+  project_argument(s.args);  // logs the path
+  // A data file named on the command line opens as "Open" would open it.
+  std::optional<std::string> path;
+  if (!s.args.empty()) path = s.args.front();
+  s.main_window = new VarnelGUI(s.root.get(), s.info.version, path);
 
   log::info(COMPONENT, "Close Splash");
   if (s.splash) {

@@ -6,6 +6,8 @@
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
 #include "app/log.h"
+#include "app/platform.h"
+#include "app/user_settings.h"
 
 namespace morvane {
 
@@ -36,11 +38,12 @@ StartupInfo start_up(const std::string& app_dir) {
   info.app_dir = app_dir;
   AppSettings::setting();  // the font table takes the base sizes as they are now
 
-  log::open((fs::path(app_dir) / "demo.log").string());
+  info.files_dir = get_files_dir(app_dir);
+  log::open((fs::path(info.files_dir) / "demo.log").string());
   log::info("startup", "Start main");
 
   std::error_code ec;
-  fs::create_directories(fs::path(app_dir) / "display_fig", ec);
+  fs::create_directories(fs::path(info.files_dir) / "display_fig", ec);
   log::info("startup", "Make display_fig");
 
   const auto config_path = (fs::path(app_dir) / "config.json").string();
@@ -57,6 +60,7 @@ StartupInfo start_up(const std::string& app_dir) {
   global_settings::set_icon_png_path(info.icon_png_path);
   global_settings::set_image_path(info.image_path);
   store_docs_port(info.config.at("DOCS_PORT"));
+  apply_user_settings(user_settings_from(info.config));
   return info;
 }
 

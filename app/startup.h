@@ -10,6 +10,7 @@ namespace morvane {
 
 struct StartupInfo {
   std::string app_dir;
+  std::string files_dir;  // where "demo.log" and "display_fig" are: see get_files_dir
   ConfigMap config;
   std::string version;
   std::string image_path;

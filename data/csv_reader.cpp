@@ -274,41 +274,44 @@ class DelimitedReader {
   }
 
   void add_block(const RowBlock& block) {
+    // Columns that meet a cell not of their kind become text; they are read again together,
+    // in one pass, once the block is in.
+    std::vector<size_t> turned;
     for (size_t c = 0; c < columns_; ++c)
       for (size_t r = 0; r < block.rows(); ++r) {
         const size_t at = block.begin(r) + c;
-        if (at < block.ends[r]) add_cell(c, block.cells.fields[at]);
-        else builders_[c].add_missing();
+        if (at >= block.ends[r]) builders_[c].add_missing();
+        else if (!add_cell(c, block.cells.fields[at])) {
+          turned.push_back(c);
+          break;
+        }
       }
     rows_ += block.rows();
+    if (!turned.empty()) reread_as_text(turned);
   }
 
-  void add_cell(size_t c, std::string_view raw) {
+  // False when the cell is not of the column's kind.
+  bool add_cell(size_t c, std::string_view raw) {
     ColumnBuilder& column = builders_[c];
     // No missing-value marker reads as a number or a truth value, so the column's own kind
     // is tried first (a text column takes every cell, its markers as missing).
-    if (column.add(raw)) return;
-    if (is_missing_marker(raw)) {
-      column.add_missing();
-      return;
-    }
-    // The cell is not of the column's kind: the column is text, earlier cells included.
-    reread_as_text(c);
-    column.add_text(raw);
+    if (column.add(raw)) return true;
+    if (!is_missing_marker(raw)) return false;
+    column.add_missing();
+    return true;
   }
 
-  // Reads the cells of column `c` before its present one again, as text.
-  void reread_as_text(size_t c) {
-    ColumnBuilder& column = builders_[c];
-    const size_t rows = column.rows;
-    column.start_text();
+  // Reads the `columns` again as text, up to the rows read so far.
+  void reread_as_text(const std::vector<size_t>& columns) {
+    for (size_t c : columns) builders_[c].start_text();
     RowStream stream(origin_, delimiter_);
     CsvRow row;
     stream.next(row);  // the header
-    for (size_t r = 0; r < rows && stream.next(row); ++r) {
-      if (c < row.fields.size()) column.add_text(row.fields[c]);
-      else column.add_missing();
-    }
+    for (size_t r = 0; r < rows_ && stream.next(row); ++r)
+      for (size_t c : columns) {
+        if (c < row.fields.size()) builders_[c].add_text(row.fields[c]);
+        else builders_[c].add_missing();
+      }
   }
 
   [[noreturn]] void too_many_fields(size_t line, size_t saw) const {

@@ -1,24 +1,27 @@
 #include "data/header_names.h"
 
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace morvane {
 
 std::vector<Value> unique_header_names(const std::vector<Value>& cells) {
   std::vector<Value> names;
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  // The next suffix to try for each repeated name: every name costs constant time on average
+  // however often it repeats.
+  std::unordered_map<std::string, size_t> next_suffix;
   for (size_t i = 0; i < cells.size(); ++i) {
     Value name = cells[i];
     if (is_missing(name) || (std::holds_alternative<std::string>(name) && std::get<std::string>(name).empty()))
       name = "Unnamed: " + std::to_string(i);
     const std::string base = to_text(name);
     if (taken.count(base)) {
-      std::string candidate;
-      for (int k = 1;; ++k) {
-        candidate = base + "." + std::to_string(k);
-        if (!taken.count(candidate)) break;
-      }
+      size_t& k = next_suffix.try_emplace(base, 1).first->second;
+      std::string candidate = base + "." + std::to_string(k);
+      while (taken.count(candidate)) candidate = base + "." + std::to_string(++k);
+      ++k;
       name = candidate;
     }
     taken.insert(to_text(name));

@@ -39,6 +39,9 @@ std::optional<size_t> find_invalid_utf8(std::string_view text);
 // `base` is the offset of text[0] within what is named.
 void require_text(std::string_view text, const std::string& what, size_t base = 0);
 
+// Appends the UTF-8 encoding of a code point (at most 0x10FFFF).
+void append_utf8(std::string& out, uint32_t cp);
+
 // The first `count` characters (code points) of valid UTF-8 text.
 std::string_view utf8_prefix(std::string_view text, size_t count);
 

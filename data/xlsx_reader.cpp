@@ -3,14 +3,16 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
-#include <pugixml.hpp>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "data/loader_error.h"
 #include "data/workbook_columns.h"
+#include "data/xml_pull.h"
 
 namespace morvane {
 namespace {
@@ -18,7 +20,8 @@ namespace {
 constexpr zip_uint64_t kMaxPartBytes = 256ull << 20;  // a part larger than this is refused
 constexpr size_t kMaxColumns = 16'384;                // Excel's own limits
 constexpr size_t kMaxRows = 1'048'576;
-constexpr size_t kMaxCells = 50'000'000;
+constexpr size_t kMaxStyles = 1'000'000;
+constexpr size_t kMaxSharedStrings = CellGrid::kMaxCells;
 
 // ---------------------------------------------------------------- the zip container
 
@@ -35,99 +38,137 @@ class Archive {
       throw ReadError("The workbook cannot be opened: " + why + ".");
     }
   }
+  // A workbook held in memory; `bytes` must outlive the archive.
+  explicit Archive(std::string_view bytes) {
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
+    if (source) {
+      zip_ = zip_open_from_source(source, ZIP_RDONLY, &ze);
+      if (!zip_) zip_source_free(source);
+    }
+    if (!zip_) {
+      const std::string why = zip_error_strerror(&ze);
+      zip_error_fini(&ze);
+      throw ReadError("The workbook cannot be opened: " + why + ".");
+    }
+    zip_error_fini(&ze);
+  }
   ~Archive() { zip_discard(zip_); }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
   bool has(const std::string& name) const { return zip_name_locate(zip_, name.c_str(), 0) >= 0; }
 
-  std::string read(const std::string& name) const {
+  // The part as a stream of XML events; it is inflated in chunks as the parser asks, and no
+  // more than the size limit is ever inflated.
+  XmlPull open(const std::string& name) const {
     zip_stat_t st;
     if (zip_stat(zip_, name.c_str(), 0, &st) != 0) throw ReadError("The workbook has no part " + name + ".");
     if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartBytes)
       throw ReadError("The workbook part " + name + " is larger than the reader accepts.");
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(zip_, name.c_str(), 0), zip_fclose);
-    if (!file) throw ReadError("The workbook part " + name + " cannot be read.");
-    std::string data(st.size, '\0');
-    zip_int64_t got = 0;
-    while (static_cast<zip_uint64_t>(got) < st.size) {
-      const zip_int64_t n = zip_fread(file.get(), data.data() + got, st.size - static_cast<zip_uint64_t>(got));
-      if (n <= 0) throw ReadError("The workbook part " + name + " is truncated or corrupt.");
-      got += n;
-    }
-    return data;
+    // Checked before it is owned: a shared_ptr would hand a null pointer to zip_fclose.
+    zip_file_t* opened = zip_fopen(zip_, name.c_str(), 0);
+    if (!opened) throw ReadError("The workbook part " + name + " cannot be read.");
+    std::shared_ptr<zip_file_t> file(opened, zip_fclose);
+    auto total = std::make_shared<zip_uint64_t>(0);
+    return XmlPull(
+        [file, total, name](char* into, size_t size) -> size_t {
+          const zip_int64_t n = zip_fread(file.get(), into, size);
+          if (n < 0) throw ReadError("The workbook part " + name + " is truncated or corrupt.");
+          *total += static_cast<zip_uint64_t>(n);
+          if (*total > kMaxPartBytes) throw ReadError("The workbook part " + name + " is larger than the reader accepts.");
+          return static_cast<size_t>(n);
+        },
+        name);
   }
 
  private:
   zip_t* zip_ = nullptr;
 };
 
-pugi::xml_document parse_xml(const std::string& text, const std::string& part) {
-  pugi::xml_document doc;
-  const auto result = doc.load_buffer(text.data(), text.size());
-  if (!result) throw ReadError("The workbook part " + part + " is not well-formed XML: " + result.description() + ".");
-  return doc;
-}
-
-// Element names may carry a namespace prefix ("x:row"); compare local names.
-std::string_view local_name(const pugi::xml_node& node) {
-  std::string_view name = node.name();
-  const auto colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-template <typename F>
-void for_each_child(const pugi::xml_node& parent, std::string_view name, F f) {
-  for (auto child : parent.children())
-    if (local_name(child) == name) f(child);
-}
-
-pugi::xml_node child_named(const pugi::xml_node& parent, std::string_view name) {
-  for (auto child : parent.children())
-    if (local_name(child) == name) return child;
-  return {};
-}
+using Event = XmlPull::Event;
 
 // ---------------------------------------------------------------- workbook parts
 
 std::string first_sheet_path(const Archive& zip, bool& date1904) {
-  const auto wb = parse_xml(zip.read("xl/workbook.xml"), "xl/workbook.xml");
-  const auto workbook = wb.document_element();
-  const auto pr = child_named(workbook, "workbookPr");
-  const std::string_view d1904 = pr.attribute("date1904").value();
-  date1904 = d1904 == "1" || d1904 == "true";
-  const auto sheet = child_named(child_named(workbook, "sheets"), "sheet");
-  if (!sheet) throw ReadError("The workbook has no worksheet.");
-  std::string rid;
-  for (auto attr : sheet.attributes()) {
-    const std::string_view name = attr.name();
-    if (name == "r:id" || (name.size() > 3 && name.substr(name.size() - 3) == ":id")) rid = attr.value();
+  std::optional<std::string> rid;
+  {
+    XmlPull xml = zip.open("xl/workbook.xml");
+    bool in_sheets = false, seen_sheet = false;
+    for (Event e; (e = xml.next()) != Event::Done;) {
+      if (e == Event::End && xml.name() == "sheets") in_sheets = false;
+      if (e != Event::Start) continue;
+      if (xml.name() == "workbookPr") {
+        const auto* d = xml.attribute("date1904");
+        date1904 = d && (*d == "1" || *d == "true");
+      } else if (xml.name() == "sheets") {
+        in_sheets = true;
+      } else if (in_sheets && xml.name() == "sheet" && !seen_sheet) {
+        seen_sheet = true;
+        if (const auto* id = xml.attribute("id")) rid = *id;
+      }
+    }
+    if (!seen_sheet) throw ReadError("The workbook has no worksheet.");
   }
-  if (zip.has("xl/_rels/workbook.xml.rels")) {
-    const auto rels = parse_xml(zip.read("xl/_rels/workbook.xml.rels"), "xl/_rels/workbook.xml.rels");
-    for (auto rel : rels.document_element().children()) {
-      if (rel.attribute("Id").value() != rid) continue;
-      std::string target = rel.attribute("Target").value();
-      if (!target.empty() && target[0] == '/') return target.substr(1);
-      return "xl/" + target;
+  if (rid && zip.has("xl/_rels/workbook.xml.rels")) {
+    XmlPull xml = zip.open("xl/_rels/workbook.xml.rels");
+    for (Event e; (e = xml.next()) != Event::Done;) {
+      if (e != Event::Start || xml.name() != "Relationship") continue;
+      const auto* id = xml.attribute("Id");
+      const auto* target = xml.attribute("Target");
+      if (!id || *id != *rid || !target) continue;
+      if (!target->empty() && (*target)[0] == '/') return target->substr(1);
+      return "xl/" + *target;
     }
   }
   return "xl/worksheets/sheet1.xml";
 }
 
-std::vector<std::string> shared_strings(const Archive& zip) {
-  std::vector<std::string> strings;
-  if (!zip.has("xl/sharedStrings.xml")) return strings;
-  const auto doc = parse_xml(zip.read("xl/sharedStrings.xml"), "xl/sharedStrings.xml");
-  for_each_child(doc.document_element(), "si", [&](const pugi::xml_node& si) {
-    std::string text;
-    // Plain <t>, or rich-text runs <r><t>; phonetic runs (<rPh>) are not part of the text.
-    for (auto part : si.children()) {
-      if (local_name(part) == "t") text += part.text().get();
-      else if (local_name(part) == "r") text += child_named(part, "t").text().get();
+// Shared strings stored back to back, so the table costs what its text costs.
+struct SharedStrings {
+  std::string chars;
+  std::vector<size_t> ends;
+  size_t size() const { return ends.size(); }
+  std::string at(size_t i) const {
+    const size_t begin = i ? ends[i - 1] : 0;
+    return chars.substr(begin, ends[i] - begin);
+  }
+};
+
+// The text of an <si> or <is> element: plain <t>, or rich-text runs <r><t>; phonetic runs
+// (<rPh>) are not part of the text. Called after the element's Start; returns at its End.
+std::string string_item(XmlPull& xml) {
+  std::string text;
+  int depth = 0, phonetic = 0;
+  bool in_t = false;
+  for (Event e; (e = xml.next()) != Event::Done;) {
+    if (e == Event::Start) {
+      ++depth;
+      if (xml.name() == "rPh") ++phonetic;
+      in_t = xml.name() == "t" && !phonetic;
+    } else if (e == Event::End) {
+      if (depth-- == 0) return text;
+      if (xml.name() == "rPh") --phonetic;
+      in_t = false;
+    } else if (in_t) {
+      text += xml.text();
     }
-    strings.push_back(std::move(text));
-  });
+  }
+  throw ReadError("A workbook part ends inside a string.");
+}
+
+SharedStrings shared_strings(const Archive& zip) {
+  SharedStrings strings;
+  if (!zip.has("xl/sharedStrings.xml")) return strings;
+  XmlPull xml = zip.open("xl/sharedStrings.xml");
+  for (Event e; (e = xml.next()) != Event::Done;) {
+    if (e != Event::Start || xml.name() != "si") continue;
+    if (strings.size() >= kMaxSharedStrings)
+      throw ReadError("The workbook has more than " + std::to_string(kMaxSharedStrings) + " shared strings.");
+    strings.chars += string_item(xml);
+    strings.ends.push_back(strings.chars.size());
+  }
   return strings;
 }
 
@@ -135,21 +176,49 @@ bool is_builtin_date_format(int id) {
   return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
+int int_attribute(const XmlPull& xml, std::string_view name) {
+  const auto* text = xml.attribute(name);
+  int v = 0;
+  if (text) std::from_chars(text->data(), text->data() + text->size(), v);
+  return v;
+}
+
 // For each cell style index: whether its number format shows a date or time.
 std::vector<bool> date_styles(const Archive& zip) {
   std::vector<bool> dates;
   if (!zip.has("xl/styles.xml")) return dates;
-  const auto doc = parse_xml(zip.read("xl/styles.xml"), "xl/styles.xml");
-  const auto root = doc.document_element();
-  std::map<int, std::string> custom;
-  for_each_child(child_named(root, "numFmts"), "numFmt", [&](const pugi::xml_node& f) {
-    custom[f.attribute("numFmtId").as_int()] = f.attribute("formatCode").value();
-  });
-  for_each_child(child_named(root, "cellXfs"), "xf", [&](const pugi::xml_node& xf) {
-    const int id = xf.attribute("numFmtId").as_int();
+  std::map<int, bool> custom;
+  std::vector<int> formats;
+  XmlPull xml = zip.open("xl/styles.xml");
+  bool in_formats = false;
+  int xfs_depth = 0;  // 1 directly inside cellXfs
+  for (Event e; (e = xml.next()) != Event::Done;) {
+    if (e == Event::End) {
+      if (xml.name() == "numFmts") in_formats = false;
+      if (xfs_depth > 0) --xfs_depth;
+      continue;
+    }
+    if (e != Event::Start) continue;
+    if (xfs_depth > 0) {
+      if (xfs_depth == 1 && xml.name() == "xf") {
+        if (formats.size() >= kMaxStyles) throw ReadError("The workbook has more cell styles than the reader accepts.");
+        formats.push_back(int_attribute(xml, "numFmtId"));
+      }
+      ++xfs_depth;
+    } else if (xml.name() == "cellXfs") {
+      xfs_depth = 1;
+    } else if (xml.name() == "numFmts") {
+      in_formats = true;
+    } else if (in_formats && xml.name() == "numFmt") {
+      const auto* code = xml.attribute("formatCode");
+      custom[int_attribute(xml, "numFmtId")] = code && is_date_format_code(*code);
+    }
+  }
+  dates.reserve(formats.size());
+  for (int id : formats) {
     const auto it = custom.find(id);
-    dates.push_back(it != custom.end() ? is_date_format_code(it->second) : is_builtin_date_format(id));
-  });
+    dates.push_back(it != custom.end() ? it->second : is_builtin_date_format(id));
+  }
   return dates;
 }
 
@@ -169,16 +238,18 @@ bool parse_reference(std::string_view ref, size_t& column, size_t& row) {
 }
 
 struct CellContext {
-  const std::vector<std::string>& strings;
+  const SharedStrings& strings;
   const std::vector<bool>& dates;
   bool date1904;
 };
 
+// A number as written; a date serial outside Excel's range keeps its number, and a value
+// that is no finite number keeps its text.
 Value number_cell(std::string_view text, bool is_date, bool date1904) {
   double d = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::string(text);
-  if (is_date) return excel_serial_to_datetime(d, date1904);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(d)) return std::string(text);
+  if (is_date && is_excel_date_serial(d)) return excel_serial_to_datetime(d, date1904);
   if (text.find_first_of(".eE") == std::string_view::npos) {
     int64_t i = 0;
     const auto [iend, iec] = std::from_chars(text.data(), text.data() + text.size(), i);
@@ -187,63 +258,92 @@ Value number_cell(std::string_view text, bool is_date, bool date1904) {
   return d;
 }
 
-Value cell_value(const pugi::xml_node& c, const CellContext& ctx) {
-  const std::string_view type = c.attribute("t").value();
-  if (type == "inlineStr") {
-    std::string text;
-    const auto is = child_named(c, "is");
-    for (auto part : is.children()) {
-      if (local_name(part) == "t") text += part.text().get();
-      else if (local_name(part) == "r") text += child_named(part, "t").text().get();
-    }
-    return text;
-  }
-  const auto v = child_named(c, "v");
-  if (!v) return Missing{};
-  const std::string_view text = v.text().get();
-  if (type == "s") {
-    const size_t index = v.text().as_ullong(~0ull);
+struct RawCell {
+  std::string type;
+  size_t style = 0;
+  std::optional<std::string> value;  // <v>
+  std::optional<std::string> inline_text;  // <is>
+};
+
+Value cell_value(const RawCell& c, const CellContext& ctx) {
+  if (c.type == "inlineStr") return c.inline_text.value_or(std::string());
+  if (!c.value) return Missing{};
+  const std::string& text = *c.value;
+  if (c.type == "s") {
+    size_t index = SIZE_MAX;
+    std::from_chars(text.data(), text.data() + text.size(), index);
     if (index >= ctx.strings.size()) throw ReadError("A cell refers to a shared string that does not exist.");
-    return ctx.strings[index];
+    return ctx.strings.at(index);
   }
-  if (type == "b") return text == "1" || text == "true";
-  if (type == "str") return std::string(text);
-  if (type == "e") return text == "#N/A" ? Value{Missing{}} : Value{std::string(text)};
-  if (type == "d") return std::string(text);
-  const size_t style = c.attribute("s").as_uint(0);
-  const bool is_date = style < ctx.dates.size() && ctx.dates[style];
+  if (c.type == "b") return text == "1" || text == "true";
+  if (c.type == "str") return text;
+  if (c.type == "e") return text == "#N/A" ? Value{Missing{}} : Value{text};
+  if (c.type == "d") return text;
+  const bool is_date = c.style < ctx.dates.size() && ctx.dates[c.style];
   return number_cell(text, is_date, ctx.date1904);
 }
 
-std::vector<std::vector<Value>> read_cells(const pugi::xml_node& sheet_data, const CellContext& ctx) {
-  std::vector<std::vector<Value>> rows;
-  size_t next_row = 0, widest = 0;
-  for_each_child(sheet_data, "row", [&](const pugi::xml_node& row_node) {
-    size_t row = row_node.attribute("r").as_ullong(next_row + 1) - 1;
-    if (row >= kMaxRows) throw ReadError("The worksheet has a row past Excel's last row.");
-    if (row < next_row) row = next_row;  // rows out of order: keep file order
-    next_row = row + 1;
-    std::vector<Value> cells;
-    size_t next_col = 0;
-    for_each_child(row_node, "c", [&](const pugi::xml_node& c) {
+// Reads <c> after its Start event up to its End.
+RawCell raw_cell(XmlPull& xml) {
+  RawCell cell;
+  if (const auto* t = xml.attribute("t")) cell.type = *t;
+  if (const auto* s = xml.attribute("s")) std::from_chars(s->data(), s->data() + s->size(), cell.style);
+  int depth = 0;
+  bool in_v = false;
+  for (Event e; (e = xml.next()) != Event::Done;) {
+    if (e == Event::Start) {
+      if (depth == 0 && xml.name() == "is") {
+        cell.inline_text = string_item(xml);
+        continue;
+      }
+      ++depth;
+      in_v = depth == 1 && xml.name() == "v";
+      if (in_v) cell.value.emplace();
+    } else if (e == Event::End) {
+      if (depth-- == 0) return cell;
+      in_v = false;
+    } else if (in_v) {
+      *cell.value += xml.text();
+    }
+  }
+  throw ReadError("The worksheet ends inside a cell.");
+}
+
+// The cells of sheetData, checked against the limits as they are read.
+Table read_cells(XmlPull& xml, const CellContext& ctx) {
+  CellGrid grid;
+  size_t next_row = 0, row = 0, next_col = 0;
+  bool in_data = false, in_row = false;
+  for (Event e; (e = xml.next()) != Event::Done;) {
+    if (e == Event::End) {
+      if (xml.name() == "sheetData") in_data = false;
+      if (xml.name() == "row") in_row = false;
+      continue;
+    }
+    if (e != Event::Start) continue;
+    if (xml.name() == "sheetData") {
+      in_data = true;
+    } else if (in_data && !in_row && xml.name() == "row") {
+      in_row = true;
+      row = next_row;
+      if (const auto* r = xml.attribute("r")) {
+        size_t given = 0;
+        const auto [end, ec] = std::from_chars(r->data(), r->data() + r->size(), given);
+        if (ec == std::errc() && end == r->data() + r->size() && given > 0) row = std::max(given - 1, next_row);
+      }
+      if (row >= kMaxRows) throw ReadError("The worksheet has a row past Excel's last row.");
+      next_row = row + 1;  // rows out of order keep file order
+      next_col = 0;
+    } else if (in_row && xml.name() == "c") {
       size_t col = next_col, ref_row = row;
-      if (const auto r = c.attribute("r"); r && !parse_reference(r.value(), col, ref_row))
-        throw ReadError(std::string("The worksheet has a malformed cell reference \"") + r.value() + "\".");
+      if (const auto* r = xml.attribute("r"); r && !parse_reference(*r, col, ref_row))
+        throw ReadError("The worksheet has a malformed cell reference \"" + *r + "\".");
       if (col >= kMaxColumns) throw ReadError("The worksheet has a column past Excel's last column.");
       next_col = col + 1;
-      Value value = cell_value(c, ctx);
-      if (is_missing(value)) return;
-      if (cells.size() <= col) cells.resize(col + 1, Missing{});
-      cells[col] = std::move(value);
-    });
-    widest = std::max(widest, cells.size());
-    if (cells.empty()) return;
-    if (widest * (row + 1) > kMaxCells)
-      throw ReadError("The worksheet is too large: more than " + std::to_string(kMaxCells) + " cells.");
-    rows.resize(row + 1);
-    rows[row] = std::move(cells);
-  });
-  return rows;
+      grid.add(row, col, cell_value(raw_cell(xml), ctx));
+    }
+  }
+  return grid.table();
 }
 
 }  // namespace
@@ -271,16 +371,21 @@ bool is_date_format_code(const std::string& code) {
   return false;
 }
 
-Table read_xlsx(const std::string& path) {
-  const Archive zip(path);
+namespace {
+
+Table read_workbook(const Archive& zip) {
   bool date1904 = false;
   const std::string sheet_path = first_sheet_path(zip, date1904);
   const auto strings = shared_strings(zip);
   const auto dates = date_styles(zip);
-  const auto sheet = parse_xml(zip.read(sheet_path), sheet_path);
-  const auto sheet_data = child_named(sheet.document_element(), "sheetData");
-  const CellContext ctx{strings, dates, date1904};
-  return table_from_cells(read_cells(sheet_data, ctx));
+  XmlPull sheet = zip.open(sheet_path);
+  return read_cells(sheet, CellContext{strings, dates, date1904});
 }
+
+}  // namespace
+
+Table read_xlsx(const std::string& path) { return read_workbook(Archive(path)); }
+
+Table read_xlsx_bytes(std::string_view bytes) { return read_workbook(Archive(bytes)); }
 
 }  // namespace morvane

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "data/table.h"
 
@@ -10,6 +11,7 @@ namespace morvane {
 // format) keep their kinds; empty cells are missing. Throws ReadError for a file that is
 // not a readable workbook or that exceeds the reader's size limits.
 Table read_xlsx(const std::string& path);
+Table read_xlsx_bytes(std::string_view bytes);
 
 // True when an Excel number format code displays a date or time.
 bool is_date_format_code(const std::string& code);

@@ -1,31 +1,197 @@
 #pragma once
-// VarnelGUI: the main window. For now a shell with its title; the views join it later.
+// VarnelGUI: the main window. A welcome screen until a data file or a project is opened; then
+// the top bar, the navigation bar with its progress bar, and one of the three views. The
+// descriptives and the quick statistics are generated on a worker thread that reports through
+// a progress queue, polled every 100 ms.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "analysis/statanalysis.h"
+#include "analysis/statvar.h"
+#include "guiWidgets/views.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
 
 namespace morvane {
+
+class ProgressQueue;
+class WelcomeScreen;
+class SettingsWindow;
+
+enum class NavOption { desc, qstat, cstat };
+
+inline constexpr int PROGRESS_POLL_MS = 100;
 
 class VarnelGUI : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Shows itself. With a project path it will open that project instead of the welcome screen.
-  VarnelGUI(QWidget* root, const std::string& version,
-            std::optional<std::string> project_path = std::nullopt);
+  // Shows itself. `load_path` is the path named on the command line, if any: a project
+  // (".tavrel") or a data file opens as "Open" would; a path naming no file leaves the welcome
+  // screen with a message naming it.
+  VarnelGUI(QWidget* root, const std::string& version, std::optional<std::string> load_path = std::nullopt);
+  ~VarnelGUI() override;
 
-  const std::optional<std::string>& project_path() const { return project_path_; }
   static QString title_for(const std::string& version);
+  // The command-line path when it names a project.
+  const std::optional<std::string>& project_path() const { return project_path_; }
+
+  // Bound to buttons.
+  void select_file();
+  void load_project(const std::optional<std::string>& default_path = std::nullopt);
+  void save_project(const std::optional<std::string>& default_path = std::nullopt);
+  void switch_to_descriptives();
+  void switch_to_qstats();
+  void switch_to_cstats();
+  void open_settings();
+  void open_help();
+
+  // Opens a data file or project as "Open" does after its dialog (also for dropped files).
+  // False when the path names no file.
+  bool open_path(const std::string& path);
+
+  // Internal steps, public for the tests that drive them.
+  void load_data();
+  void update_content_frame();
+  void update_progress_bar();
+  void enable_progress_bar(const QString& label);
+  void disable_progress_bar();
+  void cleanup_welcome_screen();
+
+  // The file dialogs ask this when set (tests answer in place of the user): it gets the
+  // dialog's title and filter text and returns the chosen path, empty when cancelled.
+  using PathChooser = std::function<QString(const QString& title, const QString& filters)>;
+  void set_path_chooser(PathChooser chooser) { path_chooser_ = std::move(chooser); }
+  // Where "⚙️" keeps its settings (the application directory's "config.json" by default).
+  void set_config_path(std::string path) { config_path_ = std::move(path); }
+  // The clock of the progress text's remaining time.
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+
+  // State, for the views' owners and the tests.
+  const std::vector<StatvarPtr>& variables() const { return variables_; }
+  const std::vector<StatvarPtr>& desc_vars() const { return desc_vars_; }
+  const std::vector<StatAnalysisPtr>& qstats() const { return qstats_; }
+  std::vector<StatAnalysisPtr>& cstats() { return cstats_; }
+  bool generated_descriptive() const { return generated_descriptive_; }
+  bool generated_qstat() const { return generated_qstat_; }
+  bool generated_cstat() const { return generated_cstat_; }
+  std::optional<NavOption> loading() const { return loading_; }
+  NavOption navbar() const { return navbar_; }
+  bool navigation_is_on() const { return navigation_is_on_; }
+  bool generating() const { return static_cast<bool>(job_); }
+  // Number of workers started since the window was built.
+  int workers_started() const { return workers_started_; }
+  const std::string& file_path() const { return file_path_; }
+  ProgressQueue* pb_queue() const { return pb_queue_.get(); }
+  void set_progress_maximum(int maximum);
+
+  // The lists last given to each view.
+  const std::vector<StatvarPtr>& shown_desc_vars() const { return shown_desc_vars_; }
+  const std::vector<StatAnalysisPtr>& shown_qstats() const { return shown_qstats_; }
+
+  WelcomeScreen* welcome_screen() const { return welcome_; }
+  QWidget* top_bar() const { return top_bar_; }
+  QWidget* navigation_bar() const { return nav_bar_; }
+  QProgressBar* progress_bar() const { return progress_bar_; }
+  QLabel* file_label() const { return file_label_; }
+  QPushButton* open_button() const { return open_; }
+  QPushButton* save_button() const { return save_; }
+  QPushButton* help_button() const { return help_; }
+  QPushButton* settings_button() const { return settings_; }
+  QPushButton* nav_button(NavOption option) const;
+  QWidget* view(NavOption option) const;
+  SettingsWindow* settings_window() const;
 
  signals:
   void closed();
+  // A worker's results were handed over (for the tests and the benchmarks).
+  void generationFinished(NavOption which);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  struct Generation;
+
+  void build_top_bar();
+  void build_navigation_bar();
+  void build_welcome_screen();
+  void show_bars();
+  void enable_navigation();
+  void set_generation_buttons(bool enabled, bool navigation);
+  void start_descriptives();
+  void start_qstats();
+  void finish_generation();
+  void stop_generation();
+  void take_partial_results();
+  void show_desc_view();
+  void show_qstat_view();
+  void show_cstat_view();
+  void give_desc_vars();
+  void give_qstats(bool init);
+  void bind_wheel_to_selected();
+  void message(const QString& title, const QString& text);
+  void message_box(bool error, const QString& title, const QString& text);
+  QString choose_path(const QString& title, const QString& filters, bool save);
+  bool busy() const { return static_cast<bool>(job_); }
+
   std::optional<std::string> project_path_;
+  std::string config_path_;
+  PathChooser path_chooser_;
+  Clock clock_;
+
+  std::vector<StatvarPtr> variables_;
+  std::vector<StatvarPtr> desc_vars_;
+  std::vector<StatAnalysisPtr> qstats_;
+  std::vector<StatAnalysisPtr> cstats_;  // shared in place with the custom statistics view
+  bool generated_descriptive_ = false;
+  bool generated_qstat_ = false;
+  bool generated_cstat_ = false;
+  std::optional<NavOption> loading_;
+  NavOption navbar_ = NavOption::desc;
+  bool navigation_is_on_ = false;
+  std::string file_path_;
+  QString prog_label_text_;
+  std::chrono::steady_clock::time_point prog_start_time_;
+  std::shared_ptr<ProgressQueue> pb_queue_;
+  std::unique_ptr<Generation> job_;
+  int workers_started_ = 0;
+
+  DescriptivesViewHandle desc_view_;
+  QstatsViewHandle qstat_view_;
+  CstatsViewHandle cstat_view_;
+  std::vector<StatvarPtr> shown_desc_vars_;
+  std::vector<StatAnalysisPtr> shown_qstats_;
+
+  QWidget* content_ = nullptr;
+  WelcomeScreen* welcome_ = nullptr;
+  QWidget* top_bar_ = nullptr;
+  QWidget* nav_bar_ = nullptr;
+  QLabel* file_label_ = nullptr;
+  QPushButton* open_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QPushButton* help_ = nullptr;
+  QPushButton* settings_ = nullptr;
+  QPushButton* nav_desc_ = nullptr;
+  QPushButton* nav_qstat_ = nullptr;
+  QPushButton* nav_cstat_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  QTimer poll_timer_;
+  QPointer<SettingsWindow> settings_window_;
 };
 
 }  // namespace morvane

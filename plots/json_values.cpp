@@ -10,6 +10,8 @@ Figure number_or_null(double x) { return std::isfinite(x) ? Figure(x) : Figure(n
 
 Figure numbers_json(const std::vector<double>& xs) {
   Figure out = Figure::array();
+  // Exactly sized: a figure of a large table holds millions of numbers.
+  out.get_ref<Figure::array_t&>().reserve(xs.size());
   for (double x : xs) out.push_back(number_or_null(x));
   return out;
 }

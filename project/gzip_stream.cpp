@@ -83,4 +83,52 @@ std::vector<uint8_t> gzip_inflate(std::span<const uint8_t> data, size_t max_size
   return out;
 }
 
+struct GzipReader::State {
+  std::span<const uint8_t> data;
+  size_t max_size;
+  z_stream stream{};
+  size_t consumed = 0, produced = 0;
+  bool ended = false;
+};
+
+GzipReader::GzipReader(std::span<const uint8_t> data, size_t max_size) : state_(std::make_unique<State>()) {
+  if (!has_gzip_magic(data)) throw GzipError("it is not a gzip stream");
+  state_->data = data;
+  state_->max_size = max_size;
+  if (inflateInit2(&state_->stream, kGzipWindow) != Z_OK) throw GzipError("the decompressor could not start");
+}
+
+GzipReader::~GzipReader() { inflateEnd(&state_->stream); }
+
+size_t GzipReader::read(uint8_t* into, size_t size) {
+  State& z = *state_;
+  size_t got = 0;
+  while (got < size && !z.ended) {
+    const size_t in_chunk = std::min(kChunk, z.data.size() - z.consumed);
+    const size_t out_chunk = std::min(kChunk, size - got);
+    z.stream.next_in = const_cast<Bytef*>(z.data.data() + z.consumed);
+    z.stream.avail_in = static_cast<uInt>(in_chunk);
+    z.stream.next_out = into + got;
+    z.stream.avail_out = static_cast<uInt>(out_chunk);
+    const int rc = inflate(&z.stream, Z_NO_FLUSH);
+    z.consumed += in_chunk - z.stream.avail_in;
+    const size_t made = out_chunk - z.stream.avail_out;
+    got += made;
+    z.produced += made;
+    if (z.produced > z.max_size)
+      throw GzipError("it would inflate to more than " + std::to_string(z.max_size) + " bytes");
+    if (rc == Z_STREAM_END) {
+      z.ended = true;
+      if (z.consumed != z.data.size()) throw GzipError("it carries data after the end of its gzip stream");
+      break;
+    }
+    if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
+      throw GzipError("its compressed data is corrupt (" + zlib_message(z.stream, "data error") + ")");
+    if (rc == Z_MEM_ERROR) throw GzipError("there is not enough memory to decompress it");
+    if (made == 0 && z.consumed == z.data.size())
+      throw GzipError("it is cut short: the gzip stream ends before its last block");
+  }
+  return got;
+}
+
 }  // namespace morvane

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -23,5 +24,24 @@ bool has_gzip_magic(std::span<const uint8_t> data);
 // stream, is cut short, fails its checksum, carries bytes after its end or would inflate to
 // more than `max_size` bytes.
 std::vector<uint8_t> gzip_inflate(std::span<const uint8_t> data, size_t max_size);
+
+// The same, inflated in pieces as the reader asks for them: a decoder fed from here holds
+// only what it has built, never the whole content. The errors are those of gzip_inflate;
+// those found at the stream's end (truncation, checksum, trailing bytes) arrive with the
+// last read.
+class GzipReader {
+ public:
+  GzipReader(std::span<const uint8_t> data, size_t max_size);
+  ~GzipReader();
+  GzipReader(const GzipReader&) = delete;
+  GzipReader& operator=(const GzipReader&) = delete;
+
+  // Up to `size` bytes of content; 0 only at its end.
+  size_t read(uint8_t* into, size_t size);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace morvane

@@ -95,6 +95,8 @@ StoredJson encode_project(const ProjectState& state) {
   return record;
 }
 
+void check_project_head(StoredJson& head) { check_format(StoredNode(head, "")); }
+
 ProjectState decode_project(StoredJson& record) {
   const StoredNode root(record, "");
   check_format(root);

@@ -25,5 +25,8 @@ StoredJson encode_project(const ProjectState& state);
 // Throws DamagedProject naming what is wrong; moves figures out of `record`. Creates data
 // only: nothing stored in the record is run.
 ProjectState decode_project(StoredJson& record);
+// Checks the record's format name and version, the entries it begins with; throws
+// DamagedProject. Called on the head of a record before the rest is decoded.
+void check_project_head(StoredJson& head);
 
 }  // namespace morvane

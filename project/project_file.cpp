@@ -45,8 +45,14 @@ std::vector<uint8_t> project_bytes(const ProjectState& state) {
 
 ProjectState project_from_bytes(std::span<const uint8_t> bytes, const ProjectLimits& limits) {
   try {
-    const auto content = gzip_inflate(bytes, limits.max_content_bytes);
-    auto record = parse_cbor(content, limits.cbor);
+    // Inflated in pieces straight into the decoder; the record's format and version, its
+    // first two entries, are checked before anything large is built.
+    GzipReader content(bytes, limits.max_content_bytes);
+    const CborHeadCheck head{2, [](const nlohmann::ordered_json& h) {
+                               StoredJson copy = h;
+                               check_project_head(copy);
+                             }};
+    auto record = parse_cbor([&](uint8_t* into, size_t size) { return content.read(into, size); }, limits.cbor, head);
     return decode_project(record);
   } catch (const DamagedProject& e) {
     throw ProjectError(kErrorLoadingProject, e.what());

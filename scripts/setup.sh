@@ -10,8 +10,9 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
   libeigen3-dev libboost-dev libfmt-dev nlohmann-json3-dev
-  libzip-dev zlib1g-dev libpugixml-dev libfreexl-dev libreadstat-dev liblinear-dev libcpp-httplib-dev
+  libzip-dev zlib1g-dev libpugixml-dev libreadstat-dev liblinear-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
 )
 

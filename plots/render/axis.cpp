@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "plots/render/dates.h"
 
@@ -124,6 +125,9 @@ void set_range(Axis& axis, const std::vector<Extent>& extents) {
     if (const auto v = range_end(axis, given[1])) high = *v;
   }
   if (low == high) high = low + 1;
+  // A range whose span is not a finite number has no scale to draw ticks or data on.
+  if (!std::isfinite(high - low))
+    throw std::invalid_argument(axis_key(axis.id) + " has a range whose span is not a finite number");
   const bool reversed = text_or(*axis.spec, "autorange", "") == "reversed";
   axis.low = reversed ? high : low;
   axis.high = reversed ? low : high;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <fmt/format.h>
+#include <stdexcept>
 
 #include "plots/render/figure_scene.h"
 #include "plots/render/image_writers.h"
@@ -10,12 +12,18 @@ namespace morvane::render {
 
 namespace {
 
-constexpr double max_side = 20000;  // pixels; larger requests are clamped, not allocated
+// A screen or a printed page needs no more; a larger figure is refused before anything is
+// allocated for it.
+constexpr double max_side = 8000;          // figure pixels at scale 1
+constexpr double max_pixels = 8000.0 * 8000.0;  // of a raster image at any scale
 
 double side(const Json& layout, const char* key, double fallback) {
   const auto v = number(layout, key);
   if (!v || *v < 10) return fallback;
-  return std::min(*v, max_side);
+  if (!(*v <= max_side))
+    throw std::invalid_argument(fmt::format("the figure's {} of {} pixels is more than the {} a figure may have",
+                                            key, *v, max_side));
+  return *v;
 }
 
 }  // namespace
@@ -33,6 +41,9 @@ void paint(const Figure& figure, QPainter& painter, QSizeF size) {
 void render_onto(QImage& canvas, const Figure& figure, double scale) {
   if (!(scale > 0) || scale > 20) throw std::invalid_argument("scale must be above 0 and at most 20");
   const QSizeF size = figure_size(figure);
+  if (size.width() * scale * size.height() * scale > max_pixels)
+    throw std::invalid_argument(fmt::format("an image of {:.0f} x {:.0f} pixels is larger than the {:.0f} x {:.0f} allowed",
+                                            size.width() * scale, size.height() * scale, max_side, max_side));
   const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
                      std::max(1, static_cast<int>(std::lround(size.height() * scale))));
   if (canvas.size() != pixels || canvas.format() != QImage::Format_ARGB32_Premultiplied) {

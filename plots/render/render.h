@@ -21,14 +21,16 @@ using Figure = nlohmann::ordered_json;
 // is set. Call it from the main thread before rendering.
 void ensure_gui_application();
 
-// The figure's size in pixels: layout width and height, 700 x 450 when absent.
+// The figure's size in pixels: layout width and height, 700 x 450 when absent. A side above
+// 8000 pixels throws std::invalid_argument.
 QSizeF figure_size(const Figure& figure);
 
 // Paints the figure onto `painter` into the rectangle (0, 0, size). The painter's transform maps
 // figure pixels to device units.
 void paint(const Figure& figure, QPainter& painter, QSizeF size);
 
-// The figure as an image of figure_size() times `scale` pixels.
+// The figure as an image of figure_size() times `scale` pixels; an image of more than
+// 8000 x 8000 pixels throws std::invalid_argument.
 QImage render_image(const Figure& figure, double scale = 1.0);
 
 // Paints the figure onto `canvas` (premultiplied ARGB), reallocating it only when the size

@@ -117,14 +117,16 @@ std::string format_number(double value, double step) {
 std::vector<Tick> linear_ticks(double low, double high, double target, std::optional<double> dtick,
                                std::optional<double> tick0) {
   std::vector<Tick> ticks;
-  if (!(high > low)) return ticks;
+  if (!(high > low) || !std::isfinite(high - low)) return ticks;
   double step = dtick && *dtick > 0 ? *dtick : nice_step((high - low) / std::max(target, 1.0));
-  if ((high - low) / step > 1000) step = nice_step((high - low) / 1000);  // a tiny dtick
-  const double phase = tick0.value_or(0);
+  if (!((high - low) / step <= 1000)) step = nice_step((high - low) / 1000);  // a tiny dtick
+  const double phase = tick0 && std::isfinite(*tick0) ? *tick0 : 0;
   const double first = phase + std::ceil((low - phase) / step - 1e-9) * step;
-  for (double k = 0;; k += 1) {
+  if (!std::isfinite(first)) return ticks;
+  for (double k = 0; ticks.size() < kMaxTicks; k += 1) {
     const double v = first + k * step;
     if (v > high + step * 1e-9) break;
+    if (!ticks.empty() && v <= ticks.back().position) break;  // the step no longer moves v
     ticks.push_back({v, format_number(v, step)});
   }
   return ticks;
@@ -132,22 +134,27 @@ std::vector<Tick> linear_ticks(double low, double high, double target, std::opti
 
 std::vector<Tick> log_ticks(double low, double high, double target, std::optional<double> dtick) {
   std::vector<Tick> ticks;
-  if (!(high > low)) return ticks;
+  if (!(high > low) || !std::isfinite(high - low)) return ticks;
   const double decades = high - low;
   auto label = [](double exponent) {
     const double v = std::pow(10.0, exponent);
     return format_number(v, std::min(v, 1.0));
   };
-  if ((dtick && *dtick >= 1) || (!dtick && decades > target * 0.4)) {
-    const double step = dtick ? std::round(*dtick) : std::max(1.0, std::ceil(decades / target));
-    for (double e = std::ceil(low / step) * step; e <= high + 1e-9; e += step)
+  // Digits within decades only while there are few of them; otherwise whole decades.
+  const bool few = dtick ? *dtick < 1 && decades <= kMaxTicks / 9 : decades <= target * 0.4;
+  if (!few) {
+    double step = dtick && *dtick >= 1 ? std::round(*dtick) : std::max(1.0, std::ceil(decades / target));
+    if (!(decades / step <= kMaxTicks)) step = std::ceil(decades / kMaxTicks);
+    for (double e = std::ceil(low / step) * step; e <= high + 1e-9 && ticks.size() < kMaxTicks; e += step) {
+      if (!ticks.empty() && e <= ticks.back().position) break;  // the step no longer moves e
       ticks.push_back({e, label(e)});
+    }
     return ticks;
   }
   // Few decades: 1, 2 and 5 within each (all digits when under one decade).
   const std::vector<double> digits =
       decades < 1 ? std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<double>{1, 2, 5};
-  for (double e = std::floor(low); e <= high; e += 1) {
+  for (double e = std::floor(low); e <= high && ticks.size() < kMaxTicks && e + 1 > e; e += 1) {
     for (double d : digits) {
       const double position = e + std::log10(d);
       if (position < low - 1e-9 || position > high + 1e-9) continue;
@@ -160,7 +167,7 @@ std::vector<Tick> log_ticks(double low, double high, double target, std::optiona
 
 std::vector<Tick> date_ticks(double low, double high, double target) {
   std::vector<Tick> ticks;
-  if (!(high > low)) return ticks;
+  if (!(high > low) || !std::isfinite(high - low)) return ticks;
   const DateStep step = date_step((high - low) / std::max(target, 1.0));
   std::vector<double> positions;
   if (step.unit == DateUnit::Month || step.unit == DateUnit::Year) {
@@ -174,7 +181,7 @@ std::vector<Tick> date_ticks(double low, double high, double target) {
     } else {
       t.month = (t.month - 1) / months * months + 1;
     }
-    for (int guard = 0; guard < 2000; ++guard) {
+    for (std::size_t guard = 0; guard < kMaxTicks; ++guard) {
       const double v = milliseconds_of(t);
       if (v > high) break;
       if (v >= low) positions.push_back(v);
@@ -184,8 +191,10 @@ std::vector<Tick> date_ticks(double low, double high, double target) {
     // Weekly steps start on Sundays, as 2000-01-02 was one; other units on round times.
     const double phase = step.unit == DateUnit::Day && step.count >= 7 ? 946771200000.0 : 0.0;
     const double first = phase + std::ceil((low - phase) / step.approx_ms) * step.approx_ms;
-    for (double v = first; v <= high && positions.size() < 2000; v += step.approx_ms)
+    for (double v = first; v <= high && positions.size() < kMaxTicks; v += step.approx_ms) {
+      if (!positions.empty() && v <= positions.back()) break;  // the step no longer moves v
       positions.push_back(v);
+    }
   }
   CivilTime previous;
   for (std::size_t i = 0; i < positions.size(); ++i) {

@@ -2,11 +2,15 @@
 // Where axes put their ticks and what the labels read: nice linear steps (1, 2 or 5 times a
 // power of ten), decades on log axes, calendar units on date axes.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace morvane::render {
+
+// No axis gets more ticks than this, whatever its range and step.
+inline constexpr std::size_t kMaxTicks = 2000;
 
 struct Tick {
   double position;    // axis coordinate (log10 of the value on log axes)

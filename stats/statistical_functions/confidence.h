@@ -30,10 +30,10 @@ struct MedianCi {
 };
 
 // Median, interquartile range (75th - 25th percentile, linear interpolation) and the
-// bootstrap interval of the median: 1000 resamples of the sample's size drawn with
-// replacement from the process-wide generator, the 2.5th and 97.5th percentiles of their
-// medians. The interval varies slightly from run to run. Throws std::invalid_argument for
-// no values.
+// percentile bootstrap interval of the median: the 2.5th and 97.5th percentiles of the
+// resample medians, read from their exact distribution (median_bootstrap.h), which many
+// random resamples would approach; no draws, so the interval is the same on every run.
+// Throws std::invalid_argument for no values.
 MedianCi compute_median_iqr_ci(std::span<const double> values);
 
 struct GroupMedianCi {

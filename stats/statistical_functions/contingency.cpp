@@ -3,43 +3,44 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/distributions.h"
-#include "stats/statistical_functions/value_order.h"
 
 namespace morvane {
 
-namespace {
-
-// Position of every distinct value in ascending order.
-std::map<Value, size_t, ValueOrder> ranked(std::map<Value, size_t, ValueOrder> distinct) {
-  size_t i = 0;
-  for (auto& [value, position] : distinct) position = i++;
-  return distinct;
-}
-
-}  // namespace
-
 DataTable contingency_table(const Column& first, const Column& second) {
-  std::vector<std::pair<Value, Value>> pairs;
-  std::map<Value, size_t, ValueOrder> rows, columns;
-  for (const auto& [i, j] : align_by_label(first, second)) {
-    if (first.is_missing(i) || second.is_missing(j)) continue;
-    pairs.emplace_back(first.at(i), second.at(j));
-    rows.emplace(pairs.back().first, 0);
-    columns.emplace(pairs.back().second, 0);
+  const CategoryCodes rows = sorted_categories(category_codes(first));
+  const CategoryCodes columns = sorted_categories(category_codes(second));
+  // Counts of every (row, column) cell; categories that only occur beside a missing cell of
+  // the other column are dropped afterwards.
+  const size_t width = columns.labels.size();
+  std::vector<int64_t> counts(rows.labels.size() * width, 0);
+  const auto count = [&](size_t i, size_t j) {
+    const int32_t r = rows.codes[i], c = columns.codes[j];
+    if (r >= 0 && c >= 0) ++counts[static_cast<size_t>(r) * width + static_cast<size_t>(c)];
+  };
+  if (first.has_default_labels() && second.has_default_labels()) {
+    for (size_t i = 0; i < std::min(first.size(), second.size()); ++i) count(i, i);
+  } else {
+    for (const auto& [i, j] : align_by_label(first, second)) count(i, j);
   }
-  rows = ranked(std::move(rows));
-  columns = ranked(std::move(columns));
 
-  std::vector<std::vector<int64_t>> counts(rows.size(), std::vector<int64_t>(columns.size(), 0));
-  for (const auto& [a, b] : pairs) ++counts[rows.at(a)][columns.at(b)];
-
+  std::vector<char> row_used(rows.labels.size(), 0), column_used(width, 0);
+  for (size_t r = 0; r < rows.labels.size(); ++r)
+    for (size_t c = 0; c < width; ++c)
+      if (counts[r * width + c] > 0) row_used[r] = column_used[c] = 1;
   DataTable table;
-  for (const auto& [value, position] : columns) table.columns.push_back(to_text(value));
-  for (const auto& [value, position] : rows)
-    table.add_row(value, std::vector<Value>(counts[position].begin(), counts[position].end()));
+  for (size_t c = 0; c < width; ++c)
+    if (column_used[c]) table.columns.push_back(to_text(columns.labels[c]));
+  for (size_t r = 0; r < rows.labels.size(); ++r) {
+    if (!row_used[r]) continue;
+    std::vector<Value> cells;
+    cells.reserve(table.columns.size());
+    for (size_t c = 0; c < width; ++c)
+      if (column_used[c]) cells.emplace_back(counts[r * width + c]);
+    table.add_row(rows.labels[r], std::move(cells));
+  }
   return table;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "stats/statistical_functions/correlation.h"
 #include "stats/statistical_functions/correlation_power.h"
@@ -11,6 +13,26 @@
 namespace morvane {
 
 namespace {
+
+// The numbers of the rows (paired by row label) where both columns hold a value, read
+// straight into two arrays: no intermediate columns.
+std::pair<std::vector<double>, std::vector<double>> present_pairs(const Column& a, const Column& b) {
+  std::pair<std::vector<double>, std::vector<double>> out;
+  const auto take = [&](size_t i, size_t j) {
+    if (a.is_missing(i) || b.is_missing(j)) return;
+    out.first.push_back(a.number(i));
+    out.second.push_back(b.number(j));
+  };
+  if (a.has_default_labels() && b.has_default_labels()) {
+    const size_t n = std::min(a.size(), b.size());
+    out.first.reserve(n);
+    out.second.reserve(n);
+    for (size_t i = 0; i < n; ++i) take(i, i);
+  } else {
+    for (const auto& [i, j] : align_by_label(a, b)) take(i, j);
+  }
+  return out;
+}
 
 struct Wording {
   std::string method;       // "Pearson", "Spearman"
@@ -45,16 +67,16 @@ TestResult correlation_result(const Correlation& c, double effect_size, size_t n
 
 TestResult pearson_correlation(const Column& first, const std::string& first_name, const Column& second,
                                const std::string& second_name) {
-  const auto [x, y] = paired_present(first, second);
-  const Correlation c = pearson(x.present_numbers(), y.present_numbers());
+  const auto [x, y] = present_pairs(first, second);
+  const Correlation c = pearson(x, y);
   if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
   return correlation_result(c, std::abs(c.r), x.size(), {"Pearson", "r"}, first_name, second_name);
 }
 
 TestResult spearman_correlation(const Column& first, const std::string& first_name, const Column& second,
                                 const std::string& second_name) {
-  const auto [x, y] = paired_present(first, second);
-  const Correlation c = spearman(x.present_numbers(), y.present_numbers());
+  const auto [x, y] = present_pairs(first, second);
+  const Correlation c = spearman(x, y);
   if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
   return correlation_result(c, std::max(0.01, std::abs(c.r)), x.size(), {"Spearman", "rho"}, first_name, second_name);
 }

@@ -10,8 +10,11 @@ namespace morvane {
 std::vector<std::vector<double>> dunn_p_values(const std::vector<std::vector<double>>& groups) {
   std::vector<double> all;
   for (const auto& g : groups) all.insert(all.end(), g.begin(), g.end());
-  const double n = static_cast<double>(all.size());
-  const Ranking ranking = average_ranks(all);
+  return dunn_p_values(groups, average_ranks(all));
+}
+
+std::vector<std::vector<double>> dunn_p_values(const std::vector<std::vector<double>>& groups, const Ranking& ranking) {
+  const double n = static_cast<double>(ranking.ranks.size());
   const auto& ranks = ranking.ranks;
 
   std::vector<double> mean_rank;

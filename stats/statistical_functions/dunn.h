@@ -8,9 +8,14 @@
 
 #include <vector>
 
+#include "stats/statistical_functions/ranks.h"
+
 namespace morvane {
 
 // The symmetric k x k matrix of two-sided p-values (1 on the diagonal).
 std::vector<std::vector<double>> dunn_p_values(const std::vector<std::vector<double>>& groups);
+
+// The same with the groups' values already ranked together, group after group.
+std::vector<std::vector<double>> dunn_p_values(const std::vector<std::vector<double>>& groups, const Ranking& ranking);
 
 }  // namespace morvane

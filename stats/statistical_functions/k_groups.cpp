@@ -1,10 +1,9 @@
 #include "stats/statistical_functions/k_groups.h"
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 
-#include "stats/statistical_functions/value_order.h"
+#include "stats/statistical_functions/category_codes.h"
 
 namespace morvane {
 
@@ -19,19 +18,20 @@ bool Groups::any_group_larger_than_one() const {
 }
 
 Groups collect_groups(const Column& grouping, const Column& outcome) {
-  Groups groups;
-  std::map<Value, size_t, ValueOrder> position;
   // Every grouping value makes a group, also where the outcome has no value for its rows.
-  for (size_t g = 0; g < grouping.size(); ++g) {
-    if (grouping.is_missing(g)) continue;
-    if (position.try_emplace(grouping.at(g), groups.labels.size()).second) {
-      groups.labels.push_back(grouping.at(g));
-      groups.values.emplace_back();
-    }
+  CategoryCodes categories = category_codes(grouping);
+  Groups groups;
+  groups.labels = std::move(categories.labels);
+  groups.values.resize(groups.labels.size());
+  const auto take = [&](size_t g, size_t o) {
+    const int32_t code = categories.codes[g];
+    if (code >= 0 && !outcome.is_missing(o)) groups.values[static_cast<size_t>(code)].push_back(outcome.number(o));
+  };
+  if (grouping.has_default_labels() && outcome.has_default_labels()) {
+    for (size_t i = 0; i < std::min(grouping.size(), outcome.size()); ++i) take(i, i);
+  } else {
+    for (const auto& [g, o] : align_by_label(grouping, outcome)) take(g, o);
   }
-  for (const auto& [g, o] : align_by_label(grouping, outcome))
-    if (!grouping.is_missing(g) && !outcome.is_missing(o))
-      groups.values[position.at(grouping.at(g))].push_back(outcome.number(o));
   return groups;
 }
 

@@ -14,8 +14,14 @@ KruskalWallisTest kruskal_wallis(const std::vector<std::vector<double>>& groups)
     if (g.empty()) return {kNaN, kNaN};
     all.insert(all.end(), g.begin(), g.end());
   }
-  const double n = static_cast<double>(all.size());
-  const Ranking ranking = average_ranks(all);
+  return kruskal_wallis(groups, average_ranks(all));
+}
+
+KruskalWallisTest kruskal_wallis(const std::vector<std::vector<double>>& groups, const Ranking& ranking) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& g : groups)
+    if (g.empty()) return {kNaN, kNaN};
+  const double n = static_cast<double>(ranking.ranks.size());
   const auto& ranks = ranking.ranks;
   double sum_of_squares = 0;  // sum over groups of (rank sum)^2 / n_i
   size_t next = 0;

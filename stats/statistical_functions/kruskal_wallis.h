@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "stats/statistical_functions/ranks.h"
+
 namespace morvane {
 
 struct KruskalWallisTest {
@@ -12,5 +14,8 @@ struct KruskalWallisTest {
 };
 
 KruskalWallisTest kruskal_wallis(const std::vector<std::vector<double>>& groups);
+
+// The same with the groups' values already ranked together, group after group.
+KruskalWallisTest kruskal_wallis(const std::vector<std::vector<double>>& groups, const Ranking& ranking);
 
 }  // namespace morvane

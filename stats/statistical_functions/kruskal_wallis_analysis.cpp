@@ -11,14 +11,15 @@
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/pairwise_table.h"
 #include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/ranks.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
 namespace {
 
-DataTable dunn_pairwise_table(const Groups& sorted) {
-  const auto matrix = dunn_p_values(sorted.values);
+DataTable dunn_pairwise_table(const Groups& sorted, const Ranking& ranking) {
+  const auto matrix = dunn_p_values(sorted.values, ranking);
   std::vector<double> raw, medians;
   for (const auto& [i, j] : group_pairs(sorted.size())) raw.push_back(matrix[i][j]);
   for (const auto& g : sorted.values) medians.push_back(median(g));
@@ -38,14 +39,20 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
   const Groups groups = sorted_groups(collect_groups(grouping, outcome));
   if (groups.size() < 2) return failure<KGroupResult>("Need at least 2 groups.");
   if (!groups.any_group_larger_than_one()) return failure<KGroupResult>("At least one group has insufficient sample size.");
-  const KruskalWallisTest test = kruskal_wallis(groups.values);
+  // One ranking of all values serves the test and Dunn's comparisons.
+  std::vector<double> all;
+  all.reserve(groups.total_count());
+  for (const auto& g : groups.values) all.insert(all.end(), g.begin(), g.end());
+  const Ranking ranking = average_ranks(all);
+  all = {};
+  const KruskalWallisTest test = kruskal_wallis(groups.values, ranking);
   if (std::isnan(test.p)) return failure<KGroupResult>("No p-value. Analysis could not be performed.");
 
   KGroupResult result;
   result.success = true;
   result.decide(test.p);
   if (*result.significant) {
-    result.pairwise_table = dunn_pairwise_table(groups);
+    result.pairwise_table = dunn_pairwise_table(groups, ranking);
     result.pairwise_title = "Pairwise Comparisons (Dunn's test with Bonferroni correction):";
   }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
 #include "app/log.h"
+#include "app/platform.h"
 #include "app/startup.h"
 
 using namespace morvane;
@@ -53,6 +55,28 @@ TEST(Startup, DefaultsWithoutConfigFile) {
   EXPECT_NE(text.find("INFO:startup:Make display_fig\n"), std::string::npos);
   EXPECT_NE(text.find("Config file: " + (dir.path / "config.json").string()), std::string::npos);
   EXPECT_EQ(text.find("Config loaded"), std::string::npos);
+}
+
+// An application directory the program may not write to (here: below a regular file, which
+// even root cannot create anything in) sends the log and display_fig to the user's data folder.
+TEST(Startup, UnwritableApplicationDirectoryUsesTheUserDataFolder) {
+  AppDir dir;
+  std::ofstream(dir.path / "plain_file") << "x";
+  const fs::path app_dir = dir.path / "plain_file" / "bin";
+  const std::string old_xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
+  const auto info = start_up(app_dir.string());
+  log::info("startup", "after");
+  if (old_xdg.empty()) unsetenv("XDG_DATA_HOME");
+  else setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
+
+  EXPECT_EQ(info.files_dir, (dir.path / "data" / "morvane").string());
+  EXPECT_TRUE(fs::is_directory(dir.path / "data" / "morvane" / "display_fig"));
+  std::ifstream in(dir.path / "data" / "morvane" / "demo.log");
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(text.find("INFO:startup:Start main\n"), std::string::npos);
+  // A writable application directory keeps them.
+  EXPECT_EQ(get_files_dir(dir.path.string()), dir.path.string());
 }
 
 TEST(Startup, PartialConfigReplacesOnlyItsKeys) {

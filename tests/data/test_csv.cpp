@@ -216,6 +216,37 @@ TEST(CsvReader, ReadsAFileThroughASmallWindowAsFromMemory) {
   EXPECT_EQ(from_file.columns[2].column.text(50), "late text");
 }
 
+// Columns that meet text in different blocks of rows, several in the same block, are read
+// again as text with every earlier cell; markers stay missing, other cells keep their text.
+TEST(CsvReader, ColumnsTurningTextLateKeepEveryEarlierCell) {
+  std::string text = "a,b,c,d\n";
+  const int rows = 3000;  // several blocks of rows
+  for (int r = 0; r < rows; ++r) {
+    const std::string a = r == 700 ? "late" : std::to_string(r);
+    const std::string b = r == 10 ? "NA" : r == rows - 1 ? "end" : std::to_string(r) + ".5";
+    const std::string c = r == rows - 1 ? "end" : std::to_string(r % 2 == 0);
+    text += a + "," + b + "," + c + "," + std::to_string(r) + "\n";
+  }
+  const Table t = read_delimited(text, ',');
+  ASSERT_EQ(t.rows, static_cast<size_t>(rows));
+  for (size_t c = 0; c < 3; ++c) EXPECT_EQ(t.columns[c].column.kind(), ValueKind::Text) << c;
+  EXPECT_EQ(t.columns[3].column.kind(), ValueKind::Integer);
+  for (int r = 0; r < rows; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    ASSERT_EQ(t.columns[0].column.text(i), r == 700 ? "late" : std::to_string(r)) << r;
+    if (r == 10) EXPECT_TRUE(t.columns[1].column.is_missing(i));
+    else ASSERT_EQ(t.columns[1].column.text(i), r == rows - 1 ? "end" : std::to_string(r) + ".5") << r;
+    ASSERT_EQ(t.columns[2].column.text(i), r == rows - 1 ? "end" : std::to_string(r % 2 == 0)) << r;
+  }
+}
+
+// Suffixes skip names the header already holds, and later repeats continue where earlier ones
+// stopped.
+TEST(CsvReader, RepeatedNamesSkipTakenSuffixes) {
+  const Table t = read_delimited("a,a,a.1,a,a.3,a\n1,2,3,4,5,6\n", ',');
+  EXPECT_EQ(names(t), (std::vector<std::string>{"a", "a.1", "a.1.1", "a.2", "a.3", "a.4"}));
+}
+
 // Room for rows is judged from the bytes read, not from the whole lines among them: a short
 // first row before a very long one must not make the reader reserve millions of rows.
 TEST(CsvReader, ALongRowDoesNotInflateTheRowEstimate) {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "data/fileloader.h"
-#include "data/statvar.h"
+#include "analysis/statvar.h"
 #include "temp_file.h"
 
 using namespace morvane;

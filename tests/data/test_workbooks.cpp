@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "data/fileloader.h"
 #include "data/workbook_columns.h"
+#include "data/xls_reader.h"
 #include "data/xlsx_reader.h"
 #include "temp_file.h"
 
@@ -15,6 +17,7 @@ using morvane::testing::TempFile;
 namespace {
 
 const std::string kFixtures = std::string(MORVANE_FIXTURES) + "/data/";
+const std::string kCorpus = std::string(MORVANE_FIXTURES) + "/../fuzz/corpus/";
 
 nlohmann::json expected_measures() {
   std::ifstream in(kFixtures + "expected_measures.json");
@@ -84,6 +87,91 @@ TEST(Workbook, DateFormatCodes) {
     EXPECT_TRUE(is_date_format_code(code)) << code;
   for (const std::string code : {"General", "0.00", "#,##0", "[Red]0.0", "\"days\" 0", "0.0_)", "@"})
     EXPECT_FALSE(is_date_format_code(code)) << code;
+}
+
+// Expected dates from Python: datetime(1899, 12, 30) + timedelta(days=serial).
+TEST(Workbook, ExcelSerialDatesKeepToExcelsRange) {
+  EXPECT_EQ(format_datetime(excel_serial_to_datetime(2958465, false)), "9999-12-31 00:00:00");
+  EXPECT_TRUE(is_excel_date_serial(0));
+  EXPECT_TRUE(is_excel_date_serial(2958465.5));
+  for (double bad : {-0.5, 2958466.0, 1e300, -2e10, std::nan(""), HUGE_VAL}) {
+    EXPECT_FALSE(is_excel_date_serial(bad)) << bad;
+    EXPECT_THROW(excel_serial_to_datetime(bad, false), ReadError) << bad;
+  }
+}
+
+// Date-formatted cells whose serials lie outside Excel's range keep their numbers; text that
+// is no finite number keeps its text.
+TEST(WorkbookHostile, DateSerialsOutsideTheRangeKeepTheirNumbers) {
+  const Table xlsx = FileLoader().load(kCorpus + "xlsx/xlsx-ubsan-date-serial-overflow.xlsx");
+  ASSERT_EQ(xlsx.rows, 4u);
+  const Column& when = xlsx.columns[0].column;
+  EXPECT_EQ(when.kind(), ValueKind::Text);
+  EXPECT_EQ(when.text(0), "1e+300");
+  EXPECT_EQ(when.text(1), "-20000000000");
+  EXPECT_EQ(when.text(2), "nan");
+  EXPECT_EQ(when.text(3), "2020-06-18 00:00:00");
+
+  // A legacy workbook whose cells point at date formats they do not fit.
+  const Table xls = FileLoader().load(kCorpus + "xls/xls-ubsan-date-cell-overflow.xls");
+  ASSERT_EQ(xls.rows, 4u);
+  EXPECT_EQ(to_text(xls.columns[0].column.at(2)), "364904451");
+  for (const auto& [name, column, label] : xls.columns)
+    for (size_t r = 0; r < xls.rows; ++r) {
+      const Value v = column.at(r);
+      if (!std::holds_alternative<DateTime>(v)) continue;
+      const int year = std::stoi(format_datetime(std::get<DateTime>(v)).substr(0, 4));
+      EXPECT_TRUE(year >= 1899 && year <= 9999) << to_text(name) << " " << r;
+    }
+}
+
+// Every prefix of a good legacy workbook, and the workbook with any one byte in its first
+// sectors changed, gives a table or a ReadError; nothing else.
+TEST(WorkbookHostile, DamagedLegacyWorkbooksFailCleanly) {
+  const std::string xls = file_bytes(kFixtures + "measures.xls");
+  size_t refused = 0;
+  for (size_t n = 0; n < xls.size(); n += 61) {
+    try {
+      read_xls_bytes(std::string_view(xls).substr(0, n));
+    } catch (const ReadError&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0u);
+  for (size_t at = 0; at < std::min<size_t>(xls.size(), 2048); at += 7) {
+    std::string damaged = xls;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
+    try {
+      read_xls_bytes(damaged);
+    } catch (const ReadError&) {
+    }
+  }
+}
+
+// Cells stay sparse until the table is built; the used range is limited as cells arrive.
+TEST(CellGrid, BuildsColumnsFromSparseCellsAndLimitsTheUsedRange) {
+  CellGrid grid;
+  grid.add(2, 0, std::string("id"));  // rows above the first filled one are not rows
+  grid.add(2, 3, std::string("score"));
+  grid.add(3, 0, int64_t{1});
+  grid.add(3, 3, 2.5);
+  grid.add(4, 0, Missing{});  // a row of nothing is dropped
+  grid.add(5, 3, 4.0);
+  grid.add(5, 0, int64_t{2});  // cells of a row in any order
+  grid.add(5, 0, int64_t{3});  // the later cell wins
+  const Table t = grid.table();
+  ASSERT_EQ(t.rows, 2u);
+  ASSERT_EQ(t.columns.size(), 4u);
+  EXPECT_EQ(to_text(t.columns[1].name), "Unnamed: 1");
+  EXPECT_EQ(t.columns[0].column.kind(), ValueKind::Integer);
+  EXPECT_EQ(t.columns[0].column.number(1), 3.0);
+  EXPECT_EQ(t.columns[1].column.kind(), ValueKind::Float);
+  EXPECT_TRUE(t.columns[1].column.is_missing(0));
+  EXPECT_EQ(t.columns[3].column.number(1), 4.0);
+
+  CellGrid small(100);
+  for (size_t r = 0; r < 10; ++r) small.add(r, 9, int64_t{1});
+  EXPECT_THROW(small.add(10, 9, int64_t{1}), ReadError);  // 11 rows of 10 columns
 }
 
 TEST(Workbook, ExcelSerialDates) {

@@ -22,6 +22,24 @@ Bytes packed(const StoredJson& record) { return gzip(StoredJson::to_cbor(record)
 
 Bytes valid_file() { return project_bytes(sample_state().state); }
 
+// A CBOR byte string of `size` zeros.
+Bytes byte_string(uint32_t size) {
+  Bytes b{0x5a, uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size)};
+  b.resize(b.size() + size, 0);
+  return b;
+}
+
+// A record that begins as a project does (format and version), its third entry `value`, an
+// encoded CBOR item.
+Bytes after_head(const Bytes& value) {
+  Bytes b = StoredJson::to_cbor(StoredJson{{"format", kProjectFormatName}, {"version", kProjectFormatVersion}});
+  b[0] = 0xa3;  // a map of three entries
+  b.push_back(0x61);
+  b.push_back('x');
+  b.insert(b.end(), value.begin(), value.end());
+  return b;
+}
+
 // The sample's record, changed by `edit`, as a file. The record's tables hold the variables
 // count, answer, score, smoker, visit, stamp, hidden and the analyses full, shared, bare.
 Bytes edited(const std::function<void(StoredJson&)>& edit) {
@@ -58,10 +76,14 @@ const std::vector<DamagedCase>& damaged_cases() {
       {"CutInHeader", [] { auto b = valid_file(); b.resize(5); return b; }, "it is cut short"},
       {"WrongChecksum", [] { auto b = valid_file(); b[b.size() - 6] ^= 0x5a; return b; }, "corrupt"},
       {"BytesAfterTheEnd", [] { auto b = valid_file(); b.push_back('x'); return b; }, "data after the end"},
-      {"GzipBomb", [] { return gzip(Bytes(8 << 20, 0)); }, "more than 1048576 bytes", small_content()},
+      // The limits bite behind a valid head: a record that is no project stops at its head.
+      {"GzipBomb", [] { return gzip(after_head(byte_string(8 << 20))); }, "more than 1048576 bytes", small_content()},
+      {"ZerosAreNoRecord", [] { return gzip(Bytes(8 << 20, 0)); }, "not a project record", small_content()},
       // The encoding.
       {"NotCbor", [] { return gzip(bytes_of("\xff\xff not a record")); }, "not valid CBOR"},
-      {"DeepNesting", [] { Bytes b(100'000, 0x81); b.push_back(0x80); return gzip(b); }, "nests deeper"},
+      {"DeepNesting", [] { Bytes b(100'000, 0x81); b.push_back(0x80); return gzip(after_head(b)); }, "nests deeper"},
+      {"ArrayIsNoRecord", [] { Bytes b{0x9b, 0, 0, 0, 0, 0x03, 0xff, 0xff, 0xf0}; b.resize(1 << 16); return gzip(b); },
+       "not a project record"},
       {"TooManyValues", valid_file, "more values", few_values()},
       {"OtherRecord", [] { return packed({{"hello", 1}}); }, "The file is not a Morvane project"},
       {"NewerVersion", [] { return edited([](StoredJson& r) { r["version"] = 2; }); }, "format version 2"},

@@ -14,6 +14,26 @@ std::vector<std::string> labels(const std::vector<Tick>& ticks) {
   return out;
 }
 
+// Ranges that once kept the tick loops running: every branch ends, with at most kMaxTicks.
+TEST(Ticks, EveryBranchEndsWithinTheCap) {
+  // Log axes over 2e18 decades, with a fractional dtick, a whole one and none.
+  for (const std::optional<double> dtick : {std::optional<double>(0.5), std::optional<double>(1), std::optional<double>()}) {
+    const auto ticks = log_ticks(-1e18, 1e18, 10, dtick);
+    EXPECT_LE(ticks.size(), kMaxTicks);
+    EXPECT_FALSE(ticks.empty());
+  }
+  // Where adding the step no longer changes the value.
+  EXPECT_LE(log_ticks(1e17, 1e17 + 1e3, 10, 0.5).size(), kMaxTicks);
+  EXPECT_LE(linear_ticks(1e300, 1e300 * (1 + 1e-15), 10, 1e-300, std::nullopt).size(), kMaxTicks);
+  EXPECT_LE(date_ticks(0, 1e18, 10).size(), kMaxTicks);
+  // A span that overflows has no ticks.
+  EXPECT_TRUE(linear_ticks(-1.7e308, 1.7e308, 10, std::nullopt, std::nullopt).empty());
+  // A tiny dtick still gives whole ticks across the range.
+  const auto fine = linear_ticks(0, 10, 10, 1e-9, std::nullopt);
+  EXPECT_LE(fine.size(), 1001u);
+  EXPECT_EQ(fine.front().position, 0);
+}
+
 TEST(Ticks, NiceStepsAndNumberLabels) {
   EXPECT_DOUBLE_EQ(nice_step(0.3), 0.5);
   EXPECT_DOUBLE_EQ(nice_step(1), 2);

@@ -82,29 +82,6 @@ TEST(Confidence, BootstrapOfAConstantGroupIsTheConstant) {
   EXPECT_EQ(m.ci_high, 7.5);
 }
 
-// The bootstrap is random: check where its bounds fall over repeated runs. For the values
-// 1..9 a resample median is the 5th of 9 draws, so P(median <= m) = P(Binomial(9, m/9) >= 5):
-// 0.0014, 0.0304, 0.1448 for m = 1, 2, 3 and symmetrically 0.0304 for median >= 8. The 25th
-// of 1000 sorted medians (the 2.5th percentile) is therefore 2 in most runs and 3 in a
-// handful; it is 1 with a probability far below 1e-6 (a Poisson(1.4) count of 25 ones).
-TEST(Confidence, BootstrapBoundsFollowTheResampleDistribution) {
-  std::vector<double> v;
-  for (int i = 1; i <= 9; ++i) v.push_back(i);
-  std::map<double, int> lows, highs;
-  constexpr int kRuns = 200;
-  for (int run = 0; run < kRuns; ++run) {
-    const MedianCi m = compute_median_iqr_ci(v);
-    ++lows[m.ci_low];
-    ++highs[m.ci_high];
-  }
-  for (const auto& [low, count] : lows) EXPECT_TRUE(low >= 2 && low <= 3) << low << " x" << count;
-  for (const auto& [high, count] : highs) EXPECT_TRUE(high >= 7 && high <= 8) << high << " x" << count;
-  // P(fewer than 25 of 1000 medians <= 2) at p = 0.0304 is about 0.13, so about 26 of 200
-  // runs have a lower bound above 2; more than 80 would mean a biased generator.
-  EXPECT_GT(lows[2], kRuns - 80);
-  EXPECT_GT(highs[8], kRuns - 80);
-}
-
 // For a large normal-like sample the bootstrap interval of the median approaches the
 // asymptotic one: median -+ 1.96 * sqrt(pi / 2) * SD / sqrt(n).
 TEST(Confidence, BootstrapWidthMatchesTheAsymptoticInterval) {

@@ -136,3 +136,47 @@ TEST(ChiSquaredAnalysis, ReturnedFailures) {
 
 }  // namespace
 }  // namespace morvane
+
+namespace morvane {
+namespace {
+
+// Many categories, codes over a huge range, categories seen only beside a missing cell, and
+// 300 thin text categories, against plain counting and scipy.stats.chi2_contingency.
+TEST(ContingencyTable, ManyCategoriesAgreeWithReference) {
+  const auto ref = reference::load("contingency_many.json");
+  for (const auto& [name, entry] : ref.items()) {
+    SCOPED_TRACE(name);
+    const DataTable table =
+        contingency_table(reference::label_column(entry["first"]), reference::label_column(entry["second"]));
+    EXPECT_EQ(table.columns, entry["columns"].get<std::vector<std::string>>());
+    ASSERT_EQ(table.index.size(), entry["rows"].size());
+    for (size_t r = 0; r < table.index.size(); ++r) {
+      const auto& label = entry["rows"][r];
+      EXPECT_EQ(to_text(table.index[r]), label.is_string() ? label.get<std::string>() : label.dump()) << r;
+    }
+    const auto counts = table_counts(table);
+    EXPECT_EQ(counts, entry["counts"].get<std::vector<std::vector<double>>>());
+    const auto test = chi_squared_independence(counts);
+    EXPECT_EQ(test.df, entry["df"].get<int>());
+    EXPECT_NEAR(test.statistic, entry["statistic"].get<double>(), 1e-9 * entry["statistic"].get<double>());
+    EXPECT_NEAR(test.p, entry["p"].get<double>(), 1e-10);
+  }
+}
+
+// Floating-point and boolean categories; labels pair by row label when the columns were cut.
+TEST(ContingencyTable, FloatCategoriesAndCutColumns) {
+  const Column x = Column::from_doubles({0.5, -0.0, 0.0, 2.5, NAN, 0.5});
+  const Column y = Column::from_values({true, false, false, true, true, Value{}}, ValueKind::Boolean);
+  const DataTable table = contingency_table(x, y);
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"False", "True"}));
+  EXPECT_EQ(table.index, (std::vector<Value>{0.0, 0.5, 2.5}));  // -0.0 and 0.0 are one category
+  EXPECT_EQ(table_counts(table), (std::vector<std::vector<double>>{{2, 0}, {0, 1}, {0, 1}}));
+
+  // Rows 1..5 of x against rows 0..3 of y: only labels 1, 2, 3 meet.
+  const std::vector<size_t> tail{1, 2, 3, 4, 5};
+  const DataTable cut = contingency_table(x.take(tail), y);
+  EXPECT_EQ(table_counts(cut), (std::vector<std::vector<double>>{{2, 0}, {0, 1}}));
+}
+
+}  // namespace
+}  // namespace morvane

@@ -219,13 +219,13 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
   }
 }
 
-// The bootstrap bounds are random. Their mean over R runs is compared with numpy's mean over
-// 1000 runs, within 5 standard errors of the difference. Only groups of 30 values or more
+// The bootstrap bounds against numpy's mean over 1000 runs of 1000 random resamples, within
+// the standard deviation of one run's bound (the exact bounds are what the runs scatter
+// around). Only groups of 30 values or more
 // take part: in smaller groups a bound takes a few values with jumps between them, some of
-// them rare, so that 1000 runs do not estimate its spread reliably (the exact distribution of
-// a small case is checked in the confidence tests instead).
+// them rare, so that 1000 runs do not estimate its spread reliably (small cases are checked
+// against a brute-force bootstrap in the median bootstrap tests).
 TEST(TwoGroup, BootstrapIntervalsAgreeWithNumpy) {
-  constexpr int kRuns = 40;
   int checked = 0;
   for (const auto& [name, d] : datasets()) {
     const TwoGroups g = prepare_two_groups(d.grouping, "Group", d.outcome, "Score");
@@ -234,15 +234,9 @@ TEST(TwoGroup, BootstrapIntervalsAgreeWithNumpy) {
       if (group.size() < 30) continue;
       ++checked;
       const double* ref = &d.mwu[10 + 4 * which];  // low mean, low sd, high mean, high sd
-      double low_sum = 0, high_sum = 0;
-      for (int run = 0; run < kRuns; ++run) {
-        const MedianCi m = compute_median_iqr_ci(group);
-        low_sum += m.ci_low;
-        high_sum += m.ci_high;
-      }
-      const auto tolerance = [&](double sd) { return 5 * sd * std::sqrt(1.0 / kRuns + 1.0 / 1000); };
-      EXPECT_NEAR(low_sum / kRuns, ref[0], tolerance(ref[1])) << name << " group " << which + 1 << " low";
-      EXPECT_NEAR(high_sum / kRuns, ref[2], tolerance(ref[3])) << name << " group " << which + 1 << " high";
+      const MedianCi m = compute_median_iqr_ci(group);
+      EXPECT_NEAR(m.ci_low, ref[0], ref[1]) << name << " group " << which + 1 << " low";
+      EXPECT_NEAR(m.ci_high, ref[2], ref[3]) << name << " group " << which + 1 << " high";
     }
   }
   EXPECT_EQ(checked, 5);  // strong (2 groups), large (2), exact_uneven's 40

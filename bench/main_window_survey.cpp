@@ -1,0 +1,66 @@
+// The desktop program on a wide table, offscreen: from choosing the file to the first
+// descriptives handed to the view and to the last, the longest stall of the event loop while
+// the worker runs, and the peak memory of the process. Prints one JSON object.
+//
+//   QT_QPA_PLATFORM=offscreen bench_main_window_survey TABLE.csv
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
+
+#include "app/gui_settings.h"
+#include "app/style.h"
+#include "guiWidgets/gui.h"
+
+using namespace morvane;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s TABLE.csv\n", argv[0]);
+    return 64;
+  }
+  QApplication app(argc, argv);
+  KelvorStyle style(AppSettings::setting(), &app);
+  VarnelGUI window(nullptr, "bench");
+
+  QElapsedTimer clock;
+  std::optional<qint64> first_ms, done_ms;
+  qint64 last_tick = -1, longest_stall = 0;
+  QTimer ticker;  // a 10 ms heartbeat: a gap much longer than that is a stall
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (last_tick >= 0 && window.generating()) longest_stall = std::max(longest_stall, now - last_tick);
+    last_tick = now;
+    if (!first_ms && !window.shown_desc_vars().empty()) first_ms = now;
+  });
+  QObject::connect(&window, &VarnelGUI::generationFinished, [&](NavOption) {
+    done_ms = clock.elapsed();
+    if (!first_ms && !window.shown_desc_vars().empty()) first_ms = done_ms;
+    app.quit();
+  });
+
+  qint64 load_ms = 0;
+  QTimer::singleShot(0, [&] {
+    clock.start();
+    ticker.start();
+    window.open_path(argv[1]);  // what "Open" does once the file is chosen
+    load_ms = clock.elapsed();
+    last_tick = load_ms;  // the stall measure starts with the worker
+    if (!window.generating()) app.quit();
+  });
+  app.exec();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "{\"variables\": %zu, \"described\": %zu, \"load_ms\": %lld, \"first_descriptives_ms\": %lld, "
+      "\"all_descriptives_ms\": %lld, \"longest_stall_ms\": %lld, \"peak_rss_mb\": %.0f}\n",
+      window.variables().size(), window.desc_vars().size(), static_cast<long long>(load_ms),
+      static_cast<long long>(first_ms.value_or(-1)), static_cast<long long>(done_ms.value_or(-1)),
+      static_cast<long long>(longest_stall), usage.ru_maxrss / 1024.0);
+  return done_ms ? 0 : 1;
+}

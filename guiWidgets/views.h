@@ -1,0 +1,50 @@
+#pragma once
+// The three views as the main window sees them. Each view is made by one function here, so
+// the main window does not depend on how a view is built and a finished view replaces a
+// stand-in by changing one function.
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "analysis/statanalysis.h"
+#include "analysis/statvar.h"
+
+class QProgressBar;
+
+namespace morvane {
+
+struct DescriptivesViewHandle {
+  QWidget* widget = nullptr;
+  std::function<void(std::vector<StatvarPtr>)> update_vars;
+  std::function<void()> bind_scroll_wheel;
+  std::function<void()> unbind_scroll;
+};
+
+struct QstatsViewHandle {
+  QWidget* widget = nullptr;
+  std::function<void()> draw_content;
+  std::function<void(std::vector<StatAnalysisPtr>)> init_stats;
+  std::function<void(std::vector<StatAnalysisPtr>)> refresh_stats;
+  std::function<void()> update_stats_content;
+  std::function<void()> bind_scroll_wheel;
+  std::function<void()> unbind_scroll;
+};
+
+struct CstatsViewHandle {
+  QWidget* widget = nullptr;
+  std::function<void()> draw_content;
+  std::function<void(std::vector<StatvarPtr>)> update_variables;
+  std::function<void(std::vector<StatAnalysisPtr>*)> refresh_stats;  // the shared list itself
+  std::function<void()> bind_scroll_wheel;
+  std::function<void()> unbind_scroll;
+};
+
+DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars,
+                                              const FontTable& setting, QProgressBar* progressbar);
+QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
+                                  QProgressBar* progressbar);
+CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,
+                                  const FontTable& setting, QProgressBar* progressbar);
+
+}  // namespace morvane

@@ -1,0 +1,136 @@
+// Every hostile file of the fuzz corpus through morvane-cli, as a user would meet it: the run
+// ends with the expected exit and message, within a CPU-time bound and a peak-memory bound
+// measured by the kernel for the child process.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(MORVANE_FIXTURES) / ".." / "fuzz" / "corpus";
+
+struct CliRun {
+  int exit_code = -1;  // -1 when killed
+  std::string output;  // stdout and stderr
+  double cpu_seconds = 0;
+  double peak_mb = 0;
+};
+
+// Runs the CLI with `args`; a run past `wall_limit` seconds is killed.
+CliRun run_cli(const std::vector<std::string>& args, const fs::path& workdir, double wall_limit = 30) {
+  const fs::path out_path = workdir / "output.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(workdir.c_str()) != 0) _exit(126);
+    if (!freopen(out_path.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(MORVANE_CLI)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    execv(MORVANE_CLI, argv.data());
+    _exit(127);
+  }
+  CliRun run;
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > wall_limit) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  run.peak_mb = usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+  std::ifstream in(out_path);
+  run.output.assign(std::istreambuf_iterator<char>(in), {});
+  return run;
+}
+
+struct HostileCase {
+  std::string file;      // folder/name within the corpus
+  std::string command;   // load, project or render
+  int exit_code;
+  std::string expected;  // part of the output
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
+
+const std::vector<HostileCase> kCases{
+    {"xls/xls-asan-freexl-segv.xls", "load", 1, "The workbook cannot be read: "},
+    {"xls/xls-asan-freexl-iconv-stack-overread.xls", "load", 1, "The workbook cannot be read: "},
+    {"xls/xls-asan-freexl-memcpy-heap-overread.xls", "load", 1, "The workbook cannot be read: "},
+    {"xls/xls-oom-freexl-malloc-4g.xls", "load", 1, "The workbook cannot be read: "},
+    {"xls/xls-ubsan-date-cell-overflow.xls", "load", 0, "\"rows\":4"},
+    {"xlsx/xlsx-ubsan-date-serial-overflow.xlsx", "load", 0, "\"rows\":4"},
+    {"xlsx/xlsx-mem-xml-node-bomb.xlsx", "load", 1, "The worksheet has a column past Excel's last column."},
+    {"xlsx/xlsx-mem-sparse-far-column.xlsx", "load", 1,
+     "The worksheet is too large: its used range spans more than 25000000 cells."},
+    {"project/tavrel-mem-gzip-1g.tavrel", "project", 1, "its content is not a project record"},
+    {"project/tavrel-mem-cbor-64m-values.tavrel", "project", 1, "its content is not a project record"},
+    {"render/render-hang-log-ticks-few-decades.json", "render", 0, "\"written\""},
+    {"render/render-hang-log-ticks-dtick.json", "render", 0, "\"written\""},
+    {"render/render-hang-linear-ticks-inf-span.json", "render", 1, "yaxis has a range whose span is not a finite number"},
+    {"render/render-mem-20000x20000.json", "render", 1,
+     "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
+    {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
+};
+
+class HostileFile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileFile, AnswersClearlyQuicklyAndInBoundedMemory) {
+  const HostileCase& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("morvane_hostile_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::vector<std::string> args{c.command, (kCorpus / c.file).string()};
+  if (c.command == "render") args.push_back((dir / "figure.png").string());
+  const CliRun run = run_cli(args, dir);
+  fs::remove_all(dir);
+
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.output.substr(0, 500);
+  EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output.substr(0, 500);
+  EXPECT_LT(run.cpu_seconds, 2.0);
+  EXPECT_LT(run.peak_mb, 300.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, HostileFile, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name = fs::path(info.param.file).stem().string();
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
+
+// Every hostile file of the corpus has its case above.
+TEST(HostileCorpus, EveryHostileFileIsChecked) {
+  size_t hostile = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find("-mem-") == std::string::npos && name.find("-asan-") == std::string::npos &&
+        name.find("-ubsan-") == std::string::npos && name.find("-hang-") == std::string::npos &&
+        name.find("-oom-") == std::string::npos && name.find("-slow-") == std::string::npos)
+      continue;
+    ++hostile;
+    const std::string relative = entry.path().parent_path().filename().string() + "/" + name;
+    EXPECT_TRUE(std::any_of(kCases.begin(), kCases.end(), [&](const HostileCase& c) { return c.file == relative; }))
+        << relative;
+  }
+  EXPECT_EQ(hostile, kCases.size());
+}
+
+}  // namespace
