@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <string>
 
@@ -99,15 +100,30 @@ Fixture& fixture() {
   return f;
 }
 
-// One page turn: the cards load and render as the 50 ms timer would make them, and the window
-// paints them.
+// CPU time of the calling thread in ms: the machine's other load does not count.
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+bool figures_pending(const Fixture& f) {
+  for (int i = 0; i < 4; ++i)
+    if (f.view->card(i)->figure_view()->render_pending()) return true;
+  return false;
+}
+
+// One page turn: what the user-interface thread does when the cards load (as the 50 ms timer
+// makes them) and the window paints them. The figures render on the thread pool meanwhile;
+// `figures_ms` is the worst time until all four were shown.
 void BM_PageTurn(benchmark::State& state) {
   Fixture& f = fixture();
   double worst = 0;
+  double worst_figures = 0;
+  double worst_load = 0;
+  double worst_cpu = 0;
   bool forward = true;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
     const auto before = f.view->show_index();
     if (forward)
       f.view->page_forward();
@@ -115,19 +131,32 @@ void BM_PageTurn(benchmark::State& state) {
       f.view->page_backward();
     if (f.view->show_index() == before) {
       forward = !forward;
+      f.view->flush_draw();
+      state.SetIterationTime(1e-6);
       continue;
     }
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu_start = thread_cpu_ms();
     f.view->flush_draw();
+    const double load_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     f.window.repaint();
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    worst_load = std::max(worst_load, load_ms);
     worst = std::max(worst, ms);
+    worst_cpu = std::max(worst_cpu, thread_cpu_ms() - cpu_start);
     state.SetIterationTime(ms / 1000.0);
+    while (figures_pending(f)) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    worst_figures = std::max(worst_figures, static_cast<double>(timer.nsecsElapsed()) / 1e6);
   }
   state.counters["worst_ms"] = worst;
+  state.counters["figures_ms"] = worst_figures;
+  state.counters["load_ms"] = worst_load;
+  state.counters["ui_cpu_ms"] = worst_cpu;
 }
-BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_PageTurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// The render alone of one card's figure at its size, by type.
+// The render alone of one card's figure at its size, by type (on the pool in the view).
 void BM_CardRender(benchmark::State& state) {
   Fixture& f = fixture();
   const auto& vars = f.view->all_vars();
@@ -136,7 +165,8 @@ void BM_CardRender(benchmark::State& state) {
   double worst = 0;
   for (auto _ : state) {
     card->load_variable(var);
-    const double ms = card->figure_view()->render_if_needed();
+    card->figure_view()->render_now();
+    const double ms = card->figure_view()->last_render_ms();
     worst = std::max(worst, ms);
     state.SetIterationTime(ms / 1000.0);
   }
@@ -144,6 +174,16 @@ void BM_CardRender(benchmark::State& state) {
   state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_CardRender)->UseManualTime()->Unit(benchmark::kMillisecond)->DenseRange(0, 4)->Iterations(20);
+
+// Loading one card (title, summary table, buttons, the figure's copy), by type.
+void BM_CardLoad(benchmark::State& state) {
+  Fixture& f = fixture();
+  const StatvarPtr var = f.view->all_vars().at(static_cast<size_t>(state.range(0)));
+  DescriptiveVariableWidget* card = f.view->card(0);
+  for (auto _ : state) card->load_variable(var);
+  state.SetLabel(var->type);
+}
+BENCHMARK(BM_CardLoad)->Unit(benchmark::kMillisecond)->DenseRange(0, 4)->Iterations(20);
 
 }  // namespace
 

@@ -111,6 +111,14 @@ std::vector<StatvarPtr> filter_variables(const std::vector<StatvarPtr>& all, con
   return shown;
 }
 
+bool ExportProgress::add(int tokens) {
+  value += tokens;
+  if (saving || value < maximum) return false;
+  saving = true;
+  value -= maximum;
+  return true;
+}
+
 std::vector<std::pair<QString, std::string>> type_change_buttons(const std::string& type) {
   const std::pair<QString, std::string> to_continuous{QStringLiteral("Change to Continuous"), "continuous"};
   const std::pair<QString, std::string> to_categorical{QStringLiteral("Change to Categorical"), "categorical"};

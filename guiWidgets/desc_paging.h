@@ -77,6 +77,18 @@ inline constexpr std::array<TypeFilter, 5> TYPE_FILTERS{{{"All", ""},
                                                          {"Binary", "binary"},
                                                          {"Date", "datetime"}}};
 
+// The export's bar: the exporter posts one token per image, then one per entry of the
+// document, so the bar runs through once for the images and once more, under "Saving
+// Document", for the document.
+struct ExportProgress {
+  long maximum = 0;
+  long value = 0;
+  bool saving = false;
+  // Adds tokens; true when this call entered the saving phase.
+  bool add(int tokens);
+  long shown() const { return value < maximum ? value : maximum; }
+};
+
 // The "Change to ..." buttons a card offers for a type, top to bottom: (button text, type).
 std::vector<std::pair<QString, std::string>> type_change_buttons(const std::string& type);
 

@@ -458,9 +458,9 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
         throw LoaderError("Export to file", "The file " + path.toStdString() + " cannot be written.");
     }
     export_ = std::make_unique<Export>();
-    export_->maximum = static_cast<long>(vars.size());
+    export_->progress.maximum = static_cast<long>(vars.size());
     if (progressbar_) {
-      progressbar_->setRange(0, static_cast<int>(export_->maximum));
+      progressbar_->setRange(0, static_cast<int>(export_->progress.maximum));
       progressbar_->setValue(0);
       KelvorStyle::set_progress_text(QStringLiteral("Export Descriptive Data"));
       progressbar_->show();
@@ -492,14 +492,9 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
 void DescriptiveContentFrameWidget::poll_export() {
   if (!export_) return;
   try {
-    export_->value += export_->queue.take();
-    // The exporter posts once per image, then once per entry of the document.
-    if (!export_->saving && export_->value >= export_->maximum) {
-      export_->saving = true;
-      export_->value -= export_->maximum;
+    if (export_->progress.add(export_->queue.take()))
       KelvorStyle::set_progress_text(QStringLiteral("Saving Document"));
-    }
-    if (progressbar_) progressbar_->setValue(static_cast<int>(std::min(export_->value, export_->maximum)));
+    if (progressbar_) progressbar_->setValue(static_cast<int>(export_->progress.shown()));
   } catch (const std::exception& error) {
     log::error("descriptive_view", std::string("Export progress: ") + error.what());
     export_timer_->stop();

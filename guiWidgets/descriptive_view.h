@@ -140,9 +140,7 @@ class DescriptiveContentFrameWidget : public QWidget {
     ProgressQueue queue;
     StopRequest stop;
     std::thread worker;
-    long maximum = 0;
-    long value = 0;
-    bool saving = false;
+    descview::ExportProgress progress;
   };
   std::unique_ptr<Export> export_;
   QTimer* export_timer_ = nullptr;

@@ -4,29 +4,82 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <mutex>
 
 #include "plots/render/render.h"
 
 namespace morvane {
 
-FigureView::FigureView(QWidget* parent) : QWidget(parent) {
+// Where a render job hands its image back: cleared when the view goes, so a late job
+// posts to nobody.
+struct FigureView::Mailbox {
+  std::mutex mutex;
+  FigureView* view = nullptr;
+};
+
+namespace {
+
+// The cards' renders share one core less than the machine has, so the user-interface thread
+// keeps a core of its own while a page of large figures renders. Pending renders are dropped
+// and running ones finished before the application object (and its fonts) goes.
+QThreadPool& render_pool() {
+  static QThreadPool pool;
+  static const bool configured = [] {
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    if (auto* app = QCoreApplication::instance())
+      QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
+        pool.clear();
+        pool.waitForDone();
+      });
+    return true;
+  }();
+  (void)configured;
+  return pool;
+}
+
+QImage render_at(const Figure& figure, QSize size, qreal ratio, double* ms) {
+  QElapsedTimer timer;
+  timer.start();
+  Figure sized = figure;
+  sized["layout"]["width"] = size.width();
+  sized["layout"]["height"] = size.height();
+  QImage image = render::render_image(sized, ratio);
+  image.setDevicePixelRatio(ratio);
+  *ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  return image;
+}
+
+}  // namespace
+
+FigureView::FigureView(QWidget* parent) : QWidget(parent), mailbox_(std::make_shared<Mailbox>()) {
+  mailbox_->view = this;
   setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setMinimumSize(60, 60);
 }
 
+FigureView::~FigureView() {
+  std::lock_guard lock(mailbox_->mutex);
+  mailbox_->view = nullptr;
+}
+
 void FigureView::set_figure(const Figure& figure, const QString& accessible_name) {
-  figure_ = figure;
-  rendered_size_ = {};
+  figure_ = std::make_shared<const Figure>(figure);
+  ++generation_;
   setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(accessible_name);
+  request_render();
   update();
 }
 
 void FigureView::clear_figure() {
   figure_.reset();
-  canvas_ = {};
-  rendered_size_ = {};
+  ++generation_;
+  image_ = {};
   setAccessibleName({});
   setFocusPolicy(Qt::NoFocus);
   hover_ = false;
@@ -34,29 +87,75 @@ void FigureView::clear_figure() {
   update();
 }
 
-double FigureView::render_if_needed() {
-  if (!figure_) return 0;
+bool FigureView::image_current() const {
+  return figure_ && image_generation_ == generation_ && image_for_size_ == size() &&
+         image_ratio_ == devicePixelRatioF() && !image_.isNull();
+}
+
+bool FigureView::render_pending() const { return figure_ && !image_current(); }
+
+void FigureView::request_render() {
+  if (!figure_ || job_running_ || image_current() || width() < 2 || height() < 2) return;
+  job_running_ = true;
+  const quint64 generation = generation_;
+  const QSize size = this->size();
   const qreal ratio = devicePixelRatioF();
-  if (rendered_size_ == size() && rendered_ratio_ == ratio) return 0;
-  QElapsedTimer timer;
-  timer.start();
-  auto& layout = (*figure_)["layout"];
-  layout["width"] = width();
-  layout["height"] = height();
-  render::render_onto(canvas_, *figure_, ratio);
-  canvas_.setDevicePixelRatio(ratio);
-  rendered_size_ = size();
-  rendered_ratio_ = ratio;
-  last_render_ms_ = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-  ++render_count_;
-  return last_render_ms_;
+  render_pool().start([figure = figure_, mailbox = mailbox_, generation, size, ratio] {
+    double ms = 0;
+    QImage image = render_at(*figure, size, ratio, &ms);
+    std::lock_guard lock(mailbox->mutex);
+    if (FigureView* view = mailbox->view)
+      QMetaObject::invokeMethod(
+          view, [view, generation, size, ratio, image = std::move(image), ms]() mutable {
+            view->accept_image(generation, size, ratio, std::move(image), ms);
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void FigureView::accept_image(quint64 generation, QSize size, qreal ratio, QImage image, double ms) {
+  job_running_ = false;
+  if (generation == generation_ && figure_) {
+    image_ = std::move(image);
+    image_generation_ = generation;
+    image_for_size_ = size;
+    image_ratio_ = ratio;
+    last_render_ms_ = ms;
+    update();
+    if (image_current()) emit rendered();
+  }
+  request_render();  // the figure or the size changed meanwhile
+}
+
+void FigureView::render_now() {
+  if (!figure_ || image_current()) return;
+  double ms = 0;
+  image_ = render_at(*figure_, size(), devicePixelRatioF(), &ms);
+  image_generation_ = generation_;
+  image_for_size_ = size();
+  image_ratio_ = devicePixelRatioF();
+  last_render_ms_ = ms;
+  update();
+}
+
+void FigureView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  request_render();
 }
 
 void FigureView::paintEvent(QPaintEvent*) {
   if (!figure_) return;
-  render_if_needed();
   QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), canvas_);
+  painter.fillRect(rect(), Qt::white);
+  if (image_generation_ == generation_ && !image_.isNull()) {
+    // After a resize the previous image stands in, scaled, until the new one arrives.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), image_);
+  } else {
+    painter.setPen(QColor(0x70, 0x70, 0x70));
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Drawing figure\u2026"));
+  }
+  if (!image_current()) request_render();
   if (hover_ || hasFocus()) {
     QPen pen(Qt::black, 2);
     pen.setJoinStyle(Qt::MiterJoin);

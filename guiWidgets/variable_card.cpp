@@ -159,8 +159,7 @@ void DescriptiveVariableWidget::clear_variable() {
   subtitle_->hide();
   table_->clear();
   table_->hide();
-  for (auto* button : buttons_) button->deleteLater();
-  buttons_.clear();
+  drop_buttons();
   figure_->clear_figure();
 }
 
@@ -230,8 +229,7 @@ void DescriptiveVariableWidget::size_columns() {
 }
 
 void DescriptiveVariableWidget::build_buttons() {
-  for (auto* button : buttons_) button->deleteLater();
-  buttons_.clear();
+  drop_buttons();
   auto add = [&](const QString& text, auto handler) {
     auto* button = new QPushButton(text, actions_);
     KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
@@ -246,6 +244,16 @@ void DescriptiveVariableWidget::build_buttons() {
     add(text, [this, target] { change_type(target); });
   }
   if (variable_->has_outliers) add(QStringLiteral("Remove Outliers"), [this] { remove_outliers(); });
+}
+
+void DescriptiveVariableWidget::drop_buttons() {
+  // The clicked button may be among them: it goes once its click has been handled.
+  for (auto* button : buttons_) {
+    button->hide();
+    actions_layout_->removeWidget(button);
+    button->deleteLater();
+  }
+  buttons_.clear();
 }
 
 void DescriptiveVariableWidget::show_figure() {

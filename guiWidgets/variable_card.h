@@ -77,6 +77,7 @@ class DescriptiveVariableWidget : public QFrame {
   void fill_table();
   void size_columns();
   void build_buttons();
+  void drop_buttons();
   void show_figure();
   void change_type(const std::string& new_type);
   void remove_outliers();

@@ -138,3 +138,20 @@ TEST(DescPaging, ButtonsByType) {
   EXPECT_TRUE(texts("datetime").empty());
   EXPECT_EQ(type_change_buttons("label")[1].second, "categorical");
 }
+
+TEST(DescPaging, ExportBarRunsOnceForImagesAndOnceForTheDocument) {
+  ExportProgress bar{3};
+  EXPECT_FALSE(bar.add(2));
+  EXPECT_EQ(bar.shown(), 2);
+  EXPECT_TRUE(bar.add(1));  // the images are done: the document's turn starts at 0
+  EXPECT_TRUE(bar.saving);
+  EXPECT_EQ(bar.shown(), 0);
+  EXPECT_FALSE(bar.add(2));
+  EXPECT_EQ(bar.shown(), 2);
+  EXPECT_FALSE(bar.add(1));  // the end: full, and no third round
+  EXPECT_EQ(bar.shown(), 3);
+  // Tokens of both phases in one poll.
+  ExportProgress fast{4};
+  EXPECT_TRUE(fast.add(6));
+  EXPECT_EQ(fast.shown(), 2);
+}

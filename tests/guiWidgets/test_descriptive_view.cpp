@@ -310,6 +310,8 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
               seen.count("datetime"));
   card->load_variable(find(vars, "age"));
   EXPECT_EQ(card->subtitle_text(), "Age at inclusion (years)");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->figure_view()->render_pending(); }, 10000));
+  morvane::testing::maybe_shoot(&h.window, "desc_card_with_label");
   card->load_variable(find(vars, "sex"));
   EXPECT_EQ(card->subtitle_text(), "");
 
@@ -320,6 +322,8 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   h.settle();
   card->load_variable(long_name);
   EXPECT_EQ(card->title_text(), QString(47, QLatin1Char('x')) + "...");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !card->figure_view()->render_pending(); }, 10000));
+  morvane::testing::maybe_shoot(&h.window, "desc_card_long_name");
 
   // A value wider than 200 pixels makes its column 220 pixels wide.
   auto wide = std::make_shared<Statvar>(*find(vars, "group"));
@@ -395,13 +399,16 @@ TEST(DescriptiveView, FigureClickOpensNothingYet) {
   DescriptiveVariableWidget* card = h.view->card(1);
   FigureView* figure = card->figure_view();
   ASSERT_TRUE(figure->has_figure());
-  // Painted at the card's size: the rendered copy is as large as the widget.
-  QApplication::processEvents();
-  figure->render_if_needed();
-  EXPECT_EQ(figure->shown_figure()->at("layout").at("width").get<int>(), figure->width());
-  EXPECT_EQ(figure->shown_figure()->at("layout").at("height").get<int>(), figure->height());
-  // The variable keeps its own size for export.
+  // Painted at the card's size, off the user-interface thread: the image is as large as the
+  // widget in device pixels, while the variable keeps its own size for export.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->render_pending(); }, 10000));
+  EXPECT_EQ(figure->image_size(), figure->size() * figure->devicePixelRatioF());
   EXPECT_EQ(card->variable()->figure->at("layout").at("height").get<double>(), 300.0);
+  // A resize renders again at the new size.
+  h.window.resize(1100, 800);
+  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !figure->render_pending(); }, 10000));
+  EXPECT_EQ(figure->image_size(), figure->size() * figure->devicePixelRatioF());
 
   QSignalSpy clicked(h.view, &DescriptiveContentFrameWidget::figureClicked);
   const auto windows_before = QApplication::topLevelWidgets().size();
