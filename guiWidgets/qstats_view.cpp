@@ -25,6 +25,7 @@
 #include "export/exporter.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
+#include "guiWidgets/flow_layout.h"
 
 namespace morvane {
 
@@ -114,18 +115,18 @@ QstatsContentFrameWidget::~QstatsContentFrameWidget() {
 
 void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
   KelvorStyle::set_style(bar, QStringLiteral("search_frame.TFrame"));
+  // Both rows wrap where the window is too narrow for them; the export buttons keep the
+  // right end of the first row.
   auto* lines = new QVBoxLayout(bar);
   lines->setContentsMargins(2, 2, 2, 2);
   lines->setSpacing(2);
-  first_row_ = new QHBoxLayout;
-  first_row_->setSpacing(4);
-  auto* second_row = new QHBoxLayout;
-  second_row->setSpacing(4);
-  // The navigation label moves here where the first row is too narrow for it.
-  label_row_ = new QHBoxLayout;
-  lines->addLayout(first_row_);
+  auto* first = new QHBoxLayout;
+  first->setSpacing(4);
+  first_row_ = new FlowLayout(nullptr, 4);
+  first->addLayout(first_row_, 1);
+  auto* second_row = new FlowLayout(nullptr, 4);
+  lines->addLayout(first);
   lines->addLayout(second_row);
-  lines->addLayout(label_row_);
   const QFont italic = to_qfont(setting_.at("text_font_italic"));
 
   auto* search_label = new QLabel(QStringLiteral("Search:"), bar);
@@ -145,7 +146,7 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
   });
   first_row_->addWidget(search_);
 
-  auto make_button = [&](const QString& text, QHBoxLayout* row) {
+  auto make_button = [&](const QString& text, QLayout* row) {
     auto* button = new QPushButton(text, bar);
     button->setAccessibleName(text);
     row->addWidget(button);
@@ -167,10 +168,13 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
   }
   nav_label_ = new QLabel(bar);
   nav_label_->setFont(italic);
+  nav_label_->setWordWrap(true);  // a narrow window wraps the label rather than widen
   nav_label_->setStyleSheet(QStringLiteral("background-color: #F5EBD4;"));
-  first_row_->addWidget(nav_label_, 1);
-  export_displayed_ = make_button(QStringLiteral("Export displayed Qstats"), first_row_);
-  export_all_ = make_button(QStringLiteral("Export all Qstats"), first_row_);
+  first_row_->addWidget(nav_label_);
+  export_displayed_ = make_button(QStringLiteral("Export displayed Qstats"), first);
+  export_all_ = make_button(QStringLiteral("Export all Qstats"), first);
+  first->setAlignment(export_displayed_, Qt::AlignTop);
+  first->setAlignment(export_all_, Qt::AlignTop);
   KelvorStyle::set_style(export_displayed_, QStringLiteral("nav_not_selected.TButton"));
   KelvorStyle::set_style(export_all_, QStringLiteral("nav_not_selected.TButton"));
   connect(export_displayed_, &QPushButton::clicked, this, [this] { export_qstats(true); });
@@ -195,7 +199,6 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
     second_row->addWidget(box);
     connect(box, &QCheckBox::toggled, this, [this] { filters_changed(); });
   }
-  second_row->addStretch(1);
   style_buttons();
 }
 
@@ -310,29 +313,7 @@ void QstatsContentFrameWidget::update_nav_label() {
   nav_label_->setText(qstats::nav_label_text(show_index_, display_stats_.size(), search_pattern_, category_label_,
                                              test_label_, significance));
   nav_label_->setAccessibleName(nav_label_->text());
-  place_nav_label();
   update_scrollbar();
-}
-
-void QstatsContentFrameWidget::place_nav_label() {
-  int needed = nav_label_->fontMetrics().horizontalAdvance(nav_label_->text()) + 16;
-  for (int i = 0; i < first_row_->count(); ++i)
-    if (QWidget* w = first_row_->itemAt(i)->widget(); w && w != nav_label_) needed += w->sizeHint().width() + 4;
-  const bool fits = needed <= width();
-  const bool in_first = first_row_->indexOf(nav_label_) >= 0;
-  if (fits == in_first) return;
-  if (fits) {
-    label_row_->removeWidget(nav_label_);
-    first_row_->insertWidget(first_row_->indexOf(export_displayed_), nav_label_, 1);
-  } else {
-    first_row_->removeWidget(nav_label_);
-    label_row_->addWidget(nav_label_, 1);
-  }
-}
-
-void QstatsContentFrameWidget::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  place_nav_label();
 }
 
 void QstatsContentFrameWidget::update_scrollbar() {
@@ -400,15 +381,16 @@ bool QstatsContentFrameWidget::wheel(int step, const QPointF& global_position) {
   if (step == 0) return false;
   const QPoint point = global_position.toPoint();
   if (card_->descriptive_scroll_bar_set() && inside(card_->descriptive_canvas(), point)) {
+    // A step moves as many lines as a wheel notch does elsewhere on this desktop.
     QScrollBar* lines = card_->descriptive_canvas()->verticalScrollBar();
-    lines->setValue(lines->value() + step * lines->singleStep());
+    lines->setValue(lines->value() + step * QApplication::wheelScrollLines() * lines->singleStep());
     return true;
   }
   // The report scrolls its own text where it has more than it shows.
   QPlainTextEdit* report = card_->report_box();
   if (report->verticalScrollBar()->maximum() > 0 && inside(report, point)) {
     QScrollBar* lines = report->verticalScrollBar();
-    lines->setValue(lines->value() + step * lines->singleStep());
+    lines->setValue(lines->value() + step * QApplication::wheelScrollLines() * lines->singleStep());
     return true;
   }
   if (step > 0)

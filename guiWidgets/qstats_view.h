@@ -23,7 +23,6 @@
 #include "guiWidgets/result_card.h"
 
 class QCheckBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -32,6 +31,8 @@ class QScrollBar;
 class QTimer;
 
 namespace morvane {
+
+class FlowLayout;
 
 class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   Q_OBJECT
@@ -92,7 +93,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build_toolbar(QWidget* bar);
@@ -101,7 +101,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void style_buttons();
   void filters_changed();
   void update_scrollbar();
-  void place_nav_label();
   void on_slider_moved(int value);
   void on_slider_released();
   void on_scrollbar_action(int action);
@@ -134,8 +133,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   QCheckBox* significant_ = nullptr;
   QCheckBox* adjusted_ = nullptr;
   QLabel* nav_label_ = nullptr;
-  QHBoxLayout* first_row_ = nullptr;
-  QHBoxLayout* label_row_ = nullptr;
+  FlowLayout* first_row_ = nullptr;
   QPushButton* export_all_ = nullptr;
   QPushButton* export_displayed_ = nullptr;
   StatisticResultsWidget* card_ = nullptr;

@@ -286,6 +286,7 @@ QTreeWidget* StatisticResultsWidget::add_table(TableKind kind, const QString& ti
 void StatisticResultsWidget::size_tables() {
   const int available = left_width() - 12;
   const QFontMetrics heading_metrics(to_qfont(setting_.at("text_font_bold")));
+  const QFontMetrics header_metrics(to_qfont(setting_.at("text_font_italic")));
   for (const auto& shown : tables_) {
     QTreeWidget* tree = shown.tree;
     const int columns = tree->columnCount();
@@ -294,18 +295,16 @@ void StatisticResultsWidget::size_tables() {
     const QFontMetrics cells(tree->font());
     int total = 0;
     for (int c = 0; c < columns; ++c) {
-      int width = 0;
-      if (shown.kind == TableKind::summary || shown.kind == TableKind::pairwise) {
-        // The heading decides, within an equal share of the column; a wider cell widens its
-        // column so no value is cut (the table then scrolls sideways).
-        const int heading = heading_metrics.horizontalAdvance(tree->headerItem()->text(c)) + 10;
-        int cell = 0;
-        for (int r = 0; r < tree->topLevelItemCount(); ++r)
-          cell = std::max(cell, cells.horizontalAdvance(tree->topLevelItem(r)->text(c)) + 10);
-        width = std::max(std::min(heading, share), cell);
-      } else {
-        width = std::max(50, share);
-      }
+      // Every column is as wide as its heading (in the bold font and in the italic one the
+      // header paints with) and its cells, so no text is cut; where the columns need more
+      // than the column's width, the table scrolls sideways. Summary and pairwise tables
+      // take no more; the contingency and ANOVA tables spread over an equal share each.
+      const QString text = tree->headerItem()->text(c);
+      int wanted = std::max(heading_metrics.horizontalAdvance(text), header_metrics.horizontalAdvance(text));
+      for (int r = 0; r < tree->topLevelItemCount(); ++r)
+        wanted = std::max(wanted, cells.horizontalAdvance(tree->topLevelItem(r)->text(c)));
+      int width = wanted + 16;
+      if (shown.kind == TableKind::contingency || shown.kind == TableKind::anova) width = std::max({width, 50, share});
       tree->setColumnWidth(c, width);
       total += width;
     }
