@@ -316,3 +316,13 @@ TEST(QstatsView, ExportWritesTheAnalysesWithTheirQValues) {
   EXPECT_NE(text.find(*q_value_line(*stats[7])), std::string::npos);
   EXPECT_NE(text.find("ran 10 tests"), std::string::npos);
 }
+
+TEST(QstatsView, QValuesArrivingWhenTheRunEndsReachTheShownCard) {
+  auto stats = ten_analyses();
+  Harness h(stats);
+  EXPECT_EQ(h.view->card()->q_value_label(), nullptr);
+  assign_q_values(stats);  // as the worker does once every pair is tested
+  h.view->reload_if_stale();
+  ASSERT_NE(h.view->card()->q_value_label(), nullptr);
+  EXPECT_EQ(h.view->card()->q_value_label()->text().toStdString(), *q_value_line(*stats[0]));
+}
