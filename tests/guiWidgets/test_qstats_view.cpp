@@ -24,6 +24,7 @@
 #include "analysis/false_discovery.h"
 #include "app/style.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/gui.h"
 #include "guiWidgets/qstats_view.h"
 #include "qstats_test_data.h"
 
@@ -325,4 +326,32 @@ TEST(QstatsView, QValuesArrivingWhenTheRunEndsReachTheShownCard) {
   h.view->reload_if_stale();
   ASSERT_NE(h.view->card()->q_value_label(), nullptr);
   EXPECT_EQ(h.view->card()->q_value_label()->text().toStdString(), *q_value_line(*stats[0]));
+}
+
+TEST(QstatsView, InTheMainWindowRemovingLeavesTheWindowsListAndCardsShowQValues) {
+  qt_app();
+  const std::string sample = std::string(MORVANE_FIXTURES) + "/../../examples/sample.csv";
+  VarnelGUI w(nullptr, "1.4", sample);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.generating(); }, 60000));
+  w.switch_to_qstats();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.generating(); }, 60000));
+  auto* view = qobject_cast<QstatsContentFrameWidget*>(w.view(NavOption::qstat));
+  ASSERT_NE(view, nullptr);
+  const size_t before = w.qstats().size();
+  ASSERT_GT(before, 1u);
+  // The run's q-values reach the card shown while it ran.
+  const StatAnalysisPtr shown = view->card()->stat();
+  ASSERT_TRUE(shown && shown->q_value);
+  ASSERT_NE(view->card()->q_value_label(), nullptr);
+  EXPECT_EQ(view->card()->q_value_label()->text().toStdString(), *q_value_line(*shown));
+
+  QTest::mouseClick(view->card()->remove_button(), Qt::LeftButton);
+  EXPECT_EQ(w.qstats().size(), before - 1);
+  EXPECT_EQ(std::find(w.qstats().begin(), w.qstats().end(), shown), w.qstats().end());
+  EXPECT_EQ(w.shown_qstats(), w.qstats());
+  // Shown again, the view keeps what was removed out.
+  w.switch_to_descriptives();
+  w.switch_to_qstats();
+  EXPECT_EQ(view->all_stats().size(), before - 1);
+  Harness::close_messages();
 }
