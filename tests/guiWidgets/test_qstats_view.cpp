@@ -24,6 +24,7 @@
 #include "analysis/false_discovery.h"
 #include "app/style.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/flow_layout.h"
 #include "guiWidgets/gui.h"
 #include "guiWidgets/qstats_view.h"
 #include "qstats_test_data.h"
@@ -354,4 +355,30 @@ TEST(QstatsView, InTheMainWindowRemovingLeavesTheWindowsListAndCardsShowQValues)
   w.switch_to_qstats();
   EXPECT_EQ(view->all_stats().size(), before - 1);
   Harness::close_messages();
+}
+
+TEST(FlowLayout, WrapsWhatDoesNotFitAndKeepsEveryItemInside) {
+  qt_app();
+  QWidget bar;
+  auto* flow = new FlowLayout(&bar, 4);
+  std::vector<QWidget*> items;
+  for (int i = 0; i < 5; ++i) {
+    auto* item = new QWidget(&bar);
+    item->setFixedSize(100, 20 + 4 * (i % 2));
+    flow->addWidget(item);
+    items.push_back(item);
+  }
+  flow->setGeometry(QRect(0, 0, 1000, 30));
+  for (auto* item : items) EXPECT_EQ(item->geometry().center().y(), items[0]->geometry().center().y());
+  EXPECT_EQ(flow->heightForWidth(1000), 24);
+
+  flow->setGeometry(QRect(0, 0, 250, 100));
+  int lines = 0, last_top = -100;
+  for (auto* item : items) {
+    EXPECT_LE(item->geometry().right(), 249);
+    if (item->geometry().top() > last_top + 4) ++lines, last_top = item->geometry().top();
+  }
+  EXPECT_EQ(lines, 3);  // two a line
+  EXPECT_EQ(flow->heightForWidth(250), 24 + 4 + 24 + 4 + 20);
+  EXPECT_EQ(flow->minimumSize().width(), 100);
 }
