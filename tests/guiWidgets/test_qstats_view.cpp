@@ -305,6 +305,7 @@ TEST(QstatsView, ExportWritesTheAnalysesWithTheirQValues) {
   EXPECT_TRUE(h.view->export_running());
   EXPECT_TRUE(h.bar->isVisible());
   EXPECT_EQ(h.bar->maximum(), 4);
+  EXPECT_TRUE(KelvorStyle::progress_text().startsWith("Export Statistics"));
   EXPECT_FALSE(h.view->export_all_button()->isEnabled());
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(finished.at(0).at(0).toString(), "Documents saved in '" + folder + "'");
@@ -317,6 +318,19 @@ TEST(QstatsView, ExportWritesTheAnalysesWithTheirQValues) {
   EXPECT_NE(text.find(*q_value_line(*stats[1])), std::string::npos);
   EXPECT_NE(text.find(*q_value_line(*stats[7])), std::string::npos);
   EXPECT_NE(text.find("ran 10 tests"), std::string::npos);
+
+  // Nothing displayed: no document, and the bar goes at the first poll.
+  Harness::close_messages();
+  const QString empty = dir.filePath("empty");
+  QDir().mkpath(empty);
+  h.view->set_folder_asker([empty](QWidget*) { return empty; });
+  QTest::keyClicks(h.view->search_field(), "no such thing");
+  ASSERT_TRUE(h.view->display_stats().empty());
+  QSignalSpy finished_empty(h.view, &QstatsContentFrameWidget::exportFinished);
+  QTest::mouseClick(h.view->export_displayed_button(), Qt::LeftButton);
+  ASSERT_TRUE(finished_empty.wait(60000));
+  EXPECT_FALSE(h.bar->isVisible());
+  EXPECT_TRUE(QDir(empty).entryList(QDir::Files).isEmpty());
 }
 
 TEST(QstatsView, QValuesArrivingWhenTheRunEndsReachTheShownCard) {
