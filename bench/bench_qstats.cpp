@@ -126,7 +126,8 @@ BENCHMARK(BM_QuickFirstShown)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 // One step of the wheel: the card loads the next analysis and the window repaints. Runs
 // forward through all analyses, then back.
 void BM_Browse(benchmark::State& state) {
-  static Window w(analyses());
+  // Lives to the end of the process: the window must not outlive the application object.
+  static Window& w = *new Window(analyses());
   double worst = 0, worst_figures = 0, worst_cpu = 0;
   bool forward = true;
   for (auto _ : state) {

@@ -125,7 +125,10 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
   first_row_ = new FlowLayout(nullptr, 4);
   first->addLayout(first_row_, 1);
   auto* second_row = new FlowLayout(nullptr, 4);
+  // The navigation label moves here, under the first row, where that row has no room for it.
+  label_row_ = new QHBoxLayout;
   lines->addLayout(first);
+  lines->addLayout(label_row_);
   lines->addLayout(second_row);
   const QFont italic = to_qfont(setting_.at("text_font_italic"));
 
@@ -168,13 +171,14 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
   }
   nav_label_ = new QLabel(bar);
   nav_label_->setFont(italic);
-  nav_label_->setWordWrap(true);  // a narrow window wraps the label rather than widen
+  nav_label_->setMinimumWidth(50);  // a narrow window cuts the label short rather than widen
   nav_label_->setStyleSheet(QStringLiteral("background-color: #F5EBD4;"));
   first_row_->addWidget(nav_label_);
   export_displayed_ = make_button(QStringLiteral("Export displayed Qstats"), first);
   export_all_ = make_button(QStringLiteral("Export all Qstats"), first);
   first->setAlignment(export_displayed_, Qt::AlignTop);
   first->setAlignment(export_all_, Qt::AlignTop);
+  first_line_ = first;
   KelvorStyle::set_style(export_displayed_, QStringLiteral("nav_not_selected.TButton"));
   KelvorStyle::set_style(export_all_, QStringLiteral("nav_not_selected.TButton"));
   connect(export_displayed_, &QPushButton::clicked, this, [this] { export_qstats(true); });
@@ -313,7 +317,31 @@ void QstatsContentFrameWidget::update_nav_label() {
   nav_label_->setText(qstats::nav_label_text(show_index_, display_stats_.size(), search_pattern_, category_label_,
                                              test_label_, significance));
   nav_label_->setAccessibleName(nav_label_->text());
+  place_nav_label();
   update_scrollbar();
+}
+
+void QstatsContentFrameWidget::place_nav_label() {
+  int needed = nav_label_->sizeHint().width();
+  for (int i = 0; i < first_line_->count(); ++i)
+    if (QWidget* w = first_line_->itemAt(i)->widget()) needed += w->sizeHint().width() + 4;
+  for (int i = 0; i < first_row_->count(); ++i)
+    if (QWidget* w = first_row_->itemAt(i)->widget(); w && w != nav_label_) needed += w->sizeHint().width() + 4;
+  const bool fits = needed + 8 <= width();
+  const bool in_first = first_row_->indexOf(nav_label_) >= 0;
+  if (fits == in_first) return;
+  if (fits) {
+    label_row_->removeWidget(nav_label_);
+    first_row_->addWidget(nav_label_);
+  } else {
+    first_row_->removeWidget(nav_label_);
+    label_row_->addWidget(nav_label_, 1);
+  }
+}
+
+void QstatsContentFrameWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  place_nav_label();
 }
 
 void QstatsContentFrameWidget::update_scrollbar() {

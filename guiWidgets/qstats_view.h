@@ -23,6 +23,7 @@
 #include "guiWidgets/result_card.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -93,6 +94,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void build_toolbar(QWidget* bar);
@@ -101,6 +103,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void style_buttons();
   void filters_changed();
   void update_scrollbar();
+  void place_nav_label();
   void on_slider_moved(int value);
   void on_slider_released();
   void on_scrollbar_action(int action);
@@ -134,6 +137,8 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   QCheckBox* adjusted_ = nullptr;
   QLabel* nav_label_ = nullptr;
   FlowLayout* first_row_ = nullptr;
+  QHBoxLayout* first_line_ = nullptr;
+  QHBoxLayout* label_row_ = nullptr;
   QPushButton* export_all_ = nullptr;
   QPushButton* export_displayed_ = nullptr;
   StatisticResultsWidget* card_ = nullptr;

@@ -364,8 +364,12 @@ void StatisticResultsWidget::build_left_column() {
               descriptive_frame_, left_layout_);
   }
   if (a.anova_analysis) {
-    // Later exports see the values as shown here.
-    stat_->anova_analysis = result_card::rounded(*a.anova_analysis);
+    // Later exports see the values as shown here. Rounded cell by cell and only where a value
+    // changes: an export running on a worker may be reading this very table.
+    for (auto& row : stat_->anova_analysis->rows)
+      for (Value& cell : row)
+        if (double* x = std::get_if<double>(&cell); x && round_3_decimals(*x) != *x && !std::isnan(*x))
+          *x = round_3_decimals(*x);
     add_heading(QStringLiteral("ANOVA analysis"));
     add_table(TableKind::anova, QStringLiteral("ANOVA analysis"), *stat_->anova_analysis, "Analysis",
               descriptive_frame_, left_layout_);

@@ -24,6 +24,8 @@
 #include "analysis/false_discovery.h"
 #include "app/style.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/flow_layout.h"
+#include "guiWidgets/gui.h"
 #include "guiWidgets/qstats_view.h"
 #include "qstats_test_data.h"
 
@@ -303,6 +305,7 @@ TEST(QstatsView, ExportWritesTheAnalysesWithTheirQValues) {
   EXPECT_TRUE(h.view->export_running());
   EXPECT_TRUE(h.bar->isVisible());
   EXPECT_EQ(h.bar->maximum(), 4);
+  EXPECT_TRUE(KelvorStyle::progress_text().startsWith("Export Statistics"));
   EXPECT_FALSE(h.view->export_all_button()->isEnabled());
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(finished.at(0).at(0).toString(), "Documents saved in '" + folder + "'");
@@ -315,4 +318,81 @@ TEST(QstatsView, ExportWritesTheAnalysesWithTheirQValues) {
   EXPECT_NE(text.find(*q_value_line(*stats[1])), std::string::npos);
   EXPECT_NE(text.find(*q_value_line(*stats[7])), std::string::npos);
   EXPECT_NE(text.find("ran 10 tests"), std::string::npos);
+
+  // Nothing displayed: no document, and the bar goes at the first poll.
+  Harness::close_messages();
+  const QString empty = dir.filePath("empty");
+  QDir().mkpath(empty);
+  h.view->set_folder_asker([empty](QWidget*) { return empty; });
+  QTest::keyClicks(h.view->search_field(), "no such thing");
+  ASSERT_TRUE(h.view->display_stats().empty());
+  QSignalSpy finished_empty(h.view, &QstatsContentFrameWidget::exportFinished);
+  QTest::mouseClick(h.view->export_displayed_button(), Qt::LeftButton);
+  ASSERT_TRUE(finished_empty.wait(60000));
+  EXPECT_FALSE(h.bar->isVisible());
+  EXPECT_TRUE(QDir(empty).entryList(QDir::Files).isEmpty());
+}
+
+TEST(QstatsView, QValuesArrivingWhenTheRunEndsReachTheShownCard) {
+  auto stats = ten_analyses();
+  Harness h(stats);
+  EXPECT_EQ(h.view->card()->q_value_label(), nullptr);
+  assign_q_values(stats);  // as the worker does once every pair is tested
+  h.view->reload_if_stale();
+  ASSERT_NE(h.view->card()->q_value_label(), nullptr);
+  EXPECT_EQ(h.view->card()->q_value_label()->text().toStdString(), *q_value_line(*stats[0]));
+}
+
+TEST(QstatsView, InTheMainWindowRemovingLeavesTheWindowsListAndCardsShowQValues) {
+  qt_app();
+  const std::string sample = std::string(MORVANE_FIXTURES) + "/../../examples/sample.csv";
+  VarnelGUI w(nullptr, "1.4", sample);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.generating(); }, 60000));
+  w.switch_to_qstats();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.generating(); }, 60000));
+  auto* view = qobject_cast<QstatsContentFrameWidget*>(w.view(NavOption::qstat));
+  ASSERT_NE(view, nullptr);
+  const size_t before = w.qstats().size();
+  ASSERT_GT(before, 1u);
+  // The run's q-values reach the card shown while it ran.
+  const StatAnalysisPtr shown = view->card()->stat();
+  ASSERT_TRUE(shown && shown->q_value);
+  ASSERT_NE(view->card()->q_value_label(), nullptr);
+  EXPECT_EQ(view->card()->q_value_label()->text().toStdString(), *q_value_line(*shown));
+
+  QTest::mouseClick(view->card()->remove_button(), Qt::LeftButton);
+  EXPECT_EQ(w.qstats().size(), before - 1);
+  EXPECT_EQ(std::find(w.qstats().begin(), w.qstats().end(), shown), w.qstats().end());
+  EXPECT_EQ(w.shown_qstats(), w.qstats());
+  // Shown again, the view keeps what was removed out.
+  w.switch_to_descriptives();
+  w.switch_to_qstats();
+  EXPECT_EQ(view->all_stats().size(), before - 1);
+  Harness::close_messages();
+}
+
+TEST(FlowLayout, WrapsWhatDoesNotFitAndKeepsEveryItemInside) {
+  qt_app();
+  QWidget bar;
+  auto* flow = new FlowLayout(&bar, 4);
+  std::vector<QWidget*> items;
+  for (int i = 0; i < 5; ++i) {
+    auto* item = new QWidget(&bar);
+    item->setFixedSize(100, 20 + 4 * (i % 2));
+    flow->addWidget(item);
+    items.push_back(item);
+  }
+  flow->setGeometry(QRect(0, 0, 1000, 30));
+  for (auto* item : items) EXPECT_EQ(item->geometry().center().y(), items[0]->geometry().center().y());
+  EXPECT_EQ(flow->heightForWidth(1000), 24);
+
+  flow->setGeometry(QRect(0, 0, 250, 100));
+  int lines = 0, last_top = -100;
+  for (auto* item : items) {
+    EXPECT_LE(item->geometry().right(), 249);
+    if (item->geometry().top() > last_top + 4) ++lines, last_top = item->geometry().top();
+  }
+  EXPECT_EQ(lines, 3);  // two a line
+  EXPECT_EQ(flow->heightForWidth(250), 24 + 4 + 24 + 4 + 20);
+  EXPECT_EQ(flow->minimumSize().width(), 100);
 }

@@ -79,7 +79,10 @@ struct Harness {
     QApplication::processEvents();
     card->on_resize_finished();
   }
-  void shoot(const QString& name) { maybe_shoot(&window, name); }
+  void shoot(const QString& name) {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    maybe_shoot(&window, name);
+  }
 };
 
 QStringList headings(QTreeWidget* tree) {
