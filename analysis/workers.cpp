@@ -121,7 +121,7 @@ AnalysisRun quick_statistics(const std::vector<StatvarPtr>& variables, double wi
     control.post();
     return ok;
   });
-  assign_q_values(run.analyses);
+  if (!deliver) assign_q_values(run.analyses);  // a caller taking them as they come does it itself
   return run;
 }
 

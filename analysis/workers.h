@@ -52,7 +52,9 @@ struct AnalysisRun {
 
 // Every pair i < j of variables of which neither is a label or a datetime variable, in
 // that order (one token per pair); each pair chooses and runs its own test. When the run
-// ends, the successful analyses get their q-values (false_discovery.h).
+// ends, the successful analyses get their q-values (false_discovery.h), unless `deliver`
+// handed them out as they came: another thread may be reading them then, so that caller
+// assigns the q-values itself once the run has ended (`assign_q_values`).
 AnalysisRun quick_statistics(const std::vector<StatvarPtr>& variables, double width, const WorkerControl& control = {},
                              const AnalysisDelivery& deliver = {});
 

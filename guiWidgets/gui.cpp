@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "analysis/progress.h"
+#include "analysis/false_discovery.h"
 #include "analysis/workers.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
@@ -629,6 +630,7 @@ void VarnelGUI::finish_generation() {
     generated_qstat_ = true;
     loading_.reset();
     qstats_ = job->analyses;
+    assign_q_values(qstats_);  // here, where the view reads them, now the worker has ended
     if (qstat_view_.widget) {
       qstat_view_.refresh_stats(qstats_);
       qstat_view_.update_stats_content();
