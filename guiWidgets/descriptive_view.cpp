@@ -100,8 +100,9 @@ DescriptiveContentFrameWidget::~DescriptiveContentFrameWidget() {
 
 void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {
   KelvorStyle::set_style(bar, QStringLiteral("search_frame.TFrame"));
-  // The navigation label sits between the filters and the export buttons; where the window
-  // is too narrow for all of it, it moves to a second line rather than lose its text.
+  bar->setMinimumWidth(1);  // its buttons wrap to a second line instead of widening the window
+  // The navigation label sits between the filters and the export buttons (place_nav_label
+  // wraps them onto further lines where the window is narrow).
   auto* lines = new QVBoxLayout(bar);
   lines->setContentsMargins(2, 2, 2, 2);
   lines->setSpacing(2);
@@ -109,8 +110,10 @@ void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {
   row->setSpacing(4);
   bar_row_ = row;
   bar_second_row_ = new QHBoxLayout;
+  bar_third_row_ = new QHBoxLayout;
   lines->addLayout(row);
   lines->addLayout(bar_second_row_);
+  lines->addLayout(bar_third_row_);
   const QFont italic = to_qfont(setting_.at("text_font_italic"));
 
   auto* search_label = new QLabel(QStringLiteral("Search:"), bar);
@@ -148,6 +151,7 @@ void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {
     KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
     row->addWidget(button);
   }
+  for (QHBoxLayout* line : {row, bar_second_row_, bar_third_row_}) line->addStretch();
   connect(export_displayed_, &QPushButton::clicked, this, [this] { export_descriptives(true); });
   connect(export_all_, &QPushButton::clicked, this, [this] { export_descriptives(false); });
 }
@@ -248,20 +252,40 @@ void DescriptiveContentFrameWidget::update_nav_label() {
   update_scrollbar();
 }
 
+// Where the window is too narrow for one line, the navigation label moves to a second line,
+// and where that is still not enough the export buttons follow it, so the bar never makes
+// the window wider than the screen.
 void DescriptiveContentFrameWidget::place_nav_label() {
-  int needed = nav_label_->fontMetrics().horizontalAdvance(nav_label_->text()) + 16;
+  auto width_of = [](std::initializer_list<QWidget*> widgets) {
+    int sum = 0;
+    for (QWidget* w : widgets) sum += w->sizeHint().width() + 4;
+    return sum;
+  };
+  int filters = 0;
   for (int i = 0; i < bar_row_->count(); ++i)
-    if (QWidget* w = bar_row_->itemAt(i)->widget(); w && w != nav_label_) needed += w->sizeHint().width() + 4;
-  const bool fits = needed <= width();
-  const bool in_first = bar_row_->indexOf(nav_label_) >= 0;
-  if (fits == in_first) return;
-  if (fits) {
-    bar_second_row_->removeWidget(nav_label_);
-    bar_row_->insertWidget(bar_row_->indexOf(export_displayed_), nav_label_, 1);
-  } else {
-    bar_row_->removeWidget(nav_label_);
-    bar_second_row_->addWidget(nav_label_, 1);
-  }
+    if (QWidget* w = bar_row_->itemAt(i)->widget(); w && w != nav_label_ && w != export_displayed_ && w != export_all_)
+      filters += w->sizeHint().width() + 4;
+  const int exports = width_of({export_displayed_, export_all_});
+  const int label = nav_label_->fontMetrics().horizontalAdvance(nav_label_->text()) + 16;
+  const int room = width() - 16;  // the bar's margins and a little slack for the styles' padding
+  const bool label_first = filters + label + exports <= room;
+  const bool exports_first = label_first || filters + exports <= room;
+  // Third line for the label when the exports fill the second.
+  const bool label_with_exports = exports_first || label + exports <= room;
+  auto row_of = [this](QWidget* w) { return bar_row_->indexOf(w) >= 0 ? 0 : bar_second_row_->indexOf(w) >= 0 ? 1 : 2; };
+  const int label_row = label_first ? 0 : label_with_exports ? 1 : 2;
+  const int export_row = exports_first ? 0 : 1;
+  if (row_of(nav_label_) == label_row && row_of(export_all_) == export_row) return;
+
+  const std::array<QHBoxLayout*, 3> rows{bar_row_, bar_second_row_, bar_third_row_};
+  for (QWidget* w : {static_cast<QWidget*>(nav_label_), static_cast<QWidget*>(export_displayed_),
+                     static_cast<QWidget*>(export_all_)})
+    for (QHBoxLayout* row : rows) row->removeWidget(w);
+  // Each line ends in a stretch, so a line without the label keeps its buttons at their size.
+  auto append = [](QHBoxLayout* row, QWidget* w, int stretch) { row->insertWidget(row->count() - 1, w, stretch); };
+  append(rows[label_row], nav_label_, 1);
+  append(rows[export_row], export_displayed_, 0);
+  append(rows[export_row], export_all_, 0);
 }
 
 void DescriptiveContentFrameWidget::resizeEvent(QResizeEvent* event) {

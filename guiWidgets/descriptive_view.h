@@ -127,6 +127,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   QLabel* nav_label_ = nullptr;
   QHBoxLayout* bar_row_ = nullptr;
   QHBoxLayout* bar_second_row_ = nullptr;
+  QHBoxLayout* bar_third_row_ = nullptr;
   QPushButton* export_all_ = nullptr;
   QPushButton* export_displayed_ = nullptr;
   QSplitter* vertical_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "plots/render/render.h"
@@ -41,13 +42,20 @@ QThreadPool& render_pool() {
   return pool;
 }
 
+// Below this layout size a figure's margins, legend and titles leave its plot no room, so a
+// smaller view shows the figure laid out at this size and scaled down, as a thumbnail would.
+constexpr double kMinLayoutWidth = 360;
+constexpr double kMinLayoutHeight = 270;
+
 QImage render_at(const Figure& figure, QSize size, qreal ratio, double* ms) {
   QElapsedTimer timer;
   timer.start();
+  const double shrink =
+      std::min({1.0, size.width() / kMinLayoutWidth, size.height() / kMinLayoutHeight});
   Figure sized = figure;
-  sized["layout"]["width"] = size.width();
-  sized["layout"]["height"] = size.height();
-  QImage image = render::render_image(sized, ratio);
+  sized["layout"]["width"] = static_cast<int>(std::lround(size.width() / shrink));
+  sized["layout"]["height"] = static_cast<int>(std::lround(size.height() / shrink));
+  QImage image = render::render_image(sized, ratio * shrink);
   image.setDevicePixelRatio(ratio);
   *ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   return image;

@@ -33,6 +33,7 @@
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
 #include "project/project_file.h"
@@ -473,6 +474,18 @@ void VarnelGUI::show_desc_view() {
 void VarnelGUI::show_qstat_view() {
   if (!qstat_view_.widget) {
     qstat_view_ = make_qstats_view(content_, qstats_, AppSettings::setting(), progress_bar_);
+    // An analysis removed in the view leaves the main window's list (and later project saves),
+    // also while the worker still delivers.
+    if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget))
+      connect(view, &QstatsContentFrameWidget::statisticRemoved, this, [this](const StatAnalysisPtr& removed) {
+        auto drop = [&](std::vector<StatAnalysisPtr>& list) { std::erase(list, removed); };
+        drop(qstats_);
+        drop(shown_qstats_);
+        if (job_ && job_->kind == NavOption::qstat) {
+          std::scoped_lock lock(job_->mutex);
+          drop(job_->analyses);
+        }
+      });
     content_->layout()->addWidget(qstat_view_.widget);
     qstat_view_.widget->show();
     qstat_view_.draw_content();

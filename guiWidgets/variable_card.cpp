@@ -222,10 +222,16 @@ void DescriptiveVariableWidget::size_columns() {
     table_->setColumnWidth(column, width);
     total += width;
   }
-  // The summary area is as wide as its columns (and a scrollbar), at most half the card.
   const int wanted = total + table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 4;
-  table_->parentWidget()->setFixedWidth(std::min(wanted, std::max(120, width() / 2)));
   table_->setProperty("wantedWidth", wanted);
+  fit_summary_width();
+}
+
+// The summary area is as wide as its columns and scrollbar, at most three fifths of the card:
+// a value cut off under the scrollbar is worse than a narrower figure.
+void DescriptiveVariableWidget::fit_summary_width() {
+  const int wanted = table_->property("wantedWidth").toInt();
+  if (wanted > 0) table_->parentWidget()->setFixedWidth(std::min(wanted, std::max(120, width() * 3 / 5)));
 }
 
 void DescriptiveVariableWidget::build_buttons() {
@@ -278,8 +284,7 @@ void DescriptiveVariableWidget::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   if (!variable_) return;
   update_title();
-  const int wanted = table_->property("wantedWidth").toInt();
-  if (wanted > 0) table_->parentWidget()->setFixedWidth(std::min(wanted, std::max(120, width() / 2)));
+  fit_summary_width();
 }
 
 void DescriptiveVariableWidget::set_actions_enabled(bool enabled) {

@@ -76,6 +76,7 @@ class DescriptiveVariableWidget : public QFrame {
   void update_title();
   void fill_table();
   void size_columns();
+  void fit_summary_width();
   void build_buttons();
   void drop_buttons();
   void show_figure();

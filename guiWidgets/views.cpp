@@ -5,6 +5,7 @@
 #include "app/style.h"
 #include "guiWidgets/cstats_view.h"
 #include "guiWidgets/descriptive_view.h"
+#include "guiWidgets/qstats_view.h"
 
 namespace morvane {
 namespace {
@@ -34,12 +35,32 @@ DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<Statv
           }};
 }
 
-// The quick statistics view arrives later: an empty frame until then.
-QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr>, const FontTable&, QProgressBar*) {
-  QWidget* frame = content_frame(parent, QStringLiteral("Quick Statistics"));
-  auto none = [] {};
-  auto list = [](std::vector<StatAnalysisPtr>) {};
-  return {frame, none, list, list, none, none, none};
+QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
+                                  QProgressBar* progressbar) {
+  auto* view = new QstatsContentFrameWidget(parent, std::move(stats), setting, progressbar);
+  QPointer<QstatsContentFrameWidget> guard(view);
+  return {view,
+          [guard] {
+            if (guard) guard->draw_content();
+          },
+          [guard](std::vector<StatAnalysisPtr> list) {
+            if (guard) guard->init_stats(std::move(list));
+          },
+          [guard](std::vector<StatAnalysisPtr> list) {
+            if (guard) guard->refresh_stats(std::move(list));
+          },
+          [guard] {
+            if (!guard) return;
+            guard->update_stats_content(false);
+            // The finished run brings the q-values of analyses already on screen.
+            guard->reload_if_stale();
+          },
+          [guard] {
+            if (guard) guard->bind_scroll_wheel();
+          },
+          [guard] {
+            if (guard) guard->unbind_scroll();
+          }};
 }
 
 CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,

@@ -476,3 +476,19 @@ TEST(DescriptiveView, ExportWritesTheDocumentOnAWorker) {
   ASSERT_EQ(Harness::messages().size(), 1u);
   EXPECT_TRUE(Harness::messages()[0]->text_area()->toPlainText().contains("missing/folder/out.docx"));
 }
+
+// A window narrower than the filter bar's one line wraps the label and the export buttons
+// onto further lines: every control stays whole and inside the view.
+TEST(DescriptiveView, NarrowWindowWrapsTheFilterBarInsteadOfWideningIt) {
+  morvane::testing::qt_app();
+  for (const int width : {1400, 900, 720}) {
+    Harness h(sample_vars(), {width, 800});
+    EXPECT_LE(h.view->width(), width) << width;
+    for (auto* button : h.view->findChildren<QPushButton*>()) {
+      if (!button->isVisible() || button->parentWidget() != h.view->nav_label()->parentWidget()) continue;
+      const QRect area = QRect(button->mapTo(h.view, QPoint(0, 0)), button->size());
+      EXPECT_TRUE(h.view->rect().contains(area)) << button->text().toStdString() << " at " << width;
+      EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString() << " at " << width;
+    }
+  }
+}

@@ -1,0 +1,482 @@
+#include "guiWidgets/qstats_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "analysis/false_discovery.h"
+#include "app/log.h"
+#include "app/style.h"
+#include "data/loader_error.h"
+#include "export/export_workers.h"
+#include "export/exporter.h"
+#include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/desc_paging.h"
+#include "guiWidgets/flow_layout.h"
+
+namespace morvane {
+
+namespace {
+
+// The scrollbar works on fractions of its trough; Qt's on integers of this resolution.
+constexpr int RESOLUTION = 100000;
+constexpr int EXPORT_POLL_MS = 100;
+constexpr size_t STATS_PER_FILE = 100;
+const QString EXPORT_LABEL = QStringLiteral("Export Statistics");
+
+constexpr bool on_macos() {
+#ifdef Q_OS_MACOS
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool inside(const QWidget* widget, const QPoint& global) {
+  const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+  // Edges included, as the pointer on the column's last pixel still belongs to it.
+  return global.x() >= area.left() && global.x() <= area.left() + area.width() && global.y() >= area.top() &&
+         global.y() <= area.top() + area.height();
+}
+
+}  // namespace
+
+QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::vector<StatAnalysisPtr> stats,
+                                                   const std::map<std::string, FontSpec>& setting,
+                                                   QProgressBar* progressbar)
+    : QWidget(parent), setting_(setting), progressbar_(progressbar) {
+  KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
+  setAccessibleName(QStringLiteral("Quick Statistics"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* bar = new QWidget(this);
+  build_toolbar(bar);
+  layout->addWidget(bar);
+
+  auto* content = new QWidget(this);
+  KelvorStyle::set_style(content, QStringLiteral("content_frame.TFrame"));
+  auto* row = new QHBoxLayout(content);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  card_ = new StatisticResultsWidget(this, content, setting_);
+  connect(card_, &StatisticResultsWidget::figureClicked, this, &QstatsContentFrameWidget::figureClicked);
+  connect(card_, &StatisticResultsWidget::statisticRemoved, this, &QstatsContentFrameWidget::statisticRemoved);
+  row->addWidget(card_, 1);
+  scrollbar_ = new QScrollBar(Qt::Vertical, content);
+  scrollbar_->setAccessibleName(QStringLiteral("Choose a statistic"));
+  KelvorStyle::set_style(scrollbar_, QStringLiteral("Custom.Vertical.TScrollbar"));
+  scrollbar_->setTracking(false);
+  connect(scrollbar_, &QScrollBar::sliderMoved, this, &QstatsContentFrameWidget::on_slider_moved);
+  connect(scrollbar_, &QScrollBar::sliderReleased, this, &QstatsContentFrameWidget::on_slider_released);
+  connect(scrollbar_, &QScrollBar::actionTriggered, this, &QstatsContentFrameWidget::on_scrollbar_action);
+  row->addWidget(scrollbar_);
+  layout->addWidget(content, 1);
+
+  export_timer_ = new QTimer(this);
+  export_timer_->setInterval(EXPORT_POLL_MS);
+  connect(export_timer_, &QTimer::timeout, this, &QstatsContentFrameWidget::poll_export);
+
+  // The keyboard moves through the analyses as the wheel does.
+  auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { show_next(); });
+  auto* previous = new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { show_previous(); });
+  next->setContext(Qt::WidgetWithChildrenShortcut);
+  previous->setContext(Qt::WidgetWithChildrenShortcut);
+
+  bind_scroll_wheel();
+  all_stats_ = std::move(stats);
+  display_stats_ = all_stats_;
+  if (!display_stats_.empty()) show_index_ = 0;
+  update_nav_label();
+  draw_content();
+}
+
+QstatsContentFrameWidget::~QstatsContentFrameWidget() {
+  unbind_scroll();
+  if (export_ && export_->worker.joinable()) {
+    // The exporter writes its documents whole; closing waits for it rather than leave half a file.
+    export_->stop.request();
+    export_->worker.join();
+  }
+}
+
+void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
+  KelvorStyle::set_style(bar, QStringLiteral("search_frame.TFrame"));
+  // Both rows wrap where the window is too narrow for them; the export buttons keep the
+  // right end of the first row.
+  auto* lines = new QVBoxLayout(bar);
+  lines->setContentsMargins(2, 2, 2, 2);
+  lines->setSpacing(2);
+  auto* first = new QHBoxLayout;
+  first->setSpacing(4);
+  first_row_ = new FlowLayout(nullptr, 4);
+  first->addLayout(first_row_, 1);
+  auto* second_row = new FlowLayout(nullptr, 4);
+  lines->addLayout(first);
+  lines->addLayout(second_row);
+  const QFont italic = to_qfont(setting_.at("text_font_italic"));
+
+  auto* search_label = new QLabel(QStringLiteral("Search:"), bar);
+  search_label->setFont(italic);
+  KelvorStyle::set_style(search_label, QStringLiteral("simple.TLabel"));
+  first_row_->addWidget(search_label);
+  search_ = new QLineEdit(bar);
+  search_->setFont(italic);
+  search_->setAccessibleName(QStringLiteral("Search"));
+  search_->setPlaceholderText(QStringLiteral("variable or result"));
+  search_->setFixedWidth(QFontMetrics(italic).averageCharWidth() * 20 + 12);
+  search_label->setBuddy(search_);
+  connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    search_pattern_ = text;
+    filters_changed();
+    search_->setFocus();
+  });
+  first_row_->addWidget(search_);
+
+  auto make_button = [&](const QString& text, QLayout* row) {
+    auto* button = new QPushButton(text, bar);
+    button->setAccessibleName(text);
+    row->addWidget(button);
+    return button;
+  };
+  all_button_ = make_button(QStringLiteral("All"), first_row_);
+  connect(all_button_, &QPushButton::clicked, this, [this] {
+    category_selected_ = test_selected_ = -1;
+    category_label_ = test_label_ = QStringLiteral("All");
+    category_type_.clear();
+    test_name_.clear();
+    style_buttons();
+    filters_changed();
+  });
+  for (size_t i = 0; i < qstats::CATEGORY_FILTERS.size(); ++i) {
+    auto* button = make_button(QString::fromLatin1(qstats::CATEGORY_FILTERS[i].button), first_row_);
+    connect(button, &QPushButton::clicked, this, [this, i] { select_category(static_cast<int>(i)); });
+    category_buttons_.push_back(button);
+  }
+  nav_label_ = new QLabel(bar);
+  nav_label_->setFont(italic);
+  nav_label_->setWordWrap(true);  // a narrow window wraps the label rather than widen
+  nav_label_->setStyleSheet(QStringLiteral("background-color: #F5EBD4;"));
+  first_row_->addWidget(nav_label_);
+  export_displayed_ = make_button(QStringLiteral("Export displayed Qstats"), first);
+  export_all_ = make_button(QStringLiteral("Export all Qstats"), first);
+  first->setAlignment(export_displayed_, Qt::AlignTop);
+  first->setAlignment(export_all_, Qt::AlignTop);
+  KelvorStyle::set_style(export_displayed_, QStringLiteral("nav_not_selected.TButton"));
+  KelvorStyle::set_style(export_all_, QStringLiteral("nav_not_selected.TButton"));
+  connect(export_displayed_, &QPushButton::clicked, this, [this] { export_qstats(true); });
+  connect(export_all_, &QPushButton::clicked, this, [this] { export_qstats(false); });
+
+  auto* test_label = new QLabel(QStringLiteral("Search by test:"), bar);
+  test_label->setFont(italic);
+  KelvorStyle::set_style(test_label, QStringLiteral("simple.TLabel"));
+  second_row->addWidget(test_label);
+  for (size_t i = 0; i < qstats::TEST_FILTERS.size(); ++i) {
+    auto* button = make_button(QString::fromLatin1(qstats::TEST_FILTERS[i].button), second_row);
+    connect(button, &QPushButton::clicked, this, [this, i] { select_test(static_cast<int>(i)); });
+    test_buttons_.push_back(button);
+  }
+  significant_ = new QCheckBox(QStringLiteral("Show only significant"), bar);
+  adjusted_ = new QCheckBox(QStringLiteral("Significant after adjustment"), bar);
+  adjusted_->setToolTip(
+      QStringLiteral("Only results that stay significant once the p-values are adjusted for the many tests run "
+                     "(false discovery rate)"));
+  for (auto* box : {significant_, adjusted_}) {
+    box->setAccessibleName(box->text());
+    second_row->addWidget(box);
+    connect(box, &QCheckBox::toggled, this, [this] { filters_changed(); });
+  }
+  style_buttons();
+}
+
+QPushButton* QstatsContentFrameWidget::filter_button(const QString& text) const {
+  if (all_button_->text() == text) return all_button_;
+  for (auto* list : {&category_buttons_, &test_buttons_})
+    for (auto* button : *list)
+      if (button->text() == text) return button;
+  return nullptr;
+}
+
+void QstatsContentFrameWidget::style_buttons() {
+  const QString selected = QStringLiteral("nav_selected.TButton");
+  const QString not_selected = QStringLiteral("nav_not_selected.TButton");
+  KelvorStyle::set_style(all_button_, category_selected_ < 0 && test_selected_ < 0 ? selected : not_selected);
+  for (size_t i = 0; i < category_buttons_.size(); ++i)
+    KelvorStyle::set_style(category_buttons_[i],
+                           static_cast<int>(i) == category_selected_ ? selected : not_selected);
+  for (size_t i = 0; i < test_buttons_.size(); ++i)
+    KelvorStyle::set_style(test_buttons_[i], static_cast<int>(i) == test_selected_ ? selected : not_selected);
+}
+
+void QstatsContentFrameWidget::select_category(int filter) {
+  const auto& chosen = qstats::CATEGORY_FILTERS.at(static_cast<size_t>(filter));
+  category_selected_ = filter;
+  category_label_ = QString::fromLatin1(chosen.label);
+  category_type_ = chosen.value;
+  style_buttons();
+  filters_changed();
+}
+
+void QstatsContentFrameWidget::select_test(int filter) {
+  const auto& chosen = qstats::TEST_FILTERS.at(static_cast<size_t>(filter));
+  test_selected_ = filter;
+  test_label_ = QString::fromLatin1(chosen.label);
+  test_name_ = chosen.value;
+  style_buttons();
+  filters_changed();
+}
+
+void QstatsContentFrameWidget::filters_changed() {
+  drew_ = false;
+  update_stats_content(true);
+  // A filter change that already drew the first analysis does not load it twice.
+  if (!drew_) draw_content();
+}
+
+void QstatsContentFrameWidget::update_stats_content(bool reloadIndex) {
+  const size_t before = display_stats_.size();
+  qstats::Filters filters;
+  filters.type = category_type_;
+  filters.test = test_name_;
+  filters.significance = adjusted_->isChecked()       ? qstats::Significance::after_adjustment
+                         : significant_->isChecked() ? qstats::Significance::significant
+                                                     : qstats::Significance::any;
+  filters.search = search_pattern_;
+  display_stats_ = qstats::filter_stats(all_stats_, filters);
+  const auto moved = qstats::reposition(show_index_, before, display_stats_.size(), reloadIndex);
+  show_index_ = moved.position;
+  if (moved.draw) draw_content();
+  update_nav_label();
+}
+
+void QstatsContentFrameWidget::draw_content() {
+  drew_ = true;
+  if (show_index_ && !display_stats_.empty()) {
+    if (*show_index_ >= display_stats_.size()) show_index_ = display_stats_.size() - 1;
+    card_->load_variable(display_stats_[*show_index_]);
+  } else {
+    show_index_.reset();
+    card_->clear_variable();
+  }
+}
+
+void QstatsContentFrameWidget::reload_if_stale() {
+  const StatAnalysisPtr& shown = card_->stat();
+  if (!shown || !show_index_ || *show_index_ >= display_stats_.size()) return;
+  const bool stale = display_stats_[*show_index_] != shown ||
+                     static_cast<bool>(q_value_line(*shown)) != (card_->q_value_label() != nullptr);
+  if (stale) draw_content();
+}
+
+void QstatsContentFrameWidget::refresh_stats(std::vector<StatAnalysisPtr> stats) {
+  all_stats_ = std::move(stats);
+  update_stats_content(false);
+}
+
+void QstatsContentFrameWidget::init_stats(std::vector<StatAnalysisPtr> stats) {
+  all_stats_ = std::move(stats);
+  update_stats_content(true);
+  draw_content();
+}
+
+void QstatsContentFrameWidget::show_next() {
+  if (!show_index_ || *show_index_ + 1 >= display_stats_.size()) return;
+  ++*show_index_;
+  draw_content();
+  update_nav_label();
+}
+
+void QstatsContentFrameWidget::show_previous() {
+  if (!show_index_ || *show_index_ == 0) return;
+  --*show_index_;
+  draw_content();
+  update_nav_label();
+}
+
+void QstatsContentFrameWidget::update_nav_label() {
+  const auto significance = adjusted_->isChecked()       ? qstats::Significance::after_adjustment
+                            : significant_->isChecked() ? qstats::Significance::significant
+                                                        : qstats::Significance::any;
+  nav_label_->setText(qstats::nav_label_text(show_index_, display_stats_.size(), search_pattern_, category_label_,
+                                             test_label_, significance));
+  nav_label_->setAccessibleName(nav_label_->text());
+  update_scrollbar();
+}
+
+void QstatsContentFrameWidget::update_scrollbar() {
+  if (!scrollbar_) return;
+  updating_scrollbar_ = true;
+  const auto thumb = qstats::position_thumb(show_index_, display_stats_.size());
+  const int length = std::max(1, static_cast<int>(std::lround((thumb.last - thumb.first) * RESOLUTION)));
+  scrollbar_->setRange(0, RESOLUTION - length);
+  scrollbar_->setPageStep(length);
+  scrollbar_->setSingleStep(length);
+  const int value = static_cast<int>(std::lround(thumb.first * RESOLUTION));
+  scrollbar_->setValue(value);
+  scrollbar_->setSliderPosition(value);
+  updating_scrollbar_ = false;
+}
+
+void QstatsContentFrameWidget::on_slider_moved(int value) {
+  const size_t n = display_stats_.size();
+  if (updating_scrollbar_ || n == 0) return;
+  scrolled_distance_ = qstats::drag_thumb(static_cast<double>(value) / RESOLUTION, n).first;
+  dragged_ = true;
+}
+
+void QstatsContentFrameWidget::on_slider_released() {
+  const size_t n = display_stats_.size();
+  // Only a drag selects: a click on the thumb keeps the analysis shown.
+  if (dragged_ && n > 0) {
+    show_index_ = qstats::release_position(scrolled_distance_, n);
+    draw_content();
+  }
+  scrolled_distance_ = 0.0;
+  dragged_ = false;
+  update_nav_label();
+}
+
+void QstatsContentFrameWidget::on_scrollbar_action(int action) {
+  // The arrows and clicks in the trough select nothing: the thumb goes back where it was.
+  if (action != QAbstractSlider::SliderMove) update_scrollbar();
+}
+
+void QstatsContentFrameWidget::bind_scroll_wheel() {
+  if (wheel_bound_) return;
+  qApp->installEventFilter(this);
+  wheel_bound_ = true;
+}
+
+void QstatsContentFrameWidget::unbind_scroll() {
+  if (!wheel_bound_) return;
+  qApp->removeEventFilter(this);
+  wheel_bound_ = false;
+}
+
+bool QstatsContentFrameWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Wheel || !wheel_bound_) return false;
+  auto* target = qobject_cast<QWidget*>(watched);
+  // Only the window that holds the view moves; a dialog over it keeps its own wheel.
+  if (!target || target->window() != window() || !isVisible()) return false;
+  auto* wheel_event = static_cast<QWheelEvent*>(event);
+  const QPoint angle = wheel_event->angleDelta();
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  return wheel(descview::wheel_units(delta, on_macos()), wheel_event->globalPosition());
+}
+
+bool QstatsContentFrameWidget::wheel(int step, const QPointF& global_position) {
+  if (step == 0) return false;
+  const QPoint point = global_position.toPoint();
+  if (card_->descriptive_scroll_bar_set() && inside(card_->descriptive_canvas(), point)) {
+    // A step moves as many lines as a wheel notch does elsewhere on this desktop.
+    QScrollBar* lines = card_->descriptive_canvas()->verticalScrollBar();
+    lines->setValue(lines->value() + step * QApplication::wheelScrollLines() * lines->singleStep());
+    return true;
+  }
+  // The report scrolls its own text where it has more than it shows.
+  QPlainTextEdit* report = card_->report_box();
+  if (report->verticalScrollBar()->maximum() > 0 && inside(report, point)) {
+    QScrollBar* lines = report->verticalScrollBar();
+    lines->setValue(lines->value() + step * QApplication::wheelScrollLines() * lines->singleStep());
+    return true;
+  }
+  if (step > 0)
+    show_next();
+  else
+    show_previous();
+  return true;
+}
+
+void QstatsContentFrameWidget::export_qstats(bool displayed) {
+  if (export_) return;  // one export at a time; its buttons are disabled meanwhile
+  try {
+    std::vector<StatAnalysisPtr> stats = displayed ? display_stats_ : all_stats_;
+    const QString folder =
+        ask_folder_ ? ask_folder_(this)
+                    : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder to Save Files"));
+    if (folder.isEmpty()) return;
+    export_ = std::make_unique<Export>();
+    export_->maximum = 2 * static_cast<long>(stats.size());
+    if (progressbar_) {
+      progressbar_->setRange(0, static_cast<int>(std::max(1L, export_->maximum)));
+      progressbar_->setValue(0);
+      KelvorStyle::set_progress_text(EXPORT_LABEL);
+      progressbar_->show();
+    }
+    export_all_->setEnabled(false);
+    export_displayed_->setEnabled(false);
+    export_->clock.start();
+    Export* job = export_.get();
+    job->worker = std::thread([this, job, stats = std::move(stats), dir = folder.toStdString()] {
+      std::string status;
+      try {
+        const WorkerControl control{&job->queue, &job->stop, 0};
+        const FileExporter exporter("docx");
+        status = exporter.export_statistics_to_docx(
+            stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE);
+      } catch (const std::exception& error) {
+        status = std::string("Error Saving files: ") + error.what();
+      }
+      QMetaObject::invokeMethod(
+          this, [this, status] { finish_export(QString::fromStdString(status)); }, Qt::QueuedConnection);
+    });
+    export_timer_->start();
+  } catch (const LoaderError& error) {
+    new CustomMessageWindow(window(), QString::fromStdString(error.title()), QString::fromStdString(error.message()));
+  } catch (const std::exception& error) {
+    new CustomMessageWindow(window(), QStringLiteral("Export to file"), QString::fromUtf8(error.what()));
+  }
+}
+
+void QstatsContentFrameWidget::poll_export() {
+  if (!export_) return;
+  try {
+    export_->value += export_->queue.take();
+    const double elapsed = static_cast<double>(export_->clock.elapsed()) / 1000.0;
+    KelvorStyle::set_progress_text(QString::fromStdString(
+        progress_text(EXPORT_LABEL.toStdString(), export_->value, export_->maximum, elapsed)));
+    if (progressbar_) progressbar_->setValue(static_cast<int>(std::min(export_->value, export_->maximum)));
+    if (export_->value >= export_->maximum) {
+      export_timer_->stop();
+      if (progressbar_) progressbar_->hide();
+    }
+  } catch (const std::exception& error) {
+    log::error("qstats_view", std::string("Export progress: ") + error.what());
+    export_timer_->stop();
+    if (progressbar_) progressbar_->hide();
+    new CustomMessageWindow(window(), QStringLiteral("Export to file"),
+                            QStringLiteral("A problem occurred while exporting the data."));
+  }
+}
+
+void QstatsContentFrameWidget::finish_export(const QString& status) {
+  if (!export_) return;
+  if (export_->worker.joinable()) export_->worker.join();
+  poll_export();  // the last tokens
+  export_timer_->stop();
+  export_.reset();
+  if (progressbar_) {
+    progressbar_->hide();
+    KelvorStyle::set_progress_text({});
+  }
+  export_all_->setEnabled(true);
+  export_displayed_->setEnabled(true);
+  log::info("qstats_view", status.toStdString());
+  new CustomMessageWindow(window(), QStringLiteral("Export to file"), status, QStringLiteral("INFO"));
+  emit exportFinished(status);
+}
+
+}  // namespace morvane

@@ -1,0 +1,155 @@
+#pragma once
+// QstatsContentFrameWidget: the "Quick Statistics" view. One analysis at a time in a result
+// card, chosen by the mouse wheel, the view's own scrollbar (which selects an analysis rather
+// than scrolling pixels) or Page Up / Page Down; two toolbar rows filter the list by variable
+// type, by test, by significance (plain, or after the false discovery adjustment) and by a
+// search text, and export all or the displayed analyses to Word documents on a worker thread.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/progress.h"
+#include "analysis/statanalysis.h"
+#include "app/gui_settings.h"
+#include "guiWidgets/qstats_filter.h"
+#include "guiWidgets/result_card.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace morvane {
+
+class FlowLayout;
+
+class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
+  Q_OBJECT
+
+ public:
+  QstatsContentFrameWidget(QWidget* parent, std::vector<StatAnalysisPtr> stats,
+                           const std::map<std::string, FontSpec>& setting, QProgressBar* progressbar);
+  ~QstatsContentFrameWidget() override;
+
+  // What the main window and the card call.
+  void draw_content() override;
+  void refresh_stats(std::vector<StatAnalysisPtr> stats);
+  void init_stats(std::vector<StatAnalysisPtr> stats);
+  void update_stats_content(bool reloadIndex);
+  void update_stats_content() override { update_stats_content(false); }
+  void bind_scroll_wheel() override;
+  void unbind_scroll();
+  std::vector<StatAnalysisPtr>& all_stats() override { return all_stats_; }
+  void export_qstats(bool displayed);
+  // Loads the shown analysis again when the card shows it without the q-value it now has
+  // (the q-values arrive when the whole run is done).
+  void reload_if_stale();
+
+  // Moving through the displayed analyses.
+  void show_next();
+  void show_previous();
+  void update_nav_label();
+
+  const std::vector<StatAnalysisPtr>& display_stats() const { return display_stats_; }
+  const qstats::Position& show_index() const { return show_index_; }
+  const QString& search_pattern() const { return search_pattern_; }
+  double scrolled_distance() const { return scrolled_distance_; }
+  bool wheel_bound() const { return wheel_bound_; }
+  bool export_running() const { return static_cast<bool>(export_); }
+
+  StatisticResultsWidget* card() const { return card_; }
+  QLabel* nav_label() const { return nav_label_; }
+  QLineEdit* search_field() const { return search_; }
+  // A filter button of either row by its text ("All", "Continous", ..., "ANOVA", ...).
+  QPushButton* filter_button(const QString& text) const;
+  QCheckBox* significant_box() const { return significant_; }
+  QCheckBox* adjusted_box() const { return adjusted_; }
+  QScrollBar* scrollbar() const { return scrollbar_; }
+  QPushButton* export_all_button() const { return export_all_; }
+  QPushButton* export_displayed_button() const { return export_displayed_; }
+
+  // Asks for the export's folder; a folder chooser by default. Tests answer it themselves.
+  using FolderAsker = std::function<QString(QWidget* parent)>;
+  void set_folder_asker(FolderAsker asker) { ask_folder_ = std::move(asker); }
+
+ signals:
+  // The card's figure was clicked: where the plot editor opens.
+  void figureClicked(const StatAnalysisPtr& stat);
+  // "Remove Statistic" took an analysis out of the list.
+  void statisticRemoved(const StatAnalysisPtr& stat);
+  // The export ended with the exporter's status text (also shown in the message window).
+  void exportFinished(const QString& status);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void build_toolbar(QWidget* bar);
+  void select_category(int filter);  // -1: "All"
+  void select_test(int filter);
+  void style_buttons();
+  void filters_changed();
+  void update_scrollbar();
+  void on_slider_moved(int value);
+  void on_slider_released();
+  void on_scrollbar_action(int action);
+  bool wheel(int step, const QPointF& global_position);
+  void poll_export();
+  void finish_export(const QString& status);
+
+  std::map<std::string, FontSpec> setting_;
+  QPointer<QProgressBar> progressbar_;
+  std::vector<StatAnalysisPtr> all_stats_;
+  std::vector<StatAnalysisPtr> display_stats_;
+  qstats::Position show_index_;
+  QString search_pattern_;
+  QString category_label_ = QStringLiteral("All");
+  std::string category_type_;
+  QString test_label_ = QStringLiteral("All");
+  std::string test_name_;
+  double scrolled_distance_ = 0.0;
+  bool dragged_ = false;
+  bool wheel_bound_ = false;
+  bool updating_scrollbar_ = false;
+  bool drew_ = false;
+
+  QLineEdit* search_ = nullptr;
+  QPushButton* all_button_ = nullptr;
+  std::vector<QPushButton*> category_buttons_;
+  std::vector<QPushButton*> test_buttons_;
+  int category_selected_ = -1;
+  int test_selected_ = -1;
+  QCheckBox* significant_ = nullptr;
+  QCheckBox* adjusted_ = nullptr;
+  QLabel* nav_label_ = nullptr;
+  FlowLayout* first_row_ = nullptr;
+  QPushButton* export_all_ = nullptr;
+  QPushButton* export_displayed_ = nullptr;
+  StatisticResultsWidget* card_ = nullptr;
+  QScrollBar* scrollbar_ = nullptr;
+
+  struct Export {
+    ProgressQueue queue;
+    StopRequest stop;
+    std::thread worker;
+    long maximum = 0;
+    long value = 0;
+    QElapsedTimer clock;
+  };
+  std::unique_ptr<Export> export_;
+  QTimer* export_timer_ = nullptr;
+  FolderAsker ask_folder_;
+};
+
+}  // namespace morvane
