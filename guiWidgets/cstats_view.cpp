@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -23,7 +24,7 @@
 #include "app/style.h"
 #include "export/export_workers.h"
 #include "export/exporter.h"
-#include "guiWidgets/cstats_card.h"
+#include "guiWidgets/desc_paging.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/predictor_window.h"
 #include "guiWidgets/select_stat_var.h"
@@ -123,9 +124,9 @@ void CstatsContentFrameWidget::build() {
   content_layout_ = new QGridLayout(content);
   content_layout_->setColumnStretch(0, 1);
   content_layout_->setRowStretch(0, 1);
-  card_ = new CstatsCard(this, setting_);
-  card_->setParent(content);
+  card_ = new StatisticResultsWidget(this, content, setting_);
   card_->hide();
+  connect(card_, &StatisticResultsWidget::figureClicked, this, &CstatsContentFrameWidget::figureClicked);
   scrollbar_ = new QScrollBar(Qt::Vertical, content);
   scrollbar_->setProperty(STYLE_PROPERTY, QStringLiteral("Custom.Vertical.TScrollbar"));
   scrollbar_->setAccessibleName(QStringLiteral("Browse statistics"));
@@ -197,7 +198,7 @@ void CstatsContentFrameWidget::draw_content() {
     show_index_.reset();
     content_layout_->removeWidget(card_);
     card_->hide();
-    card_->clear();
+    card_->clear_variable();
   }
   update_nav_label();
 }
@@ -267,15 +268,36 @@ void CstatsContentFrameWidget::unbind_scroll() {
 }
 
 bool CstatsContentFrameWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Wheel || !isVisible()) return QWidget::eventFilter(watched, event);
+  if (event->type() != QEvent::Wheel || !wheel_bound_) return false;
   auto* target = qobject_cast<QWidget*>(watched);
-  if (!target || !isAncestorOf(target)) return QWidget::eventFilter(watched, event);
-  // The card's result text scrolls itself while it shows its scrollbar.
-  QTextEdit* text = card_->result_text();
-  if ((target == text || text->isAncestorOf(target)) && text->verticalScrollBar()->isVisible())
-    return QWidget::eventFilter(watched, event);
-  const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-  if (delta != 0) step(delta > 0 ? -1 : 1);
+  // Only the window holding the view browses; a window over it keeps its own wheel.
+  if (!target || target->window() != window() || !isVisible()) return false;
+  auto* wheel_event = static_cast<QWheelEvent*>(event);
+  const QPoint angle = wheel_event->angleDelta();
+#ifdef Q_OS_MACOS
+  constexpr bool macos = true;
+#else
+  constexpr bool macos = false;
+#endif
+  return wheel(descview::wheel_units(angle.y() != 0 ? angle.y() : angle.x(), macos),
+               wheel_event->globalPosition().toPoint());
+}
+
+bool CstatsContentFrameWidget::wheel(int steps, const QPoint& global_position) {
+  if (steps == 0) return false;
+  auto inside = [&](const QWidget* w) {
+    return w && w->isVisible() && QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global_position);
+  };
+  // The card's left column, and its report, scroll their own lines while they overflow.
+  auto scroll_lines = [&](QScrollBar* lines) {
+    lines->setValue(lines->value() + steps * QApplication::wheelScrollLines() * lines->singleStep());
+    return true;
+  };
+  if (card_shown() && card_->descriptive_scroll_bar_set() && inside(card_->descriptive_canvas()))
+    return scroll_lines(card_->descriptive_canvas()->verticalScrollBar());
+  if (card_shown() && card_->report_box()->verticalScrollBar()->maximum() > 0 && inside(card_->report_box()))
+    return scroll_lines(card_->report_box()->verticalScrollBar());
+  step(steps);
   return true;
 }
 

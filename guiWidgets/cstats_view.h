@@ -19,6 +19,7 @@
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 #include "app/gui_settings.h"
+#include "guiWidgets/result_card.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -30,8 +31,6 @@ class QScrollBar;
 class QTimer;
 
 namespace morvane {
-
-class CstatsCard;
 
 // A top-level child window of the view: its close request and `saveAndClose()` end it.
 class CstatsChildWindow : public QWidget {
@@ -47,7 +46,7 @@ class CstatsChildWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 };
 
-class CstatsContentFrameWidget : public QWidget {
+class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   Q_OBJECT
 
  public:
@@ -55,12 +54,15 @@ class CstatsContentFrameWidget : public QWidget {
                            const FontTable& setting, QProgressBar* progressbar);
   ~CstatsContentFrameWidget() override;
 
-  void draw_content();
+  void draw_content() override;
   void refresh_stats(std::vector<StatAnalysisPtr>* list);
   void update_variables(std::vector<StatvarPtr> list);
-  void update_stats_content(bool reload_index = false, bool redraw = false);
-  void bind_scroll_wheel();
+  void update_stats_content(bool reload_index, bool redraw);
+  void update_stats_content() override { update_stats_content(false, false); }
+  void bind_scroll_wheel() override;
   void unbind_scroll();
+  // The shared list of custom analyses (the result card removes from it).
+  std::vector<StatAnalysisPtr>& all_stats() override { return all_stats_ ? *all_stats_ : no_stats_; }
   void export_stats();
 
   // "Variable Test" and "Find Predictor".
@@ -72,8 +74,6 @@ class CstatsContentFrameWidget : public QWidget {
   void on_slider_moved(int value);
   void on_slider_released();
 
-  const std::vector<StatAnalysisPtr>& all_stats() const { return *all_stats_; }
-  std::vector<StatAnalysisPtr>* all_stats_list() const { return all_stats_; }
   const std::vector<StatAnalysisPtr>& display_stats() const { return display_stats_; }
   std::optional<size_t> show_index() const { return show_index_; }
   const QString& search_pattern() const { return search_pattern_; }
@@ -88,7 +88,7 @@ class CstatsContentFrameWidget : public QWidget {
   QPushButton* find_predictor_button() const { return find_predictor_; }
   QPushButton* export_button() const { return export_button_; }
   QScrollBar* scrollbar() const { return scrollbar_; }
-  CstatsCard* card() const { return card_; }
+  StatisticResultsWidget* card() const { return card_; }
   bool card_shown() const;
   CstatsChildWindow* select_window() const { return select_window_; }
   CstatsChildWindow* predictor_window() const { return predictor_window_; }
@@ -99,6 +99,8 @@ class CstatsContentFrameWidget : public QWidget {
 
  signals:
   void exportFinished(const QString& status);
+  // The card's figure was clicked: where the plot editor opens.
+  void figureClicked(const StatAnalysisPtr& stat);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +108,7 @@ class CstatsContentFrameWidget : public QWidget {
  private:
   void build();
   void update_nav_label();
+  bool wheel(int step, const QPoint& global_position);
   CstatsChildWindow* open_child(bool predictor);
   void close_child(bool predictor);
   void poll_export();
@@ -113,6 +116,7 @@ class CstatsContentFrameWidget : public QWidget {
 
   std::vector<StatvarPtr> variables_;
   std::vector<StatAnalysisPtr>* all_stats_;
+  std::vector<StatAnalysisPtr> no_stats_;  // stands in while no list is given
   std::vector<StatAnalysisPtr> display_stats_;
   std::optional<size_t> show_index_;
   QString search_pattern_;
@@ -130,7 +134,7 @@ class CstatsContentFrameWidget : public QWidget {
   QLabel* nav_label_ = nullptr;
   QPushButton* export_button_ = nullptr;
   QGridLayout* content_layout_ = nullptr;
-  CstatsCard* card_ = nullptr;
+  StatisticResultsWidget* card_ = nullptr;
   QScrollBar* scrollbar_ = nullptr;
   QPointer<CstatsChildWindow> select_window_;
   QPointer<CstatsChildWindow> predictor_window_;

@@ -17,7 +17,7 @@
 #include "../qt_test_app.h"
 #include "app/global_settings.h"
 #include "data/classify.h"
-#include "guiWidgets/cstats_card.h"
+#include "guiWidgets/result_card.h"
 #include "guiWidgets/cstats_view.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/predictor_window.h"
