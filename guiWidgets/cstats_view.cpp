@@ -65,6 +65,10 @@ bool matches(const StatAnalysis& a, const QString& pattern) {
 
 CstatsChildWindow::CstatsChildWindow(QWidget* opener) : QWidget(opener, Qt::Window) {
   setWindowModality(Qt::ApplicationModal);
+  // Escape closes it from the keyboard, as the window manager's close button does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void CstatsChildWindow::closeEvent(QCloseEvent* event) {

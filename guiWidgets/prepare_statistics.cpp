@@ -14,6 +14,7 @@
 #include "analysis/test_selection.h"
 #include "app/style.h"
 #include "data/classify.h"
+#include "guiWidgets/flow_layout.h"
 #include "guiWidgets/select_stat_var.h"
 
 namespace morvane {
@@ -40,27 +41,36 @@ Vars of_type(const Vars& selection, std::initializer_list<const std::string*> ty
 
 Items all_of(const Vars& vars) { return Items(vars.begin(), vars.end()); }
 
-// One line of a row: labels, choosers and, at its right end, the run button.
+// One line of a row: labels and choosers, wrapping where the window is narrow, and at its
+// right end the run button.
 class Line {
  public:
   Line(QGroupBox* row, const FontTable& fonts) : fonts_(fonts) {
     widget_ = new QWidget(row);
     layout_ = new QHBoxLayout(widget_);
     layout_->setContentsMargins(0, 0, 0, 0);
+    fields_ = new QWidget(widget_);
+    flow_ = new FlowLayout(fields_, 8);
+    flow_->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(fields_, 1);
     row->layout()->addWidget(widget_);
   }
 
-  QLabel* label(const QString& text) {
-    auto* l = new QLabel(text, widget_);
+  QLabel* label(const QString& text, QWidget* parent = nullptr, QLayout* layout = nullptr) {
+    auto* l = new QLabel(text, parent ? parent : fields_);
     l->setFont(font_of(fonts_, "text_font_underline"));
-    layout_->addWidget(l);
+    (layout ? layout : flow_)->addWidget(l);
     return l;
   }
 
-  // A labelled, editable chooser over `names` starting on entry `start`.
+  // A labelled, editable chooser over `names` starting on entry `start`; the label and the
+  // chooser stay together when the line wraps.
   QComboBox* chooser(const QString& text, const QStringList& names, int start) {
-    QLabel* caption = label(text);
-    auto* box = new QComboBox(widget_);
+    auto* pair = new QWidget(fields_);
+    auto* pair_layout = new QHBoxLayout(pair);
+    pair_layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* caption = label(text, pair, pair_layout);
+    auto* box = new QComboBox(pair);
     caption->setBuddy(box);
     box->setEditable(true);
     box->setFont(font_of(fonts_, "text_font"));
@@ -68,15 +78,15 @@ class Line {
     box->setCurrentIndex(start);
     box->setAccessibleName(QString(text).remove(QLatin1Char(':')));
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    layout_->addWidget(box);
+    pair_layout->addWidget(box);
+    flow_->addWidget(pair);
     return box;
   }
 
   QPushButton* run_button(const QString& test) {
-    layout_->addStretch(1);
     auto* b = new QPushButton(QStringLiteral("Run ") + test, widget_);
     KelvorStyle::set_style(b, QStringLiteral("nav_not_selected.TButton"));
-    layout_->addWidget(b);
+    layout_->addWidget(b, 0, Qt::AlignRight | Qt::AlignVCenter);
     return b;
   }
 
@@ -84,6 +94,8 @@ class Line {
   const FontTable& fonts_;
   QWidget* widget_;
   QHBoxLayout* layout_;
+  QWidget* fields_;
+  FlowLayout* flow_;
 };
 
 QStringList names_of(const Vars& vars) {
@@ -123,8 +135,7 @@ QPushButton* SelectStatVarFrame::run_button(QGroupBox* row) {
 std::vector<QComboBox*> SelectStatVarFrame::choosers(QGroupBox* row) {
   std::vector<QComboBox*> out;
   if (!row) return out;
-  for (auto* line : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    for (auto* box : line->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly)) out.push_back(box);
+  for (auto* box : row->findChildren<QComboBox*>()) out.push_back(box);  // left to right, line by line
   return out;
 }
 

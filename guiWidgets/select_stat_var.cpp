@@ -125,7 +125,9 @@ void SelectStatVarFrame::build() {
   KelvorStyle::set_style(tests_box, QStringLiteral("PlotEditor.TLabelframe"));
   auto* tests_box_layout = new QVBoxLayout(tests_box);
   auto* scroll = new QScrollArea(tests_box);
+  tests_scroll_ = scroll;
   scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setAccessibleName(QStringLiteral("Offered tests"));
   scroll->verticalScrollBar()->setProperty(STYLE_PROPERTY, QStringLiteral("Custom.Vertical.TScrollbar"));
   tests_column_ = new QWidget(scroll);
@@ -140,6 +142,7 @@ void SelectStatVarFrame::build() {
 
   auto* panel_scroll = new QScrollArea(this);
   panel_scroll->setWidgetResizable(true);
+  panel_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   panel_scroll->setAccessibleName(QStringLiteral("Test setup"));
   panel_ = new QWidget(panel_scroll);
   KelvorStyle::set_style(panel_, QStringLiteral("content_frame.TFrame"));
@@ -277,6 +280,10 @@ void SelectStatVarFrame::update_available_stats() {
     b->deleteLater();
   }
   for (const auto& test : offered_tests(selection())) add_test_button(test);
+  // The column is as wide as its widest button, so no test name is cut.
+  tests_column_->adjustSize();
+  tests_scroll_->setMinimumWidth(tests_column_->sizeHint().width() + tests_scroll_->verticalScrollBar()->sizeHint().width() +
+                                 2 * tests_scroll_->frameWidth());
 }
 
 void SelectStatVarFrame::add_test_button(const std::string& test) {

@@ -24,6 +24,7 @@ class QGroupBox;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
@@ -117,6 +118,7 @@ class SelectStatVarFrame : public QWidget {
   QListWidget* selected_list_ = nullptr;
   QPushButton* select_all_ = nullptr;
   QPushButton* deselect_all_ = nullptr;
+  QScrollArea* tests_scroll_ = nullptr;
   QWidget* tests_column_ = nullptr;
   QVBoxLayout* tests_layout_ = nullptr;
   QWidget* panel_ = nullptr;
