@@ -281,9 +281,14 @@ void SelectStatVarFrame::update_available_stats() {
   }
   for (const auto& test : offered_tests(selection())) add_test_button(test);
   // The column is as wide as its widest button, so no test name is cut.
-  tests_column_->adjustSize();
-  tests_scroll_->setMinimumWidth(tests_column_->sizeHint().width() + tests_scroll_->verticalScrollBar()->sizeHint().width() +
-                                 2 * tests_scroll_->frameWidth());
+  int widest = 0;
+  for (QPushButton* b : test_buttons()) {
+    b->ensurePolished();  // the style's font decides the width
+    widest = std::max(widest, b->sizeHint().width());
+  }
+  const QMargins margins = tests_layout_->contentsMargins();
+  tests_scroll_->setMinimumWidth(widest + margins.left() + margins.right() +
+                                 tests_scroll_->verticalScrollBar()->sizeHint().width() + 2 * tests_scroll_->frameWidth());
 }
 
 void SelectStatVarFrame::add_test_button(const std::string& test) {
