@@ -320,36 +320,47 @@ void SelectStatVarFrame::execute_tests(const std::string& test, const ItemLists&
 
   const double width = figure_width();
   QPointer<SelectStatVarFrame> self(this);
-  std::thread([run, test, given, width, self] {
+  // The results reach the list even when this window was closed meanwhile.
+  std::vector<StatAnalysisPtr>* all_stats = all_stats_;
+  UpdateCframe update = update_cframe_;
+  std::thread([run, test, given, width, self, all_stats, update] {
     try {
       run->result = run_chosen_tests(test, given, width, 0.6, WorkerControl{run->queue.get(), nullptr, 0});
     } catch (...) {
       run->error = current_failure_trace();
     }
     QMetaObject::invokeMethod(
-        qApp, [run, self] {
-          if (self) self->finish_run(run);
+        qApp,
+        [run, self, all_stats, update] {
+          QWidget* parent = self ? self->message_parent() : QApplication::activeWindow();
+          const QStringList failed = hand_over(*run, all_stats, update, parent);
+          if (self) self->finish_run(run, failed);
         },
         Qt::QueuedConnection);
   }).detach();
 }
 
-void SelectStatVarFrame::finish_run(const std::shared_ptr<ChosenRunState>& run) {
-  --running_runs_;
+QStringList SelectStatVarFrame::hand_over(const ChosenRunState& run, std::vector<StatAnalysisPtr>* all_stats,
+                                          const UpdateCframe& update, QWidget* parent) {
   QStringList failed;
-  for (const auto& line : run->result.failed) failed << q(line);
-  if (run->error.empty()) {
-    if (all_stats_) all_stats_->insert(all_stats_->end(), run->result.analyses.begin(), run->result.analyses.end());
-    if (update_cframe_) update_cframe_(true, true);
+  for (const auto& line : run.result.failed) failed << q(line);
+  if (run.error.empty()) {
+    if (all_stats) all_stats->insert(all_stats->end(), run.result.analyses.begin(), run.result.analyses.end());
+    if (update) update(true, true);
   } else {
-    log_failure(run->error);
-    new CustomMessageWindow(message_parent(), QStringLiteral("Quick Stats"),
+    log_failure(run.error);
+    new CustomMessageWindow(parent, QStringLiteral("Quick Stats"),
                             QStringLiteral("Unexpected Error occured. Please check logs."));
   }
   if (!failed.isEmpty())
-    new CustomMessageWindow(message_parent(), QStringLiteral("Quick Stats"),
+    new CustomMessageWindow(parent, QStringLiteral("Quick Stats"),
                             QStringLiteral("There was a problem in generating the following Statistics:\n") +
                                 failed.join(QLatin1Char('\n')));
+  return failed;
+}
+
+void SelectStatVarFrame::finish_run(const std::shared_ptr<ChosenRunState>& run, const QStringList& failed) {
+  --running_runs_;
   emit testsFinished(run->error.empty() ? static_cast<int>(run->result.analyses.size()) : 0, failed);
 }
 

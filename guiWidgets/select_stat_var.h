@@ -100,7 +100,11 @@ class SelectStatVarFrame : public QWidget {
   void clear_setup_panel();
   void after_selection_change();
   StatvarPtr by_name(const QString& name) const;
-  void finish_run(const std::shared_ptr<ChosenRunState>& run);
+  // Appends a finished run's analyses, asks the view to refresh and shows the run's messages
+  // over `parent`; the failure lines.
+  static QStringList hand_over(const ChosenRunState& run, std::vector<StatAnalysisPtr>* all_stats,
+                               const UpdateCframe& update, QWidget* parent);
+  void finish_run(const std::shared_ptr<ChosenRunState>& run, const QStringList& failed);
 
   // prepare_statistics.cpp
   QGroupBox* add_row(const QString& title);

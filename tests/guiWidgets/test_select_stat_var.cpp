@@ -352,4 +352,13 @@ TEST(ExecuteTests, RunsEveryCombinationInOrderSkippingSelfPairs) {
   // The bar goes once every combination has started.
   for (int i = 0; i < 10 && h.bar->isVisible(); ++i) h.frame->update_progress_bar();
   EXPECT_FALSE(h.bar->isVisible());
+
+  // Closing the window while a run goes on does not lose its results.
+  h.stats.clear();
+  h.refreshes.clear();
+  h.frame->execute_tests("Pearson Correlation Test", {{m[0]}, {m[3]}});
+  delete h.frame;
+  h.frame = nullptr;
+  QTRY_COMPARE_WITH_TIMEOUT(h.refreshes.size(), size_t{1}, 60000);
+  EXPECT_EQ(h.analysed_pairs(), (std::vector<std::string>{"m1-n1"}));
 }
