@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/progress.h"
 #include "analysis/statvar.h"
 #include "stats/predictors/find_best_predictors.h"
 
@@ -15,8 +16,15 @@ struct PredictorSearchResult : TestResult {
   std::vector<StatvarPtr> best_predictors;
 };
 
-// Throws as `search_best_predictors` does, and for a null variable.
+// Throws as `search_best_predictors` does, and for a null variable. Posts one token to the
+// control's queue per step of the search (predictor_search_steps of them in all) and throws
+// WorkStopped at the next step once a stop is requested.
 PredictorSearchResult find_best_predictors(const Statvar& outcome, const std::vector<StatvarPtr>& predictors,
-                                           int top_k = 20, int explain_k = 6, uint32_t random_state = 42);
+                                           int top_k = 20, int explain_k = 6, uint32_t random_state = 42,
+                                           const WorkerControl& control = {});
+
+// The number of steps a search of this outcome reports: one per ranking method and one for
+// the final model.
+int predictor_search_steps(const Statvar& outcome);
 
 }  // namespace morvane

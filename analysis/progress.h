@@ -7,6 +7,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace morvane {
@@ -36,6 +37,12 @@ class StopRequest {
 // while the value is 0.
 std::string progress_text(const std::string& label, long value, long maximum, double elapsed_seconds);
 
+// Thrown inside a long step that checks for a stop of its own (the predictor search), so the
+// step ends early; the worker reports it as stopped, not as a failure.
+struct WorkStopped : std::runtime_error {
+  WorkStopped() : std::runtime_error("Stopped on request.") {}
+};
+
 // What a worker is given besides its input; every member may be left empty.
 struct WorkerControl {
   ProgressQueue* progress = nullptr;
@@ -46,6 +53,9 @@ struct WorkerControl {
     if (progress) progress->post(tokens);
   }
   bool stop_requested() const { return stop && stop->requested(); }
+  void throw_if_stopped() const {
+    if (stop_requested()) throw WorkStopped();
+  }
 };
 
 }  // namespace morvane

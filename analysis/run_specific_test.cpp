@@ -44,6 +44,7 @@ void assign(std::optional<Field>& field, const std::optional<Value>& value) {
 struct Run {
   StatAnalysis& analysis;
   FigureSize size;
+  const WorkerControl& control;
 
   const AnalysisItem& item(size_t k) const {
     if (k >= analysis.statvars.size()) throw std::invalid_argument(item_text(k) + " is missing.");
@@ -301,7 +302,7 @@ PredictorFigure search_figure(const std::string& outcome_type) {
 
 bool auto_prediction(Run& run) {
   const Statvar& outcome = run.variable(0);
-  const PredictorSearchResult r = find_best_predictors(outcome, run.list(1));
+  const PredictorSearchResult r = find_best_predictors(outcome, run.list(1), 20, 6, 42, run.control);
   run.store(r);
   const PredictorFigure figure = search_figure(outcome.type);
   if (r.success && figure)
@@ -372,19 +373,24 @@ std::string item_kind_text(ItemKind kind) {
   return "";
 }
 
-std::optional<bool> StatAnalysis::run_specifc_test(const std::string& name, double width, double aspect_ratio) {
+std::optional<bool> StatAnalysis::run_specifc_test(const std::string& name, double width, double aspect_ratio,
+                                                   const WorkerControl& control) {
   reset_results();
   v1 = std::get<StatvarPtr>(statvars[0]);
   v2 = statvars[1];
   const auto branch = branches().find(name);
   if (branch == branches().end()) return std::nullopt;
   const auto seed = seed_scope(name);
-  Run run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}};
+  Run run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}, control};
   return at_boundary(
       [&] {
-        const bool succeeded = branch->second.run(run);
-        test = name;
-        return succeeded;
+        try {
+          const bool succeeded = branch->second.run(run);
+          test = name;
+          return succeeded;
+        } catch (const WorkStopped&) {
+          return false;  // the user's stop, not a failure
+        }
       },
       false);
 }

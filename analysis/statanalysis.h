@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/data_table.h"
+#include "analysis/progress.h"
 #include "analysis/statvar.h"
 #include "plots/figure.h"
 #include "analysis/test_catalogue.h"
@@ -72,8 +73,11 @@ class StatAnalysis {
   // Runs the test of the given name text on the items in their role order (see
   // test_roles.h) and, when it succeeds, builds its figure; the test's success flag, or
   // nothing for a name outside the catalogue. Never throws: an unforeseen failure is logged
-  // and gives false, leaving the result text as the branch had left it.
-  std::optional<bool> run_specifc_test(const std::string& test, double width, double aspect_ratio);
+  // and gives false, leaving the result text as the branch had left it. The predictor search
+  // ("AutoPrediction") reports its steps to `control` and gives false, unlogged, when a stop
+  // is requested while it runs.
+  std::optional<bool> run_specifc_test(const std::string& test, double width, double aspect_ratio,
+                                       const WorkerControl& control = {});
 
   // Takes what every test returns: success, texts, significance and its p-value.
   void store(const TestResult& result);

@@ -1,6 +1,8 @@
 // morvane-cli run FILE --test NAME (--item NAME | --list A,B,... | --number N)... [--width W]
 // [--figures DIR]: one chosen test on variables of a data file, the items in role order, as
 // {"analysis": analysis}. A test that fails is a result (success false), not an error.
+// Kaplan-Meier also takes what the selection window prepares: an event value, or a time and
+// an event computed from three dates in a unit (see kHelp).
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
@@ -16,11 +19,39 @@
 #include "cli/window_geometry.h"
 #include "analysis/statanalysis.h"
 #include "analysis/test_roles.h"
+#include "analysis/test_selection.h"
 
 namespace morvane::cli {
 namespace {
 
 constexpr double kAspectRatio = 0.6;
+
+constexpr const char* kUsage =
+    "morvane-cli run FILE --test NAME (--item NAME | --list A,B,... | --number N)... "
+    "[--event VALUE] [--dates START,EVENT,END [--unit UNIT]] [--width W] [--figures DIR]";
+
+constexpr const char* kHelp = R"(
+Runs one test on variables of FILE and writes {"analysis": ...} as JSON.
+
+  --test NAME            the test's name text, e.g. "Kaplan-Meier Analysis"
+  --item NAME            a variable, in the test's role order
+  --list A,B,...         a list of variables (predictors, factors, covariates)
+  --number N             a number (the comparisons count of the paired tests)
+  --width W              the figure width in pixels
+  --figures DIR          writes the figure as DIR/analysis.png
+
+Kaplan-Meier Analysis (items: time, event, optionally group):
+  --event VALUE          the value of the event column that counts as an event (compared as
+                         text, or as a number: "1" matches 1 and 1.0); other values and
+                         missing cells are censored. Without it every present non-zero,
+                         non-false value is an event.
+  --dates START,EVENT,END
+                         time and event from three date columns in place of the first two
+                         items: the event happened where EVENT is present; the time runs from
+                         START to EVENT, else to END, else 0. The --item that follows is the group.
+  --unit UNIT            the time unit of --dates: days (default), weeks, months or years;
+                         months and years count calendar months, ignoring the day of month.
+)";
 
 struct ItemArgument {
   ItemKind kind;
@@ -142,21 +173,58 @@ AnalysisItem to_item(const ItemArgument& argument, Variables& variables) {
   return {};
 }
 
+bool has_flag(const Args& args, const std::string& name) { return std::find(args.begin(), args.end(), name) != args.end(); }
+
+// The option's value, or nothing when it is not given; a value is required once it is.
+std::optional<std::string> given(const Args& args, const std::string& name) {
+  const auto it = std::find(args.begin(), args.end(), name);
+  if (it == args.end()) return std::nullopt;
+  if (it + 1 == args.end()) throw CliError("Missing value", name + " needs a value.");
+  return *(it + 1);
+}
+
+// The time and event items from --dates and --unit.
+std::vector<AnalysisItem> date_items(const std::string& dates, const std::optional<std::string>& unit_text,
+                                     Variables& variables) {
+  const auto names = split_list(dates);
+  if (names.size() != 3)
+    throw CliError("Bad dates", "--dates needs three date columns START,EVENT,END, not \"" + dates + "\".");
+  const auto unit = date_unit(unit_text.value_or("days"));
+  if (!unit) throw CliError("Bad unit", "--unit is one of days, weeks, months, years, not \"" + *unit_text + "\".");
+  const auto pair =
+      time_difference_pair(*variables.get(names[0]), *variables.get(names[1]), *variables.get(names[2]), *unit);
+  return {pair.time, pair.event};
+}
+
 }  // namespace
 
 int run_run(const Args& args) {
+  if (has_flag(args, "--help")) {
+    std::cout << "usage: " << kUsage << '\n' << kHelp;
+    return 0;
+  }
   const auto files = positionals(args);
   const std::string test = option(args, "--test");
-  if (files.size() != 1 || test.empty())
-    throw CliError("Usage", "morvane-cli run FILE --test NAME (--item NAME | --list A,B,... | --number N)... "
-                            "[--width W] [--figures DIR]");
+  if (files.size() != 1 || test.empty()) throw CliError("Usage", kUsage);
   const auto roles = roles_of(test);
-  const auto arguments = item_arguments(args);
+  const auto event = given(args, "--event");
+  const auto dates = given(args, "--dates");
+  const auto unit = given(args, "--unit");
+  if ((event || dates || unit) && test != TEST_KAPLANMEIER)
+    throw CliError("Kaplan-Meier only", "--event, --dates and --unit belong to \"" + TEST_KAPLANMEIER + "\".");
+  if (unit && !dates) throw CliError("Kaplan-Meier only", "--unit needs --dates.");
+  if (event && dates) throw CliError("Kaplan-Meier only", "--event and --dates exclude each other: --dates makes the event.");
+  auto arguments = item_arguments(args);
+  if (dates) {  // the two computed items come first
+    arguments.insert(arguments.begin(), 2, ItemArgument{ItemKind::Variable, {}});
+  }
   check_items(test, roles, arguments);
 
   Variables variables(files[0]);
   std::vector<AnalysisItem> items;
-  for (const auto& argument : arguments) items.push_back(to_item(argument, variables));
+  if (dates) items = date_items(*dates, unit, variables);
+  for (size_t k = dates ? 2 : 0; k < arguments.size(); ++k) items.push_back(to_item(arguments[k], variables));
+  if (event) items[1] = event_value_variable(*std::get<StatvarPtr>(items[1]), *event);
   StatAnalysis analysis(std::move(items));
   analysis.run_specifc_test(test, quick_width(args), kAspectRatio);
 

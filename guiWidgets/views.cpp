@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/style.h"
+#include "guiWidgets/cstats_view.h"
 #include "guiWidgets/descriptive_view.h"
 #include "guiWidgets/qstats_view.h"
 
@@ -62,12 +63,26 @@ QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> 
           }};
 }
 
-// The custom statistics view arrives later: an empty frame until then.
-CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr>, std::vector<StatAnalysisPtr>*,
-                                  const FontTable&, QProgressBar*) {
-  QWidget* frame = content_frame(parent, QStringLiteral("Custom Statistics"));
-  auto none = [] {};
-  return {frame, none, [](std::vector<StatvarPtr>) {}, [](std::vector<StatAnalysisPtr>*) {}, none, none};
+CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,
+                                  const FontTable& setting, QProgressBar* progressbar) {
+  auto* view = new CstatsContentFrameWidget(parent, std::move(vars), stats, setting, progressbar);
+  QPointer<CstatsContentFrameWidget> guard(view);
+  return {view,
+          [guard] {
+            if (guard) guard->draw_content();
+          },
+          [guard](std::vector<StatvarPtr> list) {
+            if (guard) guard->update_variables(std::move(list));
+          },
+          [guard](std::vector<StatAnalysisPtr>* list) {
+            if (guard) guard->refresh_stats(list);
+          },
+          [guard] {
+            if (guard) guard->bind_scroll_wheel();
+          },
+          [guard] {
+            if (guard) guard->unbind_scroll();
+          }};
 }
 
 }  // namespace morvane

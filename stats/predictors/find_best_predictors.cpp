@@ -63,7 +63,7 @@ std::vector<const AlignedPredictor*> numeric_among(const std::vector<size_t>& ch
 
 PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome,
                                        const std::vector<predictors::SearchVariable>& predictors, int top_k,
-                                       int explain_k, uint32_t random_state) {
+                                       int explain_k, uint32_t random_state, const predictors::StepHook& before_step) {
   require_settings(top_k, explain_k);
   const PredictorRows rows = gather_rows(outcome, predictors);
   const Outcome& y = rows.outcome;
@@ -74,7 +74,13 @@ PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome
   findings.target = outcome.name.empty() ? "Outcome" : outcome.name;
   findings.samples = rows.size();
   findings.feature_names = encoded.names;
-  findings.rankings = rank_features(selection_methods(y.task), encoded.matrix, y, random_state);
+  // Steps: each ranking method, then the cross-validation of the final model.
+  const auto methods = selection_methods(y.task);
+  const size_t steps = methods.size() + 1;
+  auto step = [&](size_t done) {
+    if (before_step) before_step(done, steps);
+  };
+  findings.rankings = rank_features(methods, encoded.matrix, y, random_state, step);
   findings.consensus = build_consensus(findings.rankings, static_cast<size_t>(top_k));
 
   const std::vector<size_t> final_variables = _collapse_to_raw(findings.consensus.final_set, encoded);
@@ -86,6 +92,7 @@ PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome
 
   const Eigen::MatrixXd x = selected_columns(encoded.matrix, findings.consensus.final_set);
   findings.model_name = model_name_for(y);
+  step(methods.size());
   findings.performance = cross_validate(x, y, random_state);
   findings.directions = directions(x, y, findings.consensus.final_set, encoded, rows.predictors);
   if (y.binary()) findings.positive_rate = y.positive_rate();

@@ -4,13 +4,21 @@
 // predictors for collinearity, cross-validates a simple final model on them, and writes a
 // detailed result text and a short report.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "stats/predictors/predictor_rows.h"
 #include "stats/statistical_functions/test_result.h"
 
 namespace morvane {
+
+namespace predictors {
+// Told before each long step of a search how many of how many steps are done; it may throw
+// to abandon the search (a stop requested by the user).
+using StepHook = std::function<void(size_t done, size_t total)>;
+}  // namespace predictors
 
 struct PredictorSearch : TestResult {
   // Positions in the input list of at most `explain_k` predictors, in consensus order.
@@ -25,6 +33,7 @@ struct PredictorSearch : TestResult {
 // The variables of an analysis go through `find_best_predictors` (analysis/predictor_search.h).
 PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome,
                                        const std::vector<predictors::SearchVariable>& predictors, int top_k = 20,
-                                       int explain_k = 6, uint32_t random_state = 42);
+                                       int explain_k = 6, uint32_t random_state = 42,
+                                       const predictors::StepHook& before_step = {});
 
 }  // namespace morvane

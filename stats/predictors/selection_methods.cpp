@@ -91,9 +91,12 @@ std::vector<SelectionMethod> selection_methods(Task task) {
 }
 
 std::vector<Ranking> rank_features(const std::vector<SelectionMethod>& methods, const Eigen::MatrixXd& x,
-                                   const Outcome& y, uint32_t seed) {
+                                   const Outcome& y, uint32_t seed,
+                                   const std::function<void(size_t method)>& before_method) {
   std::vector<Ranking> rankings;
-  for (const SelectionMethod& method : methods) {
+  for (size_t m = 0; m < methods.size(); ++m) {
+    const SelectionMethod& method = methods[m];
+    if (before_method) before_method(m);
     try {
       rankings.push_back(_rank_from_scores(method.label, as_vector(method.scores(x, y, seed))));
     } catch (const std::exception& e) {

@@ -26,8 +26,10 @@ struct SelectionMethod {
 std::vector<SelectionMethod> selection_methods(Task task);
 
 // One ranking per method that produced scores, in method order. A failure of a required
-// method propagates.
+// method propagates, and so does anything `before_method` throws: it is called with the
+// method's position before each method runs.
 std::vector<Ranking> rank_features(const std::vector<SelectionMethod>& methods, const Eigen::MatrixXd& x,
-                                   const Outcome& y, uint32_t seed);
+                                   const Outcome& y, uint32_t seed,
+                                   const std::function<void(size_t method)>& before_method = {});
 
 }  // namespace morvane::predictors

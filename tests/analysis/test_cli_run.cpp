@@ -9,6 +9,8 @@
 namespace {
 
 const std::string kTable = std::string(MORVANE_FIXTURES) + "/statanalysis/chosen_tests.csv";
+// Status 1 = censored, 2 = dead, with the dates it came from (make_survival_coded.py).
+const std::string kSurvival = std::string(MORVANE_FIXTURES) + "/statanalysis/survival_coded.csv";
 
 struct Output {
   int status;
@@ -17,15 +19,23 @@ struct Output {
 
 // Runs morvane-cli run on the fixture table; standard error is read in place of standard
 // output when `errors` is set.
-Output run_cli(const std::string& args, bool errors = false) {
+Output run_cli(const std::string& args, bool errors = false, const std::string& table = kTable) {
   const std::string command =
-      std::string(MORVANE_CLI) + " run " + kTable + " " + args + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
+      std::string(MORVANE_CLI) + " run " + table + " " + args + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   std::array<char, 65536> buffer;
   while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
   const int status = pclose(pipe);
   return {WEXITSTATUS(status), nlohmann::json::parse(out)};
+}
+
+std::string survival_text(const std::string& args) {
+  const auto out = run_cli("--test 'Kaplan-Meier Analysis' " + args, false, kSurvival);
+  EXPECT_EQ(out.status, 0) << args;
+  EXPECT_TRUE(out.json["analysis"]["success"].get<bool>()) << args;
+  return out.json["analysis"]["result_text"].get<std::string>() + "|" +
+         out.json["analysis"]["report_text"].get<std::string>();
 }
 
 }  // namespace
@@ -85,5 +95,45 @@ TEST(CliRun, BadArgumentsAreClearErrors) {
     EXPECT_EQ(out.json["error"]["title"], c.title);
     EXPECT_NE(out.json["error"]["message"].get<std::string>().find(c.message_part), std::string::npos)
         << out.json["error"]["message"];
+  }
+}
+
+TEST(CliRun, KaplanMeierEventValueAndDatesMatchTheSameDataCodedByHand) {
+  // A 1/2-coded status with --event 2 is the 0/1 "dead" column; without it every row is a death.
+  const std::string by_hand = survival_text("--item follow_months --item dead");
+  EXPECT_EQ(survival_text("--item follow_months --item status --event 2"), by_hand);
+  EXPECT_NE(survival_text("--item follow_months --item status"), by_hand);
+  EXPECT_EQ(survival_text("--item follow_months --item dead --event 1"), by_hand);
+  EXPECT_EQ(survival_text("--item follow_months --item status --event 2 --item arm"),
+            survival_text("--item follow_months --item dead --item arm"));
+  // Months between the dates, the event where the death date is present.
+  EXPECT_EQ(survival_text("--dates start,died_on,last_seen --unit months --item arm"),
+            survival_text("--item follow_months --item dead --item arm"));
+}
+
+TEST(CliRun, HelpNamesTheOptionsAndKaplanMeierOptionsAreChecked) {
+  const std::string command = std::string(MORVANE_CLI) + " run --help";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string help;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) help.append(buffer.data(), n);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+  for (const char* name : {"--test", "--item", "--list", "--number", "--event", "--dates", "--unit", "weeks", "years"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+
+  struct Case {
+    std::string args, title;
+  };
+  const std::vector<Case> cases{
+      {"--test 'T-Test' --item follow_months --item dead --event 1", "Kaplan-Meier only"},
+      {"--test 'Kaplan-Meier Analysis' --dates start,died_on,last_seen --unit hours", "Bad unit"},
+      {"--test 'Kaplan-Meier Analysis' --dates start,died_on", "Bad dates"},
+      {"--test 'Kaplan-Meier Analysis' --item follow_months --item dead --event", "Missing value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto out = run_cli(c.args, true, kSurvival);
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.json["error"]["title"], c.title);
   }
 }

@@ -1,5 +1,7 @@
 #include "analysis/predictor_search.h"
 
+#include "analysis/statanalysis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -175,6 +177,34 @@ TEST(FindBestPredictorsEdges, BadInputRaisesWithAClearMessage) {
   EXPECT_THROW(find_best_predictors(*y, {fixture::numbers("x", {1, 2, INFINITY, 4, 5, 6})}), std::invalid_argument);
   std::vector<double> wide = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -INFINITY};
   EXPECT_THROW(find_best_predictors(*fixture::numbers("y", wide), {fixture::numbers("x", wide)}), std::invalid_argument);
+}
+
+TEST_F(FindBestPredictors, ReportsEachStepAndAStopAbandonsTheSearch) {
+  const auto predictors = all_named(table, {"noise1", "strong", "sex"});
+  const StatvarPtr outcome = named(table, "outcome");
+  ProgressQueue queue;
+  find_best_predictors(*outcome, predictors, 20, 6, 42, WorkerControl{&queue, nullptr, 1});
+  EXPECT_EQ(queue.take(), predictor_search_steps(*outcome));
+
+  // A hook throwing halfway ends the search there, after the methods before it.
+  std::vector<size_t> seen;
+  std::vector<predictors::SearchVariable> candidates;
+  for (const auto& p : predictors) candidates.push_back({p->name, &p->data});
+  EXPECT_THROW(search_best_predictors({outcome->name, &outcome->data}, candidates, 20, 6, 42,
+                                      [&](size_t done, size_t total) {
+                                        seen.push_back(done);
+                                        if (done == total / 2) throw WorkStopped();
+                                      }),
+               WorkStopped);
+  EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2, 3}));
+
+  // Through an analysis, a requested stop is a quiet false: no figure, no test name.
+  StopRequest stop;
+  stop.request();
+  StatAnalysis analysis({outcome, predictors});
+  EXPECT_EQ(analysis.run_specifc_test("AutoPrediction", 600, 0.6, WorkerControl{nullptr, &stop, 1}), false);
+  EXPECT_FALSE(analysis.test.has_value());
+  EXPECT_FALSE(analysis.figure.has_value());
 }
 
 }  // namespace
