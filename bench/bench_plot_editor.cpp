@@ -13,6 +13,7 @@
 #include "app/style.h"
 #include "bench_figures.h"
 #include "guiWidgets/plot_editor.h"
+#include "guiWidgets/plot_editor_widgets.h"
 
 namespace {
 

@@ -31,6 +31,24 @@ TEST_F(PixelProbes, BarsStandWhereTheirValuesSay) {
   EXPECT_TRUE(near_color(image.pixel(20, 150), white));   // the margin
 }
 
+// Ten bars per pixel column, alternating 2 and -1 over [-2, 2]: every column shows the
+// whole extent of its bars and nothing beyond it.
+TEST_F(PixelProbes, ThousandsOfThinBarsCoverTheirColumns) {
+  Figure x = Figure::array(), y = Figure::array();
+  for (int i = 0; i < 3000; ++i) {
+    x.push_back(i);
+    y.push_back(i % 2 == 0 ? 2 : -1);
+  }
+  Figure figure = plain_figure(Figure::array({{{"type", "bar"}, {"x", x}, {"y", y}}}));
+  figure["layout"]["yaxis"] = {{"range", {-2, 2}}};
+  const QImage image = render_image(figure);
+  for (int column = 55; column < 345; column += 7) {
+    EXPECT_TRUE(near_color(image.pixel(column, 75), blue)) << column;    // 1.5
+    EXPECT_TRUE(near_color(image.pixel(column, 175), blue)) << column;   // -0.5
+    EXPECT_TRUE(near_color(image.pixel(column, 225), white)) << column;  // -1.5
+  }
+}
+
 TEST_F(PixelProbes, ScaleDoublesEveryCoordinate) {
   const QImage image = render_image(two_bars(), 2.0);
   EXPECT_TRUE(near_color(image.pixel(220, 400), blue));
