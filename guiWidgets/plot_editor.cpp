@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -70,6 +71,13 @@ QSpinBox* size_box(QWidget* parent, int value, const QString& name) {
   box->setValue(value);
   box->setAccessibleName(name);
   return box;
+}
+
+// A label that names its control for assistive technology too.
+QLabel* label_for(const QString& text, QWidget* parent, QWidget* control) {
+  auto* label = new QLabel(text, parent);
+  label->setBuddy(control);
+  return label;
 }
 
 QCheckBox* check_box(QWidget* parent, const QString& text, const QString& name) {
@@ -259,12 +267,12 @@ QWidget* PlotEditor::open_panel() const { return open_button_ ? section_panel(op
 QWidget* PlotEditor::build_title_panel() {
   auto* panel = panel_frame(this);
   auto* grid = new QGridLayout(panel);
-  grid->addWidget(new QLabel(QStringLiteral("Title Text:"), panel), 0, 0);
   title_text_ = new QLineEdit(qs(plot_edit::title_text(figure_)), panel);
+  grid->addWidget(label_for(QStringLiteral("Title Text:"), panel, title_text_), 0, 0);
   title_text_->setAccessibleName(QStringLiteral("Title Text"));
   grid->addWidget(title_text_, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Size:"), panel), 1, 0);
   title_size_ = size_box(panel, plot_edit::title_size(figure_), QStringLiteral("Title size"));
+  grid->addWidget(label_for(QStringLiteral("Size:"), panel, title_size_), 1, 0);
   grid->addWidget(title_size_, 1, 1, Qt::AlignLeft);
   title_enable_ = check_box(panel, QStringLiteral("Enable"), QStringLiteral("Enable title"));
   title_enable_->setChecked(plot_edit::has_title(figure_));
@@ -272,23 +280,23 @@ QWidget* PlotEditor::build_title_panel() {
   grid->setColumnStretch(1, 1);
   connect(title_text_, &QLineEdit::editingFinished, this, &PlotEditor::apply_title);
   connect(title_size_, &QSpinBox::editingFinished, this, &PlotEditor::apply_title);
-  connect(title_enable_, &QCheckBox::clicked, this, &PlotEditor::apply_title);
+  connect(title_enable_, &QCheckBox::toggled, this, &PlotEditor::apply_title);
   return panel;
 }
 
 QWidget* PlotEditor::build_font_panel() {
   auto* panel = panel_frame(this);
   auto* grid = new QGridLayout(panel);
-  grid->addWidget(new QLabel(QStringLiteral("Font Family:"), panel), 0, 0);
   font_family_ = new QComboBox(panel);
+  grid->addWidget(label_for(QStringLiteral("Font Family:"), panel, font_family_), 0, 0);
   font_family_->setEditable(true);
   font_family_->setInsertPolicy(QComboBox::NoInsert);
   font_family_->addItems(font_families());
   font_family_->setCurrentText(qs(plot_edit::font_family(figure_)));
   font_family_->setAccessibleName(QStringLiteral("Font Family"));
   grid->addWidget(font_family_, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Size:"), panel), 1, 0);
   font_size_ = size_box(panel, plot_edit::font_size(figure_), QStringLiteral("Font size"));
+  grid->addWidget(label_for(QStringLiteral("Size:"), panel, font_size_), 1, 0);
   grid->addWidget(font_size_, 1, 1, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   connect(font_family_->lineEdit(), &QLineEdit::editingFinished, this, &PlotEditor::apply_font);
@@ -299,8 +307,8 @@ QWidget* PlotEditor::build_font_panel() {
 QWidget* PlotEditor::build_type_panel() {
   auto* panel = panel_frame(this);
   auto* row = new QHBoxLayout(panel);
-  row->addWidget(new QLabel(QStringLiteral("Change to:"), panel));
   type_box_ = new QComboBox(panel);
+  row->addWidget(label_for(QStringLiteral("Change to:"), panel, type_box_));
   type_box_->setEditable(true);
   type_box_->setInsertPolicy(QComboBox::NoInsert);
   for (const auto& label : plot_type_family(type_at_start_)) type_box_->addItem(qs(label));
@@ -321,7 +329,7 @@ QWidget* PlotEditor::build_annotations_panel() {
   annotations_ = check_box(panel, QStringLiteral("Annotations"), QStringLiteral("Annotations"));
   annotations_->setChecked(plot_edit::annotations_shown(figure_, type_label() == PlotTypes::CATEG_PIE));
   row->addWidget(annotations_);
-  connect(annotations_, &QCheckBox::clicked, this, &PlotEditor::apply_annotations);
+  connect(annotations_, &QCheckBox::toggled, this, &PlotEditor::apply_annotations);
   return panel;
 }
 
@@ -335,14 +343,19 @@ QWidget* PlotEditor::build_whiskers_panel() {
     whisker_kinds_[i]->setAccessibleName(texts[i]);
     group->addButton(whisker_kinds_[i]);
     row->addWidget(whisker_kinds_[i]);
-    connect(whisker_kinds_[i], &QRadioButton::clicked, this, &PlotEditor::apply_whiskers);
+    connect(whisker_kinds_[i], &QRadioButton::toggled, this, [this](bool on) {
+      if (on) apply_whiskers();
+    });
   }
-  whisker_kinds_[0]->setChecked(true);
+  {
+    const QSignalBlocker quiet(whisker_kinds_[0]);
+    whisker_kinds_[0]->setChecked(true);
+  }
   whiskers_enable_ = check_box(panel, QStringLiteral("Enable"), QStringLiteral("Enable whiskers"));
   whiskers_enable_->setChecked(true);
   row->addWidget(whiskers_enable_);
   row->addStretch(1);
-  connect(whiskers_enable_, &QCheckBox::clicked, this, &PlotEditor::apply_whiskers);
+  connect(whiskers_enable_, &QCheckBox::toggled, this, &PlotEditor::apply_whiskers);
   return panel;
 }
 
@@ -356,9 +369,9 @@ QWidget* PlotEditor::build_size_panel() {
   height_->set_value_text(qs(h));
   width_->setAccessibleName(QStringLiteral("Width"));
   height_->setAccessibleName(QStringLiteral("Height"));
-  grid->addWidget(new QLabel(QStringLiteral("Width:"), panel), 0, 0);
+  grid->addWidget(label_for(QStringLiteral("Width:"), panel, width_), 0, 0);
   grid->addWidget(width_, 0, 1, Qt::AlignLeft);
-  grid->addWidget(new QLabel(QStringLiteral("Height:"), panel), 1, 0);
+  grid->addWidget(label_for(QStringLiteral("Height:"), panel, height_), 1, 0);
   grid->addWidget(height_, 1, 1, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   connect(width_, &QAbstractSpinBox::editingFinished, this, &PlotEditor::apply_size);
@@ -372,8 +385,8 @@ QWidget* PlotEditor::build_margins_panel() {
   const std::array<QString, 4> texts = {QStringLiteral("Top:"), QStringLiteral("Left:"), QStringLiteral("Right:"),
                                         QStringLiteral("Bottom:")};
   for (size_t i = 0; i < texts.size(); ++i) {
-    grid->addWidget(new QLabel(texts[i], panel), static_cast<int>(i), 0);
     margins_[i] = new QLineEdit(qs(plot_edit::margin_field(figure_, plot_edit::MARGIN_KEYS[i])), panel);
+    grid->addWidget(label_for(texts[i], panel, margins_[i]), static_cast<int>(i), 0);
     margins_[i]->setAccessibleName(QStringLiteral("%1 margin").arg(texts[i].chopped(1)));
     grid->addWidget(margins_[i], static_cast<int>(i), 1);
     connect(margins_[i], &QLineEdit::editingFinished, this, &PlotEditor::apply_margins);
@@ -495,6 +508,8 @@ void PlotEditor::change_type() {
 }
 
 void PlotEditor::reload_after_type_change() {
+  // Controls take the figure's values without applying them again.
+  const QSignalBlocker quiet_title(title_enable_);
   title_text_->setText(qs(plot_edit::title_text(figure_)));
   title_size_->setValue(plot_edit::title_size(figure_));
   title_enable_->setChecked(plot_edit::has_title(figure_));
@@ -504,8 +519,15 @@ void PlotEditor::reload_after_type_change() {
   legend_->build_list();
   x_axes_->rebuild();
   y_axes_->rebuild();
-  if (whisker_kinds_[0]) whisker_kinds_[0]->setChecked(true);
-  if (annotations_) annotations_->setChecked(plot_edit::annotations_shown(figure_, type_label() == PlotTypes::CATEG_PIE));
+  if (whisker_kinds_[0]) {
+    for (auto* kind : whisker_kinds_) kind->blockSignals(true);
+    whisker_kinds_[0]->setChecked(true);
+    for (auto* kind : whisker_kinds_) kind->blockSignals(false);
+  }
+  if (annotations_) {
+    const QSignalBlocker quiet(annotations_);
+    annotations_->setChecked(plot_edit::annotations_shown(figure_, type_label() == PlotTypes::CATEG_PIE));
+  }
 }
 
 void PlotEditor::reload_size_and_margins() {

@@ -81,8 +81,8 @@ void AxisPanel::add_row(const std::string& key) {
 
   connect(row.label, &QLineEdit::editingFinished, this, &AxisPanel::apply);
   connect(row.size, &QSpinBox::editingFinished, this, &AxisPanel::apply);
-  connect(row.enable, &QCheckBox::clicked, this, &AxisPanel::apply);
-  connect(row.grid, &QCheckBox::clicked, this, &AxisPanel::apply);
+  connect(row.enable, &QCheckBox::toggled, this, &AxisPanel::apply);
+  connect(row.grid, &QCheckBox::toggled, this, &AxisPanel::apply);
 
   if (!bare && !fields.has_range_fields) {
     grid->addWidget(new QLabel(QStringLiteral("Labels:"), box), 1, 0, 1, 6);
@@ -90,24 +90,27 @@ void AxisPanel::add_row(const std::string& key) {
     grid->addWidget(holder, 2, 0, 1, 6);
     add_categories(row, holder);
   } else if (!bare) {
+    // Two lines, so the row fits the settings column: Min and Max, then Step and LogScale.
     auto* line = new QWidget(box);
-    auto* h = new QHBoxLayout(line);
+    auto* h = new QGridLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
-    const auto entry = [&](const QString& text, QLineEdit*& edit) {
-      h->addWidget(new QLabel(text, line));
+    const auto entry = [&](const QString& text, QLineEdit*& edit, int at_row, int at_column) {
       edit = new QLineEdit(line);
       edit->setFixedWidth(char_width(edit, 10));
       edit->setAccessibleName(QStringLiteral("%1 %2").arg(text.chopped(1), axis));
-      h->addWidget(edit);
+      auto* label = new QLabel(text, line);
+      label->setBuddy(edit);
+      h->addWidget(label, at_row, at_column);
+      h->addWidget(edit, at_row, at_column + 1);
       connect(edit, &QLineEdit::editingFinished, this, &AxisPanel::apply);
     };
-    entry(QStringLiteral("Min:"), row.min);
-    entry(QStringLiteral("Max:"), row.max);
-    entry(QStringLiteral("Step:"), row.step);
+    entry(QStringLiteral("Min:"), row.min, 0, 0);
+    entry(QStringLiteral("Max:"), row.max, 0, 2);
+    entry(QStringLiteral("Step:"), row.step, 1, 0);
     row.log = check_box(line, QStringLiteral("LogScale"), QStringLiteral("LogScale of %1").arg(axis), false);
-    h->addWidget(row.log);
-    h->addStretch(1);
-    connect(row.log, &QCheckBox::clicked, this, &AxisPanel::apply);
+    h->addWidget(row.log, 1, 2, 1, 2);
+    h->setColumnStretch(4, 1);
+    connect(row.log, &QCheckBox::toggled, this, &AxisPanel::apply);
     grid->addWidget(line, 1, 0, 1, 6);
   }
   layout_->addWidget(box);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -63,7 +64,7 @@ LegendPanel::LegendPanel(QWidget* parent, PlotEditContext& context) : QWidget(pa
 
   connect(title_, &QLineEdit::editingFinished, this, &LegendPanel::apply_title);
   connect(size_, &QSpinBox::editingFinished, this, &LegendPanel::apply_title);
-  connect(enable_, &QCheckBox::clicked, this, &LegendPanel::apply_title);
+  connect(enable_, &QCheckBox::toggled, this, &LegendPanel::apply_title);
   reload_title();
 }
 
@@ -85,7 +86,10 @@ void LegendPanel::build_list() {
   rows_.clear();
   const Figure& figure = context_.figure();
   const size_t traces = figure.contains("data") ? figure["data"].size() : 0;
-  enable_->setChecked(traces > 1);
+  {
+    const QSignalBlocker quiet(enable_);  // the figure itself is not changed
+    enable_->setChecked(traces > 1);
+  }
   if (context_.type_label() == PlotTypes::CATEG_PIE) build_pie_rows();
   else build_trace_rows();
   list_->update_scrolling();
@@ -130,7 +134,7 @@ void LegendPanel::add_pie_row(size_t row, const QString& label) {
   list_->rows()->layout()->addWidget(line);
   rows_.push_back(controls);
 
-  connect(controls.show, &QCheckBox::clicked, this, [this, row](bool checked) {
+  connect(controls.show, &QCheckBox::toggled, this, [this, row](bool checked) {
     PieState& state = context_.pie_state();
     if (row >= state.shown.size()) return;
     std::vector<bool> shown = state.shown;
@@ -177,21 +181,28 @@ void LegendPanel::add_trace_row(size_t trace) {
   const Figure& t = context_.figure()["data"][trace];
   const QString name = qs(t.contains("name") && t["name"].is_string() ? t["name"].get<std::string>() : "");
   const QString who = name.isEmpty() ? QStringLiteral("trace %1").arg(trace + 1) : name;
+  // Two lines per trace, so the row fits the settings column: show, name and order above;
+  // colour, opacity and pattern below.
   auto* line = new QWidget(list_->rows());
-  auto* layout = new QHBoxLayout(line);
-  layout->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QGridLayout(line);
+  rows->setContentsMargins(0, 0, 0, 4);
+  rows->setVerticalSpacing(1);
+  auto* top = new QHBoxLayout;
+  auto* layout = new QHBoxLayout;
+  rows->addLayout(top, 0, 0);
+  rows->addLayout(layout, 1, 0);
   Row controls;
   controls.show = new QCheckBox(QStringLiteral("Show"), line);
   controls.show->setChecked(true);
   controls.show->setAccessibleName(QStringLiteral("Show %1").arg(who));
   KelvorStyle::set_style(controls.show, QStringLiteral("PlotEditor.TCheckbutton"));
-  layout->addWidget(controls.show);
+  top->addWidget(controls.show);
   controls.name = new QLineEdit(name, line);
   controls.name->setAccessibleName(QStringLiteral("Name of trace %1").arg(trace + 1));
-  layout->addWidget(controls.name, 1);
+  top->addWidget(controls.name, 1);
   list_->rows()->layout()->addWidget(line);
 
-  connect(controls.show, &QCheckBox::clicked, this, [this, trace](bool checked) {
+  connect(controls.show, &QCheckBox::toggled, this, [this, trace](bool checked) {
     context_.apply([&](Figure& f) { plot_edit::set_trace_visible(f, trace, checked); });
   });
   QLineEdit* edit = controls.name;
@@ -207,6 +218,7 @@ void LegendPanel::add_trace_row(size_t trace) {
   }
   const int place = static_cast<int>(color->place);
   controls.swatch = new ColorSwatch(line, qs(color->hex), 3, QStringLiteral("Colour of %1").arg(who));
+  layout->addSpacing(controls.show->sizeHint().width());
   layout->addWidget(controls.swatch);
   layout->addWidget(new QLabel(QStringLiteral("α:"), line));
   controls.opacity = opacity_box(line, color->opacity, QStringLiteral("Opacity of %1").arg(who));
@@ -255,10 +267,11 @@ void LegendPanel::add_trace_row(size_t trace) {
     button->setFixedWidth(char_width(button, 2) + 8);
     KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
     button->setAccessibleName(step < 0 ? QStringLiteral("Move %1 up").arg(who) : QStringLiteral("Move %1 down").arg(who));
-    layout->addWidget(button);
+    top->addWidget(button);
     (step < 0 ? controls.up : controls.down) = button;
     connect(button, &QPushButton::clicked, this, [this, trace, step] { move(trace, step); });
   }
+  layout->addStretch(1);
   rows_.push_back(controls);
 }
 

@@ -37,6 +37,7 @@ ScrollList::ScrollList(QWidget* parent, PlotEditContext& context, const QString&
   new QVBoxLayout(rows_);
   rows_->layout()->setContentsMargins(2, 2, 2, 2);
   rows_->layout()->setSpacing(2);
+  rows_->layout()->setAlignment(Qt::AlignTop);
   area_->setWidget(rows_);
   rows_->installEventFilter(this);
   layout->addWidget(area_);
@@ -72,11 +73,10 @@ bool ScrollList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 ColorSwatch::ColorSwatch(QWidget* parent, const QString& color, int chars, const QString& accessible_name)
-    : QLabel(parent) {
+    : QPushButton(parent) {
   setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 4);
-  setMinimumHeight(fontMetrics().height());
+  setFixedHeight(fontMetrics().height() + 6);
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(accessible_name);
   setAccessibleDescription(QStringLiteral("Choose a color"));
   set_color(color);
@@ -84,22 +84,9 @@ ColorSwatch::ColorSwatch(QWidget* parent, const QString& color, int chars, const
 
 void ColorSwatch::set_color(const QString& color) {
   color_ = color;
-  setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid black; } QLabel:focus { border: 2px solid "
-                               "black; }")
+  setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid black; } QPushButton:focus { border: "
+                               "2px solid black; }")
                     .arg(color));
-}
-
-void ColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
-  emit clicked();
-}
-
-void ColorSwatch::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    emit clicked();
-    return;
-  }
-  QLabel::keyPressEvent(event);
 }
 
 LooseSpinBox::LooseSpinBox(QWidget* parent, int minimum, int maximum)

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 
 #include "plots/figure.h"
 
@@ -40,21 +41,15 @@ class ScrollList : public QFrame {
   bool bound_ = false;
 };
 
-// A colour square with a solid border; a click, Enter or Space asks for a new colour.
-class ColorSwatch : public QLabel {
+// A colour square with a solid border; a click, Space or Enter asks for a new colour. A
+// button underneath, so keyboards and screen readers can press it.
+class ColorSwatch : public QPushButton {
   Q_OBJECT
 
  public:
   ColorSwatch(QWidget* parent, const QString& color, int chars, const QString& accessible_name);
   QString color() const { return color_; }
   void set_color(const QString& color);
-
- signals:
-  void clicked();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QString color_;

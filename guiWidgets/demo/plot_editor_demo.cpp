@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
   KelvorStyle::set_style(central, QStringLiteral("content_frame.TFrame"));
   auto* layout = new QVBoxLayout(central);
   auto* status = new QLabel(QStringLiteral("No editor closed yet"), central);
-  status->setAccessibleName(QStringLiteral("Status"));
 
   const auto add = [&](const QString& text, auto owner) {
     auto* button = new QPushButton(text, central);
