@@ -52,6 +52,7 @@ const Json& BarArtist::positions(char letter) const {
 void BarArtist::prepare(const Axis& x, const Axis& y) {
   bars.clear();
   const Axis& position_axis = vertical(info) ? x : y;
+  log_lengths_ = (vertical(info) ? y : x).type == AxisType::Log;
   if (is_histogram()) prepare_histogram(position_axis);
   else prepare_bars(position_axis);
 }
@@ -118,17 +119,20 @@ void BarArtist::extend(Extent& x, Extent& y) const {
   Extent& along = vertical(info) ? y : x;
   along.to_zero = true;
   along.padded = true;
+  // Lengths are in data units; a log axis ranges over their powers of ten (a base of 0 has
+  // none and leaves the range to the bar ends).
+  const auto add_along = [&](double v) { along.add(log_lengths_ ? (v > 0 ? std::log10(v) : NAN) : v); };
   for (const Bar& bar : bars) {
     across.add(bar.position + bar.offset - bar.width / 2);
     across.add(bar.position + bar.offset + bar.width / 2);
-    along.add(bar.base);
-    along.add(bar.end());
+    add_along(bar.base);
+    add_along(bar.end());
   }
   if (const auto errors = ErrorBars::read(info[vertical(info) ? "error_y" : "error_x"], info.color)) {
     for (const Bar& bar : bars) {
       const auto [below, above] = errors->extent(bar.point, bar.value);
-      if (std::isfinite(below)) along.add(bar.end() - below);
-      if (std::isfinite(above)) along.add(bar.end() + above);
+      if (std::isfinite(below)) add_along(bar.end() - below);
+      if (std::isfinite(above)) add_along(bar.end() + above);
     }
   }
 }

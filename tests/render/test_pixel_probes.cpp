@@ -49,6 +49,17 @@ TEST_F(PixelProbes, ThousandsOfThinBarsCoverTheirColumns) {
   }
 }
 
+// Bars of 10 and 1000 on a log axis: the automatic range spans their powers of ten (1 to 3,
+// padded to 0.9 to 3.1), so the short bar ends near the bottom and the long one near the top.
+TEST_F(PixelProbes, BarsOnALogAxisRangeOverTheirPowersOfTen) {
+  Figure figure = plain_figure(Figure::array({{{"type", "bar"}, {"x", {"a", "b"}}, {"y", {10, 1000}}}}));
+  figure["layout"]["yaxis"] = {{"type", "log"}};
+  const QImage image = render_image(figure);
+  EXPECT_TRUE(near_color(image.pixel(110, 246), blue));   // bar "a", ending at y 241
+  EXPECT_TRUE(near_color(image.pixel(110, 230), white));  // above it
+  EXPECT_TRUE(near_color(image.pixel(260, 70), blue));    // near the top on bar "b"
+}
+
 TEST_F(PixelProbes, ScaleDoublesEveryCoordinate) {
   const QImage image = render_image(two_bars(), 2.0);
   EXPECT_TRUE(near_color(image.pixel(220, 400), blue));
