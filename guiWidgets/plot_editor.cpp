@@ -397,7 +397,9 @@ QWidget* PlotEditor::build_margins_panel() {
 
 // ---- applying ----
 
-std::string PlotEditor::type_label() const { return type_box_ ? type_box_->currentText().toStdString() : type_; }
+// Decisions by type follow the figure being edited, not text typed into the type box and not
+// yet applied with "Change".
+std::string PlotEditor::type_label() const { return type_; }
 
 plot_edit::EditState PlotEditor::state() const { return {figure_, type_, pie_.shown}; }
 
@@ -502,6 +504,8 @@ void PlotEditor::change_type() {
   history_.record(state());
   figure_ = std::move(built->figure);
   type_ = built->fig_type;
+  // A rebuilt pie shows every slice again.
+  pie_.shown.assign(pie_.shown.size(), true);
   type_box_->setCurrentText(qs(type_));
   refresh_preview();
   reload_after_type_change();
