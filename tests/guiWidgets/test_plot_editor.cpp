@@ -15,7 +15,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 #include "../qt_test_app.h"
 #include "app/global_settings.h"
@@ -478,4 +481,36 @@ TEST(PlotEditor, OpenerKeepsOneEditorAndCallsBack) {
   EXPECT_FALSE(global_settings::is_editor_window_open());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
+}
+
+TEST(PlotEditor, LongLabelListsTakeTheWheelUntilReleased) {
+  // Twelve categories of the second variable: twelve traces, more rows than the list shows.
+  auto a = stacked();
+  DataTable& table = *a->contingency_table;
+  table.columns.clear();
+  for (auto& row : table.rows) row.clear();
+  for (int c = 0; c < 12; ++c) {
+    table.columns.push_back("c" + std::to_string(c));
+    for (auto& row : table.rows) row.push_back(Value(int64_t{c + 1}));
+  }
+  auto built = PLotDesigner::stack_bar_plot_absolute("colour", "size", table, {600, 400});
+  a->figure = built.figure;
+  auto e = for_analysis(a);
+  e.open("Legend Settings");
+  QApplication::processEvents();
+  QScrollBar* bar = e.editor->legend_panel()->list()->area()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  const auto wheel_over_preview = [&] {
+    QWidget* target = e.editor->preview();
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(target, &wheel);
+  };
+  wheel_over_preview();
+  EXPECT_GT(bar->value(), 0);
+  bar->setValue(0);
+  e.editor->release_wheel_bindings();
+  wheel_over_preview();
+  EXPECT_EQ(bar->value(), 0);
 }
