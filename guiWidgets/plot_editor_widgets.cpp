@@ -90,7 +90,10 @@ void ColorSwatch::set_color(const QString& color) {
 }
 
 LooseSpinBox::LooseSpinBox(QWidget* parent, int minimum, int maximum)
-    : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum) {}
+    : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum) {
+  // Room for the largest value and a few more digits typed past it.
+  setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 28);
+}
 
 QString LooseSpinBox::value_text() const { return lineEdit()->text(); }
 void LooseSpinBox::set_value_text(const QString& text) { lineEdit()->setText(text); }
