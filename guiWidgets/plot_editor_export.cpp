@@ -65,6 +65,7 @@ void ExportSection::export_figure() {
   if (after_) after_();
   if (path.isEmpty()) return;
   remembered_folder = QFileInfo(path).absolutePath();
+  if (before_) before_();  // the message window comes to the front; the editor stays behind it
   try {
     const Figure figure = figure_();
     render::render_to_file(figure, path.toStdString(), 1.0);

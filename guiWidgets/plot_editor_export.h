@@ -24,7 +24,8 @@ class ExportSection : public QWidget {
   // answer it themselves.
   using PathAsker = std::function<QString(QWidget* parent, const QString& folder, const QString& filter)>;
   void set_path_asker(PathAsker asker) { ask_ = std::move(asker); }
-  // Runs before and after the dialog: the editor leaves and retakes its place on top.
+  // Runs before and after the dialog (the editor leaves and retakes its place on top), and
+  // `before` again ahead of the message that reports the export.
   void set_dialog_hooks(std::function<void()> before, std::function<void()> after);
 
   QPushButton* button() const { return button_; }

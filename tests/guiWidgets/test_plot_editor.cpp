@@ -450,6 +450,9 @@ TEST(PlotEditor, UndoAndRedoAcrossATypeSwitch) {
   ASSERT_EQ(e.editor->current_type(), "Boxplot");
   EXPECT_EQ(e.layout()["width"], 900);  // the size carries over, the title does not
   EXPECT_NE(e.layout()["title"]["text"], "Before switch");
+  // A box plot's axes offer label, size, Enable and Grid only.
+  ASSERT_EQ(e.editor->axis_panel('y')->rows().size(), 1u);
+  EXPECT_EQ(e.editor->axis_panel('y')->rows()[0].min, nullptr);
 
   QTest::keyClick(e.editor.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(e.fig(), edited);

@@ -78,3 +78,20 @@ TEST(PlotEditorEdits, HistoryForgetsWhatWasUndoneOnANewChange) {
   EXPECT_FALSE(history.can_redo());
   EXPECT_TRUE(history.can_undo());
 }
+
+TEST(PlotEditorEdits, GroupedMeanBarsTakeTheNumbersOfTheirOwnRows) {
+  const auto text = [](const char* s) { return Value(std::string(s)); };
+  // Rows (first factor, second factor) with SDs 1..3; the pair (b, y) has no row.
+  const GroupStatistics2 rows = {{text("a"), text("x"), 5, 10, 1, 0.4, 9, 11},
+                                 {text("a"), text("y"), 5, 12, 2, 0.9, 10, 14},
+                                 {text("b"), text("x"), 5, 14, 3, 1.3, 11, 17}};
+  Figure figure = PLotDesigner::group_bar_plot_means("f1", "f2", "m", rows, {600, 400}).figure;
+  apply_whiskers(figure, "Grouped Mean Bars", rows, WhiskerKind::StdDev);
+  for (const Figure& trace : figure["data"]) {
+    const Figure& sds = trace["error_y"]["array"];
+    if (trace["name"] == "x") EXPECT_EQ(sds, Figure::array({1.0, 3.0})) << trace.dump();
+    else EXPECT_EQ(sds, Figure::array({2.0, nullptr})) << trace.dump();
+  }
+  hide_whiskers(figure);
+  EXPECT_EQ(figure["data"][0]["error_y"], Figure({{"visible", false}}));
+}
