@@ -607,7 +607,9 @@ void PlotEditor::release_wheel_bindings() { wheel_areas_.clear(); }
 
 bool PlotEditor::wheel(QObject* watched, QEvent* event) {
   auto* target = qobject_cast<QWidget*>(watched);
-  if (!target || target->window() != this || wheel_areas_.empty() || !wheel_areas_.back()) return false;
+  if (!target || target->window() != this) return false;
+  std::erase_if(wheel_areas_, [](const QPointer<QScrollArea>& p) { return !p; });  // lists rebuilt since
+  if (wheel_areas_.empty() || !wheel_areas_.back()->isVisible()) return false;
   // Scrolling areas and value boxes under the pointer keep their own wheel.
   for (QWidget* w = target; w && w != this; w = w->parentWidget())
     if (qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))

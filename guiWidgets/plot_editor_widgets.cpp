@@ -43,10 +43,6 @@ ScrollList::ScrollList(QWidget* parent, PlotEditContext& context, const QString&
   layout->addWidget(area_);
 }
 
-ScrollList::~ScrollList() {
-  if (bound_) context_.unbind_wheel(area_);
-}
-
 void ScrollList::clear_rows() {
   auto* layout = rows_->layout();
   while (QLayoutItem* item = layout->takeAt(0)) {
@@ -67,7 +63,7 @@ void ScrollList::update_scrolling() {
 }
 
 bool ScrollList::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == rows_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+  if (watched == rows_ && isVisible() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
     update_scrolling();
   return QFrame::eventFilter(watched, event);
 }

@@ -23,8 +23,8 @@ class ScrollList : public QFrame {
   Q_OBJECT
 
  public:
+  // A list that goes away leaves the wheel binding by itself: the editor holds it weakly.
   ScrollList(QWidget* parent, PlotEditContext& context, const QString& accessible_name);
-  ~ScrollList() override;
   QWidget* rows() const { return rows_; }
   QScrollArea* area() const { return area_; }
   // Removes every row.
