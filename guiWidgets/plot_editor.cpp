@@ -230,6 +230,9 @@ QWidget* PlotEditor::add_section(const QString& text, QWidget* panel) {
 }
 
 void PlotEditor::toggle_section(QPushButton* button) {
+  // The focus goes with the click (also a screen reader's), so an entry of the panel being
+  // hidden applies what was typed into it, and no other button looks chosen.
+  button->setFocus(Qt::OtherFocusReason);
   const bool was_open = open_button_ == button;
   if (open_button_) {
     section_panel(open_button_->text())->hide();
