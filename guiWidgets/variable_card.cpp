@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -18,6 +19,7 @@
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/descriptive_view.h"
 #include "guiWidgets/figure_view.h"
+#include "guiWidgets/plot_editor.h"
 
 namespace morvane {
 
@@ -295,8 +297,13 @@ void DescriptiveVariableWidget::set_actions_enabled(bool enabled) {
 void DescriptiveVariableWidget::open_plot_editor() {
   if (!variable_ || !variable_->figure || !actions_enabled_) return;
   if (global_settings::is_editor_window_open()) return;
-  // The plot editor connects here; until it exists a click opens nothing.
   emit figureClicked(variable_);
+  const StatvarPtr variable = variable_;
+  // Saved or not, the card shows the variable's figure again once the editor is gone.
+  QPointer<DescriptiveVariableWidget> card(this);
+  morvane::open_plot_editor(this, variable, [card, variable] {
+    if (card && card->variable() == variable) card->load_variable(variable);
+  });
 }
 
 void DescriptiveVariableWidget::change_type(const std::string& new_type) {

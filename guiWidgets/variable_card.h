@@ -60,11 +60,11 @@ class DescriptiveVariableWidget : public QFrame {
   // Changing the variable is refused while an export reads it.
   void set_actions_enabled(bool enabled);
 
-  // The click on the figure: the plot editor's opening point.
+  // The click on the figure: opens the plot editor unless one is open already.
   void open_plot_editor();
 
  signals:
-  // The figure was clicked while no editor window is open.
+  // The figure was clicked while no editor window is open (the editor opens right after).
   void figureClicked(const StatvarPtr& variable);
   // The card changed its variable (type or outliers).
   void variableChanged(const StatvarPtr& variable);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "plots/render/bar_pattern.h"
 #include "plots/render/color.h"
@@ -51,6 +52,7 @@ const Json& BarArtist::positions(char letter) const {
 void BarArtist::prepare(const Axis& x, const Axis& y) {
   bars.clear();
   const Axis& position_axis = vertical(info) ? x : y;
+  log_lengths_ = (vertical(info) ? y : x).type == AxisType::Log;
   if (is_histogram()) prepare_histogram(position_axis);
   else prepare_bars(position_axis);
 }
@@ -117,17 +119,20 @@ void BarArtist::extend(Extent& x, Extent& y) const {
   Extent& along = vertical(info) ? y : x;
   along.to_zero = true;
   along.padded = true;
+  // Lengths are in data units; a log axis ranges over their powers of ten (a base of 0 has
+  // none and leaves the range to the bar ends).
+  const auto add_along = [&](double v) { along.add(log_lengths_ ? (v > 0 ? std::log10(v) : NAN) : v); };
   for (const Bar& bar : bars) {
     across.add(bar.position + bar.offset - bar.width / 2);
     across.add(bar.position + bar.offset + bar.width / 2);
-    along.add(bar.base);
-    along.add(bar.end());
+    add_along(bar.base);
+    add_along(bar.end());
   }
   if (const auto errors = ErrorBars::read(info[vertical(info) ? "error_y" : "error_x"], info.color)) {
     for (const Bar& bar : bars) {
       const auto [below, above] = errors->extent(bar.point, bar.value);
-      if (std::isfinite(below)) along.add(bar.end() - below);
-      if (std::isfinite(above)) along.add(bar.end() + above);
+      if (std::isfinite(below)) add_along(bar.end() - below);
+      if (std::isfinite(above)) add_along(bar.end() + above);
     }
   }
 }
@@ -157,7 +162,7 @@ void BarArtist::paint(QPainter& painter, const Axis& x, const Axis& y) const {
   const Json& only_shape = member(pattern_spec, "shape");
   const bool never_patterned = shared_pattern && !(only_shape.is_string() && !only_shape.get<std::string>().empty());
 
-  for (const Bar& bar : bars) {
+  auto bar_rect = [&](const Bar& bar) {
     const double a0 = across_axis.pixel(bar.position + bar.offset - bar.width / 2);
     const double a1 = across_axis.pixel(bar.position + bar.offset + bar.width / 2);
     const double v0 = along_pixel(bar.base), v1 = along_pixel(bar.end());
@@ -165,12 +170,60 @@ void BarArtist::paint(QPainter& painter, const Axis& x, const Axis& y) const {
                                  : QRectF(QPointF(v0, a0), QPointF(v1, a1)).normalized();
     // A sliver of a bar still shows.
     if (vertical(info) && rect.width() < 1) rect.adjust(-(1 - rect.width()) / 2, 0, (1 - rect.width()) / 2, 0);
+    return rect;
+  };
+  auto bar_color = [&](const Bar& bar) {
+    return colors.is_array() || opacities.is_array()
+               ? with_opacity(parse_color(per_point(colors, bar.point)).value_or(info.color),
+                              number(per_point(opacities, bar.point)).value_or(1) * info.opacity)
+               : shared_color;
+  };
 
-    const QColor color =
-        colors.is_array() || opacities.is_array()
-            ? with_opacity(parse_color(per_point(colors, bar.point)).value_or(info.color),
-                           number(per_point(opacities, bar.point)).value_or(1) * info.opacity)
-            : shared_color;
+  // Plain bars (no pattern, outline or error bars) are filled in runs of one colour with one
+  // painter state: many thousands of bars then cost little more than their pixels.
+  const bool plain = never_patterned && outline_width <= 0 && !errors;
+  if (plain) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);  // neighbouring bars would show seams
+    painter.setPen(Qt::NoPen);
+    std::vector<QRectF> run;
+    QColor run_color;
+    auto flush = [&] {
+      if (run.empty()) return;
+      painter.setBrush(run_color);
+      painter.drawRects(run.data(), static_cast<int>(run.size()));
+      run.clear();
+    };
+    for (const Bar& bar : bars) {
+      const QColor color = bar_color(bar);
+      if (color != run_color) {
+        flush();
+        run_color = color;
+      }
+      const QRectF rect = bar_rect(bar);
+      // Overlapping one-pixel bars in the same pixel column paint as one: with thousands of
+      // bars per column the overdraw, not the bars, would cost the time.
+      if (!run.empty() && vertical(info) && rect.width() <= 1 && run.back().width() <= 1 &&
+          std::floor(rect.left()) == std::floor(run.back().left()) && rect.top() <= run.back().bottom() &&
+          rect.bottom() >= run.back().top()) {
+        QRectF& merged = run.back();
+        const double top = std::min(merged.top(), rect.top()), bottom = std::max(merged.bottom(), rect.bottom());
+        merged.setTop(top);
+        merged.setBottom(bottom);
+        continue;
+      }
+      run.push_back(rect);
+    }
+    flush();
+    painter.restore();
+  }
+
+  for (const Bar& bar : bars) {
+    if (plain) break;
+    const QRectF rect = bar_rect(bar);
+    const double a0 = across_axis.pixel(bar.position + bar.offset - bar.width / 2);
+    const double a1 = across_axis.pixel(bar.position + bar.offset + bar.width / 2);
+    const QColor color = bar_color(bar);
     // Neighbouring bars (histograms) would show seams if their edges were blended.
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (never_patterned) {

@@ -47,6 +47,7 @@ class BarArtist : public Artist {
   std::vector<double> binned_values_;  // histograms: values in data units
   bool automatic_bins_ = false;
   bool log_positions_ = false;
+  bool log_lengths_ = false;  // the axis the bars run along is logarithmic
   std::string barmode_;
   const Json& layout_;
 };

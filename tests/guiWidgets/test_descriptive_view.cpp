@@ -23,6 +23,7 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/descriptive_view.h"
 #include "guiWidgets/figure_view.h"
+#include "guiWidgets/plot_editor.h"
 #include "guiWidgets/variable_card.h"
 
 using namespace morvane;
@@ -393,7 +394,7 @@ TEST(DescriptiveView, RemoveOutliersRedrawsWithoutThem) {
   EXPECT_TRUE(Harness::messages().empty());
 }
 
-TEST(DescriptiveView, FigureClickOpensNothingYet) {
+TEST(DescriptiveView, FigureClickOpensTheEditor) {
   morvane::testing::qt_app();
   Harness h(sample_vars(4));
   DescriptiveVariableWidget* card = h.view->card(1);
@@ -411,22 +412,42 @@ TEST(DescriptiveView, FigureClickOpensNothingYet) {
   EXPECT_EQ(figure->image_size(), figure->size() * figure->devicePixelRatioF());
 
   QSignalSpy clicked(h.view, &DescriptiveContentFrameWidget::figureClicked);
-  const auto windows_before = QApplication::topLevelWidgets().size();
+  const auto editors = [] {
+    std::vector<PlotEditor*> out;
+    for (auto* w : QApplication::topLevelWidgets())
+      if (auto* e = qobject_cast<PlotEditor*>(w); e && e->isVisible()) out.push_back(e);
+    return out;
+  };
   QTest::mouseClick(figure, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(clicked.count(), 1);
   EXPECT_EQ(clicked.at(0).at(0).value<StatvarPtr>(), card->variable());
-  EXPECT_EQ(QApplication::topLevelWidgets().size(), windows_before);
+  ASSERT_EQ(editors().size(), 1u);
+  EXPECT_TRUE(global_settings::is_editor_window_open());
+  PlotEditor* editor = editors().front();
+  EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
+  // While it is open, another click (here by the keyboard) opens nothing.
+  figure->setFocus();
+  QTest::keyClick(figure, Qt::Key_Return);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_EQ(editors().size(), 1u);
+  // Saving a new title shows on the card once the editor is gone.
+  editor->title_controls().text->setText(QStringLiteral("Edited in the editor"));
+  emit editor->title_controls().text->editingFinished();
+  QTest::mouseClick(editor->save_button(), Qt::LeftButton);
+  QApplication::processEvents();
   EXPECT_FALSE(global_settings::is_editor_window_open());
-  // The keyboard reaches it too.
+  EXPECT_TRUE(editors().empty());
+  EXPECT_EQ(card->variable()->figure->at("layout").at("title").at("text"), "Edited in the editor");
+  EXPECT_TRUE(figure->render_pending() || figure->has_figure());
+  // The keyboard opens it too.
   figure->setFocus();
   QTest::keyClick(figure, Qt::Key_Return);
   EXPECT_EQ(clicked.count(), 2);
-  // While an editor is open elsewhere, a click does nothing.
-  global_settings::open_editor_window();
-  QTest::mouseClick(figure, Qt::LeftButton);
-  global_settings::close_editor_window();
-  EXPECT_EQ(clicked.count(), 2);
+  ASSERT_EQ(editors().size(), 1u);
+  editors().front()->close();  // the close button cancels
+  QApplication::processEvents();
+  EXPECT_FALSE(global_settings::is_editor_window_open());
 }
 
 TEST(DescriptiveView, ExportWritesTheDocumentOnAWorker) {

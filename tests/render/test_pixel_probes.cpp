@@ -31,6 +31,35 @@ TEST_F(PixelProbes, BarsStandWhereTheirValuesSay) {
   EXPECT_TRUE(near_color(image.pixel(20, 150), white));   // the margin
 }
 
+// Ten bars per pixel column, alternating 2 and -1 over [-2, 2]: every column shows the
+// whole extent of its bars and nothing beyond it.
+TEST_F(PixelProbes, ThousandsOfThinBarsCoverTheirColumns) {
+  Figure x = Figure::array(), y = Figure::array();
+  for (int i = 0; i < 3000; ++i) {
+    x.push_back(i);
+    y.push_back(i % 2 == 0 ? 2 : -1);
+  }
+  Figure figure = plain_figure(Figure::array({{{"type", "bar"}, {"x", x}, {"y", y}}}));
+  figure["layout"]["yaxis"] = {{"range", {-2, 2}}};
+  const QImage image = render_image(figure);
+  for (int column = 55; column < 345; column += 7) {
+    EXPECT_TRUE(near_color(image.pixel(column, 75), blue)) << column;    // 1.5
+    EXPECT_TRUE(near_color(image.pixel(column, 175), blue)) << column;   // -0.5
+    EXPECT_TRUE(near_color(image.pixel(column, 225), white)) << column;  // -1.5
+  }
+}
+
+// Bars of 10 and 1000 on a log axis: the automatic range spans their powers of ten (1 to 3,
+// padded to 0.9 to 3.1), so the short bar ends near the bottom and the long one near the top.
+TEST_F(PixelProbes, BarsOnALogAxisRangeOverTheirPowersOfTen) {
+  Figure figure = plain_figure(Figure::array({{{"type", "bar"}, {"x", {"a", "b"}}, {"y", {10, 1000}}}}));
+  figure["layout"]["yaxis"] = {{"type", "log"}};
+  const QImage image = render_image(figure);
+  EXPECT_TRUE(near_color(image.pixel(110, 246), blue));   // bar "a", ending at y 241
+  EXPECT_TRUE(near_color(image.pixel(110, 230), white));  // above it
+  EXPECT_TRUE(near_color(image.pixel(260, 70), blue));    // near the top on bar "b"
+}
+
 TEST_F(PixelProbes, ScaleDoublesEveryCoordinate) {
   const QImage image = render_image(two_bars(), 2.0);
   EXPECT_TRUE(near_color(image.pixel(220, 400), blue));
