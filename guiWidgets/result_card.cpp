@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,6 +30,7 @@
 #include "export/table_cells.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/figure_view.h"
+#include "guiWidgets/plot_editor.h"
 #include "guiWidgets/result_card_parts.h"
 #include "plots/render/html_page.h"
 
@@ -149,11 +151,7 @@ StatisticResultsWidget::StatisticResultsWidget(StatisticResultsOwner* owner, QWi
   figure_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   figure_->hide();
   figure_layout->addWidget(figure_, 0, Qt::AlignHCenter | Qt::AlignBottom);
-  connect(figure_, &FigureView::clicked, this, [this] {
-    // While a plot editor is open anywhere, figures open nothing.
-    if (current_stat_ && current_stat_->figure && !global_settings::is_editor_window_open())
-      emit figureClicked(current_stat_);
-  });
+  connect(figure_, &FigureView::clicked, this, &StatisticResultsWidget::open_plot_editor);
   content_layout->addWidget(figure_area_, 1);
 
   report_frame_ = new QGroupBox(QStringLiteral("Report"), content_);
@@ -454,6 +452,18 @@ void StatisticResultsWidget::place_figure() {
   // The area keeps the figure's height; its width is left free so the sash can still move
   // the panes (the figure follows on release).
   figure_area_->setMinimumSize(10, figure_->height());
+}
+
+// While a plot editor is open anywhere, figures open nothing. Saved or not, the card draws
+// the analysis's figure again once the editor is gone.
+void StatisticResultsWidget::open_plot_editor() {
+  if (!current_stat_ || !current_stat_->figure || global_settings::is_editor_window_open()) return;
+  const StatAnalysisPtr stat = current_stat_;
+  emit figureClicked(stat);
+  QPointer<StatisticResultsWidget> card(this);
+  morvane::open_plot_editor(this, stat, [card, stat] {
+    if (card && card->stat_ == stat) card->draw_figure();
+  });
 }
 
 void StatisticResultsWidget::draw_figure() {

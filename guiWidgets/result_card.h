@@ -6,9 +6,8 @@
 // the plain-English report. The owning view loads analyses into it one at a time.
 //
 // The card knows its owner only through StatisticResultsOwner, so the quick and the custom
-// statistics views can both hold one. A click on the figure emits figureClicked (the plot
-// editor opens from there); the title row offers the figure as an interactive page in the
-// browser.
+// statistics views can both hold one. A click on the figure opens the plot editor; the title
+// row offers the figure as an interactive page in the browser.
 
 #include <QFrame>
 #include <QString>
@@ -63,6 +62,8 @@ class StatisticResultsWidget : public QFrame {
   void draw_figure();
   void remove_this_statistic();
   void open_explore_window();
+  // The click on the figure: opens the plot editor on the analysis's figure.
+  void open_plot_editor();
   // Renders the figure again when the right-hand pane changed size since it was drawn.
   void on_resize_finished();
 

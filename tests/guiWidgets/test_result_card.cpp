@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,6 +27,7 @@
 #include "export/table_cells.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/figure_view.h"
+#include "guiWidgets/plot_editor.h"
 #include "guiWidgets/result_card.h"
 #include "guiWidgets/result_card_parts.h"
 #include "qstats_test_data.h"
@@ -309,18 +311,41 @@ TEST(ResultCard, FigureTakesItsShareOfThePaneAndClicksOnlyWithoutAnOpenEditor) {
   EXPECT_EQ(h.card->figure_draws(), draws + 1);
   EXPECT_EQ(figure->width(), static_cast<int>(0.85 * area->width()));
 
+  // A click opens the plot editor on the analysis's figure; while it is open, another click
+  // opens nothing; a saved change shows on the card once the editor is gone.
+  const auto editors = [] {
+    std::vector<PlotEditor*> out;
+    for (auto* w : QApplication::topLevelWidgets())
+      if (auto* e = qobject_cast<PlotEditor*>(w); e && e->isVisible()) out.push_back(e);
+    return out;
+  };
   QSignalSpy clicked(h.card, &StatisticResultsWidget::figureClicked);
   QTest::mouseClick(figure, Qt::LeftButton);
+  QApplication::processEvents();
   ASSERT_EQ(clicked.count(), 1);
   EXPECT_EQ(clicked.at(0).at(0).value<StatAnalysisPtr>(), chi);
-  global_settings::open_editor_window();
+  ASSERT_EQ(editors().size(), 1u);
   QTest::mouseClick(figure, Qt::LeftButton);
-  global_settings::close_editor_window();
   EXPECT_EQ(clicked.count(), 1);
+  EXPECT_EQ(editors().size(), 1u);
+  PlotEditor* editor = editors().front();
+  editor->title_controls().text->setText(QStringLiteral("Edited in the editor"));
+  emit editor->title_controls().text->editingFinished();
+  const int before_save = h.card->figure_draws();
+  QTest::mouseClick(editor->save_button(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(editors().empty());
+  EXPECT_FALSE(global_settings::is_editor_window_open());
+  EXPECT_EQ(chi->figure->at("layout").at("title").at("text"), "Edited in the editor");
+  EXPECT_EQ(h.card->figure_draws(), before_save + 1);
   // From the keyboard too.
   figure->setFocus();
   QTest::keyClick(figure, Qt::Key_Return);
   EXPECT_EQ(clicked.count(), 2);
+  ASSERT_EQ(editors().size(), 1u);
+  editors().front()->close();  // the close button cancels
+  QApplication::processEvents();
+  EXPECT_FALSE(global_settings::is_editor_window_open());
 
   // An analysis without a figure leaves the area empty.
   auto plain = record(TEST_TTEST, "a", "continuous", "b", "binary", false);
