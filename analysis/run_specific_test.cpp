@@ -382,7 +382,9 @@ std::optional<bool> StatAnalysis::run_specifc_test(const std::string& name, doub
   if (branch == branches().end()) return std::nullopt;
   const auto seed = seed_scope(name);
   Run run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}, control};
-  return at_boundary(
+  // A test may have stored its success before its figure builder threw: the record must not
+  // say success where the run failed.
+  const bool succeeded = at_boundary(
       [&] {
         try {
           const bool succeeded = branch->second.run(run);
@@ -393,6 +395,8 @@ std::optional<bool> StatAnalysis::run_specifc_test(const std::string& name, doub
         }
       },
       false);
+  if (!succeeded) success = false;
+  return succeeded;
 }
 
 }  // namespace morvane

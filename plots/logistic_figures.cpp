@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -43,12 +44,18 @@ ClassCodes class_codes(const Column& outcome) {
   return out;
 }
 
-// Texts (and other values that are no numbers) become 0 and 1 in ascending order; numbers
-// must already be 0 and 1. Either way both codes must occur.
+// Texts (and other values that are no numbers) become 0 and 1 in ascending order, and so do
+// numbers of two other values (1 = censored, 2 = dead), as the regression itself codes them;
+// 0 and 1 stay as they are. Either way both codes must occur.
 std::vector<double> binary_codes(const Column& outcome) {
   std::vector<double> y;
   if (outcome.is_numeric()) {
     y = outcome.numbers();
+    std::vector<double> values = y;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.size() == 2 && std::isfinite(values[0]) && std::isfinite(values[1]))
+      for (double& v : y) v = v == values[1] ? 1.0 : 0.0;
   } else {
     const ClassCodes c = class_codes(outcome);
     if (c.classes != 2) throw std::invalid_argument(BINARY_MESSAGE);

@@ -358,6 +358,13 @@ TEST(LogisticFigure, AnOutcomeWithoutExactlyTwoValuesFailsWithTheBinaryMessage) 
   EXPECT_EQ(message_for(Column::from_doubles({0, 1, 2, 0, 1, 0})), binary);
   EXPECT_EQ(message_for(Column::from_texts({"no", "yes", "yes", "no", "no", "yes"})), "no failure");
   EXPECT_EQ(message_for(Column::from_doubles({0, 1, 1, 0, 0, 1})), "no failure");
+  EXPECT_EQ(message_for(Column::from_doubles({1, 2, 2, 1, 1, 2})), "no failure");
+
+  // Two other numbers are coded 0 and 1 in ascending order: 1/2 draws what 0/1 draws.
+  const auto figure_of = [&](const Column& outcome) {
+    return PLotDesigner::multi_logregression_scatter_plot(outcome, "Y", {score}, {"Score"}, SIZE).figure;
+  };
+  EXPECT_EQ(figure_of(Column::from_doubles({1, 2, 2, 1, 1, 2})), figure_of(Column::from_doubles({0, 1, 1, 0, 0, 1})));
 }
 
 TEST(MultinomialFigure, ClassesAreCodedInAscendingOrderAndMatchStatsmodels) {
