@@ -80,6 +80,7 @@ CstatsContentFrameWidget::CstatsContentFrameWidget(QWidget* parent, std::vector<
                                                    std::vector<StatAnalysisPtr>* all_stats, const FontTable& setting,
                                                    QProgressBar* progressbar)
     : QWidget(parent), variables_(std::move(variables)), all_stats_(all_stats), setting_(setting), progressbar_(progressbar) {
+  wheel_binding_ = new ViewWheel(this, [this](int units, QPoint at) { return wheel(units, at); });
   KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
   setAccessibleName(QStringLiteral("Custom Statistics"));
   build();
@@ -259,33 +260,9 @@ void CstatsContentFrameWidget::on_slider_released() {
   draw_content();
 }
 
-void CstatsContentFrameWidget::bind_scroll_wheel() {
-  if (wheel_bound_) return;
-  qApp->installEventFilter(this);
-  wheel_bound_ = true;
-}
+void CstatsContentFrameWidget::bind_scroll_wheel() { wheel_binding_->bind(); }
 
-void CstatsContentFrameWidget::unbind_scroll() {
-  if (!wheel_bound_) return;
-  qApp->removeEventFilter(this);
-  wheel_bound_ = false;
-}
-
-bool CstatsContentFrameWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Wheel || !wheel_bound_) return false;
-  auto* target = qobject_cast<QWidget*>(watched);
-  // Only the window holding the view browses; a window over it keeps its own wheel.
-  if (!target || target->window() != window() || !isVisible()) return false;
-  auto* wheel_event = static_cast<QWheelEvent*>(event);
-  const QPoint angle = wheel_event->angleDelta();
-#ifdef Q_OS_MACOS
-  constexpr bool macos = true;
-#else
-  constexpr bool macos = false;
-#endif
-  return wheel(descview::wheel_units(angle.y() != 0 ? angle.y() : angle.x(), macos),
-               wheel_event->globalPosition().toPoint());
-}
+void CstatsContentFrameWidget::unbind_scroll() { wheel_binding_->unbind(); }
 
 bool CstatsContentFrameWidget::wheel(int steps, const QPoint& global_position) {
   if (steps == 0) return false;

@@ -20,6 +20,7 @@
 #include "analysis/statvar.h"
 #include "app/gui_settings.h"
 #include "guiWidgets/result_card.h"
+#include "guiWidgets/view_wheel.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -78,7 +79,7 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   std::optional<size_t> show_index() const { return show_index_; }
   const QString& search_pattern() const { return search_pattern_; }
   const std::vector<StatvarPtr>& variables() const { return variables_; }
-  bool wheel_bound() const { return wheel_bound_; }
+  bool wheel_bound() const { return wheel_binding_->bound(); }
   bool export_running() const { return static_cast<bool>(export_); }
 
   QLabel* nav_label() const { return nav_label_; }
@@ -102,9 +103,6 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   // The card's figure was clicked: where the plot editor opens.
   void figureClicked(const StatAnalysisPtr& stat);
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void build();
   void update_nav_label();
@@ -122,7 +120,7 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   QString search_pattern_;
   double scrolled_distance_ = 0.0;
   bool dragged_ = false;
-  bool wheel_bound_ = false;
+  ViewWheel* wheel_binding_ = nullptr;  // owned as a child
   bool updating_scrollbar_ = false;
   FontTable setting_;
   QPointer<QProgressBar> progressbar_;

@@ -33,20 +33,13 @@ namespace {
 // The scrollbar works on fractions of its trough; Qt's on integers of this resolution.
 constexpr int RESOLUTION = 100000;
 
-constexpr bool on_macos() {
-#ifdef Q_OS_MACOS
-  return true;
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 DescriptiveContentFrameWidget::DescriptiveContentFrameWidget(QWidget* parent, std::vector<StatvarPtr> vars,
                                                              const std::map<std::string, FontSpec>& setting,
                                                              QProgressBar* progressbar)
     : QWidget(parent), setting_(setting), progressbar_(progressbar) {
+  wheel_binding_ = new ViewWheel(this, [this](int units, QPoint at) { return wheel(units, at); });
   KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -411,33 +404,11 @@ void DescriptiveContentFrameWidget::update_vars(std::vector<StatvarPtr> new_vars
     update_nav_label();
 }
 
-void DescriptiveContentFrameWidget::bind_scroll_wheel() {
-  if (wheel_bound_) return;
-  qApp->installEventFilter(this);
-  wheel_bound_ = true;
-}
+void DescriptiveContentFrameWidget::bind_scroll_wheel() { wheel_binding_->bind(); }
 
-void DescriptiveContentFrameWidget::unbind_scroll() {
-  if (!wheel_bound_) return;
-  qApp->removeEventFilter(this);
-  wheel_bound_ = false;
-}
+void DescriptiveContentFrameWidget::unbind_scroll() { wheel_binding_->unbind(); }
 
-bool DescriptiveContentFrameWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Wheel || !wheel_bound_) return false;
-  auto* target = qobject_cast<QWidget*>(watched);
-  // Only the window that holds the view pages; a dialog over it keeps its own wheel.
-  if (!target || target->window() != window() || !isVisible()) return false;
-  auto* wheel_event = static_cast<QWheelEvent*>(event);
-  const QPoint angle = wheel_event->angleDelta();
-  const int delta = angle.y() != 0 ? angle.y() : angle.x();
-  return wheel(target, delta, wheel_event->globalPosition());
-}
-
-bool DescriptiveContentFrameWidget::wheel(QWidget*, int delta, const QPointF& global_position) {
-  const int units = descview::wheel_units(delta, on_macos());
-  if (units == 0) return false;
-  const QPoint point = global_position.toPoint();
+bool DescriptiveContentFrameWidget::wheel(int units, const QPoint& point) {
   for (auto* card : cards_) {
     QTreeWidget* table = card->stats_table();
     if (!table || !card->descriptive_scroll_bar_set()) continue;

@@ -19,6 +19,7 @@
 #include "analysis/statvar.h"
 #include "app/gui_settings.h"
 #include "guiWidgets/desc_paging.h"
+#include "guiWidgets/view_wheel.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -60,7 +61,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   const QString& category_selected_label() const { return category_selected_label_; }
   double scrolled_distance() const { return scrolled_distance_; }
   const std::map<std::string, FontSpec>& font_table() const { return setting_; }
-  bool wheel_bound() const { return wheel_bound_; }
+  bool wheel_bound() const { return wheel_binding_->bound(); }
   // True while the cards wait for their 50 ms drawing.
   bool draw_pending() const;
   // Draws the cards now if they wait for it.
@@ -88,7 +89,6 @@ class DescriptiveContentFrameWidget : public QWidget {
   void exportFinished(const QString& status);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -105,7 +105,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   void on_scrollbar_action(int action);
   void redraw_cards();
   void load_cards();
-  bool wheel(QWidget* target, int delta, const QPointF& global_position);
+  bool wheel(int units, const QPoint& global_position);
   void poll_export();
   void finish_export(const QString& status);
 
@@ -119,7 +119,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   std::string category_selected_type_;
   double scrolled_distance_ = 0.0;
   bool dragged_ = false;
-  bool wheel_bound_ = false;
+  ViewWheel* wheel_binding_ = nullptr;  // owned as a child
   bool updating_scrollbar_ = false;
 
   QLineEdit* search_ = nullptr;

@@ -37,14 +37,6 @@ constexpr int EXPORT_POLL_MS = 100;
 constexpr size_t STATS_PER_FILE = 100;
 const QString EXPORT_LABEL = QStringLiteral("Export Statistics");
 
-constexpr bool on_macos() {
-#ifdef Q_OS_MACOS
-  return true;
-#else
-  return false;
-#endif
-}
-
 bool inside(const QWidget* widget, const QPoint& global) {
   const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
   // Edges included, as the pointer on the column's last pixel still belongs to it.
@@ -58,6 +50,7 @@ QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::vector<
                                                    const std::map<std::string, FontSpec>& setting,
                                                    QProgressBar* progressbar)
     : QWidget(parent), setting_(setting), progressbar_(progressbar) {
+  wheel_binding_ = new ViewWheel(this, [this](int units, QPoint at) { return wheel(units, at); });
   KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
   setAccessibleName(QStringLiteral("Quick Statistics"));
   auto* layout = new QVBoxLayout(this);
@@ -382,32 +375,11 @@ void QstatsContentFrameWidget::on_scrollbar_action(int action) {
   if (action != QAbstractSlider::SliderMove) update_scrollbar();
 }
 
-void QstatsContentFrameWidget::bind_scroll_wheel() {
-  if (wheel_bound_) return;
-  qApp->installEventFilter(this);
-  wheel_bound_ = true;
-}
+void QstatsContentFrameWidget::bind_scroll_wheel() { wheel_binding_->bind(); }
 
-void QstatsContentFrameWidget::unbind_scroll() {
-  if (!wheel_bound_) return;
-  qApp->removeEventFilter(this);
-  wheel_bound_ = false;
-}
+void QstatsContentFrameWidget::unbind_scroll() { wheel_binding_->unbind(); }
 
-bool QstatsContentFrameWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Wheel || !wheel_bound_) return false;
-  auto* target = qobject_cast<QWidget*>(watched);
-  // Only the window that holds the view moves; a dialog over it keeps its own wheel.
-  if (!target || target->window() != window() || !isVisible()) return false;
-  auto* wheel_event = static_cast<QWheelEvent*>(event);
-  const QPoint angle = wheel_event->angleDelta();
-  const int delta = angle.y() != 0 ? angle.y() : angle.x();
-  return wheel(descview::wheel_units(delta, on_macos()), wheel_event->globalPosition());
-}
-
-bool QstatsContentFrameWidget::wheel(int step, const QPointF& global_position) {
-  if (step == 0) return false;
-  const QPoint point = global_position.toPoint();
+bool QstatsContentFrameWidget::wheel(int step, const QPoint& point) {
   if (card_->descriptive_scroll_bar_set() && inside(card_->descriptive_canvas(), point)) {
     // A step moves as many lines as a wheel notch does elsewhere on this desktop.
     QScrollBar* lines = card_->descriptive_canvas()->verticalScrollBar();

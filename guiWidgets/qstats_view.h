@@ -21,6 +21,7 @@
 #include "app/gui_settings.h"
 #include "guiWidgets/qstats_filter.h"
 #include "guiWidgets/result_card.h"
+#include "guiWidgets/view_wheel.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -66,7 +67,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   const qstats::Position& show_index() const { return show_index_; }
   const QString& search_pattern() const { return search_pattern_; }
   double scrolled_distance() const { return scrolled_distance_; }
-  bool wheel_bound() const { return wheel_bound_; }
+  bool wheel_bound() const { return wheel_binding_->bound(); }
   bool export_running() const { return static_cast<bool>(export_); }
 
   StatisticResultsWidget* card() const { return card_; }
@@ -93,7 +94,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void exportFinished(const QString& status);
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -107,7 +107,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void on_slider_moved(int value);
   void on_slider_released();
   void on_scrollbar_action(int action);
-  bool wheel(int step, const QPointF& global_position);
+  bool wheel(int step, const QPoint& global_position);
   void poll_export();
   void finish_export(const QString& status);
 
@@ -123,7 +123,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   std::string test_name_;
   double scrolled_distance_ = 0.0;
   bool dragged_ = false;
-  bool wheel_bound_ = false;
+  ViewWheel* wheel_binding_ = nullptr;  // owned as a child
   bool updating_scrollbar_ = false;
   bool drew_ = false;
 

@@ -2,22 +2,11 @@
 
 #include <QPointer>
 
-#include "app/style.h"
 #include "guiWidgets/cstats_view.h"
 #include "guiWidgets/descriptive_view.h"
 #include "guiWidgets/qstats_view.h"
 
 namespace morvane {
-namespace {
-
-QWidget* content_frame(QWidget* parent, const QString& accessible_name) {
-  auto* frame = new QWidget(parent);
-  KelvorStyle::set_style(frame, QStringLiteral("content_frame.TFrame"));
-  frame->setAccessibleName(accessible_name);
-  return frame;
-}
-
-}  // namespace
 
 DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, const FontTable& setting,
                                               QProgressBar* progressbar) {

@@ -1,7 +1,6 @@
 #pragma once
 // The three views as the main window sees them. Each view is made by one function here, so
-// the main window does not depend on how a view is built and a finished view replaces a
-// stand-in by changing one function.
+// the main window does not depend on how a view is built.
 
 #include <QWidget>
 #include <functional>
