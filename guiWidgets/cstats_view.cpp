@@ -28,22 +28,10 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/predictor_window.h"
 #include "guiWidgets/select_stat_var.h"
+#include "guiWidgets/widget_kit.h"
 
 namespace morvane {
 namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QFont font_of(const FontTable& table, const std::string& key) {
-  const auto it = table.find(key);
-  return it == table.end() ? app_font(key) : to_qfont(it->second);
-}
-
-QPushButton* nav_button(const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  KelvorStyle::set_style(b, QStringLiteral("nav_not_selected.TButton"));
-  return b;
-}
 
 bool contains_lower(const std::string& text, const QString& pattern) { return q(text).toLower().contains(pattern); }
 

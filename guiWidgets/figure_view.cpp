@@ -25,17 +25,13 @@ struct FigureView::Mailbox {
 namespace {
 
 // The cards' renders share one core less than the machine has, so the user-interface thread
-// keeps a core of its own while a page of large figures renders. Pending renders are dropped
-// and running ones finished before the application object (and its fonts) goes.
+// keeps a core of its own while a page of large figures renders.
 QThreadPool& render_pool() {
   static QThreadPool pool;
   static const bool configured = [] {
     pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
     if (auto* app = QCoreApplication::instance())
-      QObject::connect(app, &QCoreApplication::aboutToQuit, [] {
-        pool.clear();
-        pool.waitForDone();
-      });
+      QObject::connect(app, &QCoreApplication::aboutToQuit, &FigureView::finish_renders);
     return true;
   }();
   (void)configured;
@@ -62,6 +58,11 @@ QImage render_at(const Figure& figure, QSize size, qreal ratio, double* ms) {
 }
 
 }  // namespace
+
+void FigureView::finish_renders() {
+  render_pool().clear();
+  render_pool().waitForDone();
+}
 
 FigureView::FigureView(QWidget* parent) : QWidget(parent), mailbox_(std::make_shared<Mailbox>()) {
   mailbox_->view = this;

@@ -34,6 +34,11 @@ class FigureView : public QWidget {
   // Renders on the calling thread now, if the shown image is not the current one.
   void render_now();
 
+  // Drops the renders not started and waits for the running ones. Runs when the application
+  // quits, before its fonts and the renderer's statics go; a program that ends otherwise
+  // (a test program) calls it itself.
+  static void finish_renders();
+
  signals:
   void clicked();
   // A rendered image arrived and is shown.

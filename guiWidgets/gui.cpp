@@ -37,6 +37,7 @@
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
+#include "guiWidgets/widget_kit.h"
 #include "project/project_file.h"
 
 namespace morvane {
@@ -56,8 +57,6 @@ bool names_a_file(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::exists(path, ec) && !fs::is_directory(path, ec);
 }
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
 
 QPushButton* bar_button(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);

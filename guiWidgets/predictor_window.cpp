@@ -22,24 +22,12 @@
 #include "app/style.h"
 #include "data/classify.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/widget_kit.h"
 
 namespace morvane {
 namespace {
 
 const QString kHint = QStringLiteral("<double-click from left>");
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QFont font_of(const FontTable& table, const std::string& key) {
-  const auto it = table.find(key);
-  return it == table.end() ? app_font(key) : to_qfont(it->second);
-}
-
-QPushButton* nav_button(const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  KelvorStyle::set_style(b, QStringLiteral("nav_not_selected.TButton"));
-  return b;
-}
 
 // Where `name` goes among the list's names sorted without regard to case.
 int sorted_position(const QListWidget* list, const QString& name) {

@@ -16,6 +16,7 @@
 #include "data/classify.h"
 #include "guiWidgets/flow_layout.h"
 #include "guiWidgets/select_stat_var.h"
+#include "guiWidgets/widget_kit.h"
 
 namespace morvane {
 namespace {
@@ -23,13 +24,6 @@ namespace {
 using Items = std::vector<AnalysisItem>;
 using Lists = SelectStatVarFrame::ItemLists;
 using Vars = std::vector<StatvarPtr>;
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QFont font_of(const FontTable& table, const std::string& key) {
-  const auto it = table.find(key);
-  return it == table.end() ? app_font(key) : to_qfont(it->second);
-}
 
 Vars of_type(const Vars& selection, std::initializer_list<const std::string*> types) {
   Vars out;

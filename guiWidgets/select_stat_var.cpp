@@ -25,6 +25,7 @@
 #include "app/style.h"
 #include "data/classify.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/widget_kit.h"
 
 namespace morvane {
 
@@ -40,19 +41,6 @@ namespace {
 
 constexpr int kListChars = 50;
 constexpr int kListLines = 20;
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QFont font_of(const FontTable& table, const std::string& key) {
-  const auto it = table.find(key);
-  return it == table.end() ? app_font(key) : to_qfont(it->second);
-}
-
-QPushButton* nav_button(const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  KelvorStyle::set_style(b, QStringLiteral("nav_not_selected.TButton"));
-  return b;
-}
 
 QListWidget* make_list(QWidget* parent, const QFont& font, const QString& name) {
   auto* list = new QListWidget(parent);

@@ -45,9 +45,11 @@ QFont make_font(const TextStyle& style) {
 }
 
 QStringList text_lines(const std::string& text) {
-  static const QRegularExpression line_break(R"(<br\s*/?>|\n)",
-                                             QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression tag(R"(</?[a-zA-Z][^>]*>)");
+  // One pair per thread: figures render on worker threads, which may still be drawing while
+  // the process ends and its statics go.
+  thread_local const QRegularExpression line_break(R"(<br\s*/?>|\n)",
+                                                   QRegularExpression::CaseInsensitiveOption);
+  thread_local const QRegularExpression tag(R"(</?[a-zA-Z][^>]*>)");
   QString s = QString::fromStdString(text);
   QStringList lines = s.split(line_break);
   for (QString& line : lines) {
