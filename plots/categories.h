@@ -13,6 +13,8 @@ namespace morvane {
 // Ascending by value; values of different kinds cannot be compared with each other, so then
 // by their text forms instead ("10" before "9").
 void sort_categories(std::vector<Value>& values);
+// The positions of `values` in that order.
+std::vector<size_t> category_order(const std::vector<Value>& values);
 
 struct CategoryCount {
   Value value;
