@@ -1,7 +1,11 @@
 #include "plots/categories.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "stats/statistical_functions/category_codes.h"
 
@@ -14,6 +18,49 @@ int comparable_family(const Value& v) {
   if (std::holds_alternative<std::string>(v)) return 1;
   if (std::holds_alternative<Date>(v) || std::holds_alternative<DateTime>(v)) return 2;
   return 0;
+}
+
+// The categories of a column as the row where each first appears and how often it occurs,
+// in order of first appearance: no value is built per category, so a column of a million
+// distinct identifiers costs two numbers per identifier.
+struct Tally {
+  std::vector<size_t> first_row;
+  std::vector<int64_t> counts;
+};
+
+template <class Key, class KeyOf>
+Tally tally_by(const Column& column, KeyOf key) {
+  Tally out;
+  std::unordered_map<Key, size_t> index;
+  for (size_t i = 0; i < column.size(); ++i) {
+    if (column.is_missing(i)) continue;
+    const auto [at, added] = index.try_emplace(key(i), out.counts.size());
+    if (added) {
+      out.first_row.push_back(i);
+      out.counts.push_back(0);
+    }
+    ++out.counts[at->second];
+  }
+  return out;
+}
+
+// Equal categories as value_less has them: texts by their bytes, other kinds by their
+// numbers (0.0 and -0.0 alike).
+Tally tally(const Column& column) {
+  if (column.kind() == ValueKind::Text)
+    return tally_by<std::string_view>(column, [&](size_t i) { return column.text(i); });
+  if (column.kind() == ValueKind::Float)
+    return tally_by<double>(column, [&](size_t i) { return column.number(i) + 0.0; });
+  return tally_by<int64_t>(column, [&](size_t i) { return column.int_data()[i]; });
+}
+
+// value_less of the cells in rows a and b of one column, without building the values.
+bool row_less(const Column& column, size_t a, size_t b) {
+  switch (column.kind()) {
+    case ValueKind::Text: return column.text(a) < column.text(b);
+    case ValueKind::Float: return column.number(a) < column.number(b);
+    default: return column.int_data()[a] < column.int_data()[b];
+  }
 }
 
 }  // namespace
@@ -41,17 +88,34 @@ void sort_categories(std::vector<Value>& values) {
   values = std::move(sorted);
 }
 
-// Categories are counted on integer codes: one hash look-up per cell, no value built per cell.
 std::vector<CategoryCount> count_categories(const Column& column) {
-  CategoryCodes codes = category_codes(column);
-  std::vector<int64_t> counts(codes.labels.size(), 0);
-  for (int32_t code : codes.codes)
-    if (code >= 0) ++counts[static_cast<size_t>(code)];
-  std::vector<CategoryCount> out;
-  out.reserve(counts.size());
-  for (size_t i : category_order(codes.labels)) {
-    std::string text = to_text(codes.labels[i]);
-    out.push_back({std::move(codes.labels[i]), std::move(text), counts[i]});
+  return count_categories(column, SIZE_MAX).categories;
+}
+
+CountedCategories count_categories(const Column& column, size_t limit) {
+  const Tally t = tally(column);
+  const size_t k = t.counts.size();
+  // Rank positions (into the tally) in category order; a column's cells share one kind, so
+  // the order is value_less of the rows where the categories first appear.
+  const auto ascending = [&](size_t a, size_t b) { return row_less(column, t.first_row[a], t.first_row[b]); };
+  std::vector<size_t> shown(k);
+  std::iota(shown.begin(), shown.end(), size_t{0});
+  if (k > limit) {
+    // The most frequent, the earlier in category order first among equally frequent ones.
+    const auto more_frequent = [&](size_t a, size_t b) {
+      return t.counts[a] != t.counts[b] ? t.counts[a] > t.counts[b] : ascending(a, b);
+    };
+    std::nth_element(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(limit), shown.end(), more_frequent);
+    shown.resize(limit);
+  }
+  std::sort(shown.begin(), shown.end(), ascending);
+  CountedCategories out;
+  out.total = k;
+  out.categories.reserve(shown.size());
+  for (size_t i : shown) {
+    Value v = column.at(t.first_row[i]);
+    std::string text = to_text(v);
+    out.categories.push_back({std::move(v), std::move(text), t.counts[i]});
   }
   return out;
 }

@@ -26,6 +26,14 @@ struct CategoryCount {
 // category.
 std::vector<CategoryCount> count_categories(const Column& column);
 
+// At most `limit` of them: the most frequent (the earlier in category order among equally
+// frequent ones), in category order, with the number of categories there are.
+struct CountedCategories {
+  std::vector<CategoryCount> categories;
+  size_t total = 0;
+};
+CountedCategories count_categories(const Column& column, size_t limit);
+
 // The distinct present values, ascending or in the order of their first appearance.
 enum class CategoryOrder { Ascending, FirstAppearance };
 std::vector<Value> distinct_values(const Column& column, CategoryOrder order);

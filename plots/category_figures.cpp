@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "plots/categories.h"
@@ -16,25 +17,14 @@ namespace morvane {
 
 namespace {
 
-struct ShownCategories {
-  std::vector<CategoryCount> categories;
-  size_t total = 0;  // categories of the variable, shown or not
-};
+using ShownCategories = CountedCategories;
 
 // A large table with very many categories (an identifier, say) shows its most frequent ones.
 ShownCategories counted_categories(const Column& values, const std::string& name) {
-  auto categories = count_categories(values);
-  if (categories.empty()) throw std::invalid_argument("The variable " + name + " has no values");
-  std::vector<int64_t> counts;
-  for (const auto& c : categories) counts.push_back(c.count);
-  const std::vector<size_t> shown = shown_categories(counts);
-  ShownCategories out{{}, categories.size()};
-  if (shown.size() == categories.size()) {
-    out.categories = std::move(categories);
-    return out;
-  }
-  for (size_t i : shown) out.categories.push_back(std::move(categories[i]));
-  return out;
+  const bool large = values.size() - values.missing_count() > kFullDataLimit;
+  auto shown = count_categories(values, large ? kShownCategories : SIZE_MAX);
+  if (shown.categories.empty()) throw std::invalid_argument("The variable " + name + " has no values");
+  return shown;
 }
 
 void note_shown(Figure& figure, const ShownCategories& c) {

@@ -8,23 +8,11 @@
 #include <fmt/format.h>
 
 #include "plots/json_values.h"
+#include "plots/quantile.h"
 
 namespace morvane {
 
 namespace {
-
-// The p-quantile of the values by linear interpolation at position p * (n - 1), found by
-// selection; reorders `values`.
-double select_quantile(std::vector<double>& values, double p) {
-  const double position = p * static_cast<double>(values.size() - 1);
-  const auto below = static_cast<size_t>(std::floor(position));
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(below), values.end());
-  const double a = values[below];
-  if (below + 1 >= values.size()) return a;
-  const double b = *std::min_element(values.begin() + static_cast<std::ptrdiff_t>(below) + 1, values.end());
-  const double t = position - static_cast<double>(below);
-  return t < 0.5 ? a + (b - a) * t : b - (b - a) * (1 - t);
-}
 
 // At most `limit` of the sorted values, evenly spaced, the first and the last kept.
 std::vector<double> thinned_sorted(const std::vector<double>& sorted, size_t limit) {
@@ -53,9 +41,9 @@ BoxSummary box_summary(std::vector<double> values) {
   if (values.empty()) throw std::invalid_argument("a box plot needs at least one value");
   BoxSummary s;
   s.count = values.size();
-  s.q1 = select_quantile(values, 0.25);
-  s.median = select_quantile(values, 0.5);
-  s.q3 = select_quantile(values, 0.75);
+  s.q1 = quantile_selected(values, 0.25);
+  s.median = quantile_selected(values, 0.5);
+  s.q3 = quantile_selected(values, 0.75);
   const double reach = 1.5 * (s.q3 - s.q1);
   const double low = s.q1 - reach, high = s.q3 + reach;
   double lowest_inside = INFINITY, highest_inside = -INFINITY, sum = 0;
@@ -165,18 +153,6 @@ BinnedCounts binned_counts(const std::vector<double>& values, double start, doub
       out.centres.push_back(edge(i) + size / 2);
       out.counts.push_back(counts[i]);
     }
-  return out;
-}
-
-std::vector<size_t> shown_categories(const std::vector<int64_t>& counts, size_t limit) {
-  std::vector<size_t> out(counts.size());
-  std::iota(out.begin(), out.end(), size_t{0});
-  int64_t total = 0;
-  for (int64_t c : counts) total += c;
-  if (counts.size() <= limit || total <= static_cast<int64_t>(kFullDataLimit)) return out;
-  std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return counts[a] > counts[b]; });
-  out.resize(limit);
-  std::sort(out.begin(), out.end());
   return out;
 }
 

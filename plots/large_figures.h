@@ -61,9 +61,5 @@ void note_thinned(Figure& figure, size_t shown, size_t total, const std::string&
 // "showing 20,000 of 1,000,000 points"
 std::string thinned_note(size_t shown, size_t total, const std::string& what = "points");
 
-// Which of the categories with these counts a figure shows: all of them when the counts add
-// up to no more than kFullDataLimit or there are at most `limit`; otherwise the `limit` most
-// frequent (the earlier of equally frequent ones). Positions ascending.
-std::vector<size_t> shown_categories(const std::vector<int64_t>& counts, size_t limit = kShownCategories);
 
 }  // namespace morvane

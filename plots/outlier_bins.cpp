@@ -44,9 +44,8 @@ OutlierSplit split_outliers(const std::vector<double>& values) {
   if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
     throw std::invalid_argument("the column holds infinite values, which cannot be binned");
 
-  std::vector<double> sorted = values;
-  std::sort(sorted.begin(), sorted.end());
-  const double q1 = quantile_sorted(sorted, 0.25), q3 = quantile_sorted(sorted, 0.75);
+  std::vector<double> scratch = values;  // quartiles by selection: no sort
+  const double q1 = quantile_selected(scratch, 0.25), q3 = quantile_selected(scratch, 0.75);
   const double iqr = q3 - q1;
   const double lower_fence = q1 - 1.5 * iqr, upper_fence = q3 + 1.5 * iqr;
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <random>
 
+#include <fmt/format.h>
+
+#include "plots/categories.h"
 #include "plots/large_figures.h"
 #include "plots/linear_trend.h"
 #include "plots/outlier_bins.h"
@@ -187,6 +190,42 @@ TEST(LargeFigures, HistogramsOfManyValuesHoldCountsPerBin) {
   const BinnedCounts b = binned_counts({0, 0.5, 1, 1.5, 2, 2.5, 3, -1, 3.5, NAN}, 0, 3, 1);
   EXPECT_EQ(b.centres, (std::vector<double>{0.5, 1.5, 2.5}));
   EXPECT_EQ(b.counts, (std::vector<double>{2, 2, 3}));
+}
+
+TEST(LargeFigures, CategoryFiguresOfManyCategoriesShowTheMostFrequent) {
+  // Identifiers, a few of them repeated: more categories than are shown.
+  const auto identifiers = [](size_t n) {
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < n; ++i) texts.push_back(fmt::format("id{:06d}", (i * 7919) % n));
+    for (size_t i = 0; i < 30; ++i) texts.push_back(fmt::format("id{:06d}", n - 1 - i % 3));  // three frequent ones
+    return texts;
+  };
+  const Column many = Column::from_texts(identifiers(2 * kFullDataLimit));
+  const auto f = PLotDesigner::category_bar_plot(many, "id", SIZE);
+  const std::vector<std::string> x = f.figure["data"][0]["x"].get<std::vector<std::string>>();
+  ASSERT_EQ(x.size(), kShownCategories);
+  EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+  // The three frequent ones, then the smallest of the once-seen ones.
+  const std::vector<CategoryCount> all = count_categories(many);
+  std::vector<CategoryCount> expected = all;
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.count > b.count; });
+  expected.resize(kShownCategories);
+  std::vector<std::string> expected_texts;
+  for (const auto& c : expected) expected_texts.push_back(c.text);
+  std::sort(expected_texts.begin(), expected_texts.end());
+  EXPECT_EQ(x, expected_texts);
+  EXPECT_NE(std::find(x.begin(), x.end(), fmt::format("id{:06d}", 2 * kFullDataLimit - 1)), x.end());
+  EXPECT_EQ(f.figure["layout"]["annotations"][0]["text"], "showing 1,000 of 20,000 categories");
+  EXPECT_EQ(f.figure["layout"]["xaxis"]["categoryarray"].size(), kShownCategories);
+
+  const auto pie = PLotDesigner::category_pie_plot(many, "id", SIZE);
+  EXPECT_EQ(pie.figure["data"][0]["labels"].size(), kShownCategories);
+
+  // Up to the row limit every category has its bar.
+  const Column few = Column::from_texts(std::vector<std::string>(identifiers(kFullDataLimit - 30)));
+  const auto small = PLotDesigner::category_bar_plot(few, "id", SIZE);
+  EXPECT_EQ(small.figure["data"][0]["x"].size(), kFullDataLimit - 30);
+  EXPECT_FALSE(small.figure["layout"].contains("annotations"));
 }
 
 }  // namespace
