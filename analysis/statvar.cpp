@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "app/global_settings.h"
 #include "app/log.h"
@@ -176,6 +177,27 @@ Statvar::Statvar(const Value& column_name, const Column& column) {
   }
 }
 
+Statvar::Statvar(const Value& column_name, Column&& column) {
+  name = NameCleaner::instance().clean(column_name);
+  // Whole-number floating-point columns become integer ones; any other column is its own
+  // data, and dates are detected in the column as it came.
+  Column converted = column.kind() == ValueKind::Float ? convert_series_dtype(column) : Column();
+  const bool kept = column.kind() != ValueKind::Float || converted.kind() == ValueKind::Float;
+  std::optional<Column> dates;
+  if (kept) {
+    converted = Column();
+    data = std::move(column);
+    dates = detect_dates(data);
+  } else {
+    data = std::move(converted);
+    dates = detect_dates(column);
+  }
+  if (dates) {
+    data = std::move(*dates);
+    type = kDatetime;
+  }
+}
+
 Descriptives Statvar::compute_descriptives() const {
   const random_source::SeedScope seed(draw_seed());
   const size_t missing = data.missing_count();
@@ -272,22 +294,40 @@ void Statvar::delete_outliers() {
   redraw();
 }
 
-ParsedVariables parse_dataframe(const Table& table) {
+namespace {
+
+template <class TableRef>
+ParsedVariables parse_columns(TableRef& table, bool consume) {
   NameCleaner::instance().clear_used();
   ParsedVariables out;
-  for (const auto& [name, column, label] : table.columns) {
+  for (auto& [name, column, label] : table.columns) {
     if (column.missing_count() == column.size()) {
       log::info("statvar", "Empty column " + to_text(name));
       continue;
     }
     try {
+      if constexpr (!std::is_const_v<TableRef>)
+        if (consume) {
+          out.variables.push_back(std::make_shared<Statvar>(name, std::move(column)));
+          out.variables.back()->label = label;
+          column = Column();
+          continue;
+        }
       out.variables.push_back(std::make_shared<Statvar>(name, column));
       out.variables.back()->label = label;
     } catch (const std::exception& e) {
       out.problems.emplace_back(to_text(name), e.what());
     }
+    if constexpr (!std::is_const_v<TableRef>)
+      if (consume) column = Column();
   }
   return out;
 }
+
+}  // namespace
+
+ParsedVariables parse_dataframe(const Table& table) { return parse_columns(table, false); }
+
+ParsedVariables parse_dataframe(Table&& table) { return parse_columns(table, true); }
 
 }  // namespace morvane

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 
 #include "stats/statistical_functions/category_codes.h"
 
@@ -28,18 +28,40 @@ struct Tally {
   std::vector<int64_t> counts;
 };
 
+uint64_t mixed(uint64_t z) {  // spreads patterned keys (multiples of a power of two) over the slots
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+// An open-addressing table of category numbers keyed through each category's first row:
+// four bytes a slot instead of a node per category.
 template <class Key, class KeyOf>
 Tally tally_by(const Column& column, KeyOf key) {
   Tally out;
-  std::unordered_map<Key, size_t> index;
+  constexpr uint32_t kEmpty = UINT32_MAX;
+  std::vector<uint32_t> slots(1024, kEmpty);
+  const auto slot_of = [&](const Key& k) { return mixed(std::hash<Key>{}(k)) & (slots.size() - 1); };
   for (size_t i = 0; i < column.size(); ++i) {
     if (column.is_missing(i)) continue;
-    const auto [at, added] = index.try_emplace(key(i), out.counts.size());
-    if (added) {
-      out.first_row.push_back(i);
-      out.counts.push_back(0);
+    const Key k = key(i);
+    size_t s = slot_of(k);
+    while (slots[s] != kEmpty && !(key(out.first_row[slots[s]]) == k)) s = (s + 1) & (slots.size() - 1);
+    if (slots[s] != kEmpty) {
+      ++out.counts[slots[s]];
+      continue;
     }
-    ++out.counts[at->second];
+    slots[s] = static_cast<uint32_t>(out.counts.size());
+    out.first_row.push_back(i);
+    out.counts.push_back(1);
+    if (out.counts.size() * 2 > slots.size()) {  // keep the table at most half full
+      slots.assign(slots.size() * 2, kEmpty);
+      for (uint32_t c = 0; c < out.counts.size(); ++c) {
+        size_t t = slot_of(key(out.first_row[c]));
+        while (slots[t] != kEmpty) t = (t + 1) & (slots.size() - 1);
+        slots[t] = c;
+      }
+    }
   }
   return out;
 }

@@ -91,8 +91,9 @@ TypedFigure PLotDesigner::desc_boxplot(const Column& values, const std::string& 
   Figure figure = new_figure(fmt::format("{} Boxplot", name));
   std::vector<double> present = present_numeric(values, name);
   if (present.size() > kFullDataLimit) {
-    for (auto& trace : summary_box_traces(name, name, box_summary(std::move(present)), palette_color(0)))
-      figure["data"].push_back(std::move(trace));
+    const BoxSummary summary = box_summary(std::move(present));
+    for (auto& trace : summary_box_traces(name, name, summary, palette_color(0))) figure["data"].push_back(std::move(trace));
+    note_thinned_outliers(figure, {summary});
   } else {
     figure["data"].push_back({{"type", "box"},
                               {"name", name},

@@ -49,13 +49,14 @@ TypedFigure shape_figure(const char* trace_type, const char* title_kind, const C
   const bool is_box = std::string_view(trace_type) == "box";
   size_t count = 0;
   for (const auto& g : groups) count += g.values.size();
+  std::vector<BoxSummary> summaries;
   for (size_t i = 0; i < groups.size(); ++i) {
     if (is_box && count > kFullDataLimit) {
       // A group without a present value has no box to draw.
       if (std::none_of(groups[i].values.begin(), groups[i].values.end(), [](double v) { return std::isfinite(v); }))
         continue;
-      for (auto& trace : summary_box_traces(groups[i].label, groups[i].label, box_summary(groups[i].values),
-                                            palette_color(i)))
+      summaries.push_back(box_summary(groups[i].values));
+      for (auto& trace : summary_box_traces(groups[i].label, groups[i].label, summaries.back(), palette_color(i)))
         figure["data"].push_back(std::move(trace));
       continue;
     }
@@ -68,6 +69,7 @@ TypedFigure shape_figure(const char* trace_type, const char* title_kind, const C
   layout["xaxis"]["title"]["text"] = "Categories of " + grouping_name;
   set_category_axis(layout["xaxis"], labels_of(groups));
   layout["yaxis"]["title"]["text"] = measured_name;
+  note_thinned_outliers(figure, summaries);
   apply_standard_style(figure, size);
   return {std::move(figure), std::string(fig_type)};
 }

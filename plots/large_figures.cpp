@@ -83,7 +83,7 @@ std::vector<Figure> summary_box_traces(const std::string& name, const Figure& po
                 {"boxpoints", false},
                 {"legendgroup", name},
                 {"marker", {{"color", colour}}}};
-  const std::vector<double> shown = thinned_sorted(summary.outliers, kShownPoints);
+  const std::vector<double> shown = thinned_sorted(summary.outliers, kShownOutliers);
   Figure outliers = {{"type", "scatter"},
                      {"name", name},
                      {"mode", "markers"},
@@ -93,6 +93,15 @@ std::vector<Figure> summary_box_traces(const std::string& name, const Figure& po
                      {"showlegend", false},
                      {"marker", {{"color", colour}}}};
   return {std::move(box), std::move(outliers)};
+}
+
+void note_thinned_outliers(Figure& figure, const std::vector<BoxSummary>& summaries) {
+  size_t shown = 0, total = 0;
+  for (const auto& s : summaries) {
+    shown += std::min(s.outliers.size(), kShownOutliers);
+    total += s.outliers.size();
+  }
+  if (shown < total) note_thinned(figure, shown, total, "outliers");
 }
 
 std::vector<size_t> shown_points(const std::vector<double>& x, const std::vector<double>& y, size_t limit) {

@@ -13,8 +13,10 @@
 namespace morvane {
 
 inline constexpr size_t kFullDataLimit = 10000;
-// Points a thinned scatter plot (or box plot's outlier strip) still shows.
+// Points a thinned scatter plot still shows.
 inline constexpr size_t kShownPoints = 20000;
+// Outliers a summarised box still shows: they stand in one column, where more only overlap.
+inline constexpr size_t kShownOutliers = 1000;
 // Bars or slices a category figure of a large table shows at most: the most frequent.
 inline constexpr size_t kShownCategories = 1000;
 
@@ -33,7 +35,8 @@ struct BoxSummary {
 BoxSummary box_summary(std::vector<double> values);
 
 // A box trace drawn from its summary at the category `position`, then the trace of its
-// outliers (markers in the same colour, at most kShownPoints, the extremes kept).
+// outliers (markers in the same colour, at most kShownOutliers evenly through them, the
+// extremes kept).
 std::vector<Figure> summary_box_traces(const std::string& name, const Figure& position, const BoxSummary& summary,
                                        const std::string& colour);
 
@@ -54,6 +57,9 @@ struct BinnedCounts {
   std::vector<double> counts;
 };
 BinnedCounts binned_counts(const std::vector<double>& values, double start, double end, double size);
+
+// Notes a thinned outlier strip of box traces made by summary_box_traces.
+void note_thinned_outliers(Figure& figure, const std::vector<BoxSummary>& summaries);
 
 // Says under the title that the figure shows `shown` of `total` points (or `what`).
 void note_thinned(Figure& figure, size_t shown, size_t total, const std::string& what = "points");

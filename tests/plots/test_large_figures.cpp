@@ -115,13 +115,21 @@ TEST(LargeFigures, BoxPlotsHoldTheirValuesUpToTheLimitAndTheirSummaryBeyond) {
 TEST(LargeFigures, OutlierMarkersAreBoundedAndKeepTheExtremes) {
   BoxSummary s;
   s.q1 = s.median = s.q3 = s.lower_fence = s.upper_fence = 0;
-  for (size_t i = 0; i < 3 * kShownPoints; ++i) s.outliers.push_back(static_cast<double>(i) + 1);
+  for (size_t i = 0; i < 3 * kShownOutliers; ++i) s.outliers.push_back(static_cast<double>(i) + 1);
   const auto traces = summary_box_traces("g", "g", s, "red");
   const std::vector<double> shown = numbers(traces[1]["y"]);
-  EXPECT_EQ(shown.size(), kShownPoints);
+  EXPECT_EQ(shown.size(), kShownOutliers);
   EXPECT_EQ(shown.front(), 1);
-  EXPECT_EQ(shown.back(), static_cast<double>(3 * kShownPoints));
+  EXPECT_EQ(shown.back(), static_cast<double>(3 * kShownOutliers));
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  Figure figure = {{"layout", Figure::object()}};
+  BoxSummary few;
+  few.outliers = {1, 2};
+  note_thinned_outliers(figure, {s, few});
+  EXPECT_EQ(figure["layout"]["annotations"][0]["text"], "showing 1,002 of 3,002 outliers");
+  Figure untouched = {{"layout", Figure::object()}};
+  note_thinned_outliers(untouched, {few});
+  EXPECT_FALSE(untouched["layout"].contains("annotations"));
 }
 
 TEST(LargeFigures, ScatterPlotsThinTheirPointsWithANoteButFitTheLineOnAll) {
