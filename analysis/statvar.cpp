@@ -241,8 +241,9 @@ void Statvar::draw_desc_plot(double height, double aspect_ratio, const FontTable
     const auto [lo, hi] = descriptives.contains("q25") && descriptives.contains("q75") && descriptives["q25"].is_number()
                               ? std::pair<double, double>(fences_of(descriptives["q25"], descriptives["q75"]))
                               : outlier_fences(data);
-    const auto values = data.present_numbers();
-    has_outliers = std::any_of(values.begin(), values.end(), [lo = lo, hi = hi](double v) { return v < lo || v > hi; });
+    has_outliers = false;
+    for (size_t i = 0; i < data.size() && !has_outliers; ++i)
+      if (!data.is_missing(i)) has_outliers = data.number(i) < lo || data.number(i) > hi;
     built = PLotDesigner::desc_histogram(data, name, size);
   } else if (type == kDatetime) {
     built = PLotDesigner::time_area_plot(data, name, size);

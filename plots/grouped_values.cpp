@@ -1,5 +1,6 @@
 #include "plots/grouped_values.h"
 
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
 
@@ -27,9 +28,13 @@ std::vector<GroupValues> group_values(const Column& grouping, const std::string&
     const Value& v = codes.labels[shown[r]];
     groups.push_back({v, group_label(grouping_name, v), {}});
   }
-  for (const auto& [g, m] : align_by_label(grouping, measured)) {
-    if (codes.codes[g] < 0) continue;
-    groups[position[static_cast<size_t>(codes.codes[g])]].values.push_back(measured.number(m));
+  const auto add = [&](size_t g, size_t m) {
+    if (codes.codes[g] >= 0) groups[position[static_cast<size_t>(codes.codes[g])]].values.push_back(measured.number(m));
+  };
+  if (grouping.has_default_labels() && measured.has_default_labels()) {  // rows pair by position
+    for (size_t i = 0; i < std::min(grouping.size(), measured.size()); ++i) add(i, i);
+  } else {
+    for (const auto& [g, m] : align_by_label(grouping, measured)) add(g, m);
   }
   return groups;
 }

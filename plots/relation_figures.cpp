@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "plots/builder_input.h"
+#include "stats/statistical_functions/complete_rows.h"
 #include "plots/figure_style.h"
 #include "plots/json_values.h"
 #include "plots/large_figures.h"
@@ -40,8 +41,7 @@ TypedFigure PLotDesigner::scatter_plot_with_line(const Column& x, const std::str
                                                  const std::string& y_name, FigureSize size) {
   present_numeric(x, x_name);
   present_numeric(y, y_name);
-  const auto [px, py] = paired_present(x, y);
-  const std::vector<double> xs = px.numbers(), ys = py.numbers();
+  const auto [xs, ys] = present_pairs(x, y);
   if (xs.size() < 3)
     throw std::invalid_argument(fmt::format("{} and {} have fewer than three rows with both values", x_name, y_name));
   const TrendBand band = linear_trend(xs, ys);

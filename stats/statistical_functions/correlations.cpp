@@ -7,32 +7,13 @@
 
 #include "stats/statistical_functions/correlation.h"
 #include "stats/statistical_functions/correlation_power.h"
+#include "stats/statistical_functions/complete_rows.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
 namespace {
-
-// The numbers of the rows (paired by row label) where both columns hold a value, read
-// straight into two arrays: no intermediate columns.
-std::pair<std::vector<double>, std::vector<double>> present_pairs(const Column& a, const Column& b) {
-  std::pair<std::vector<double>, std::vector<double>> out;
-  const auto take = [&](size_t i, size_t j) {
-    if (a.is_missing(i) || b.is_missing(j)) return;
-    out.first.push_back(a.number(i));
-    out.second.push_back(b.number(j));
-  };
-  if (a.has_default_labels() && b.has_default_labels()) {
-    const size_t n = std::min(a.size(), b.size());
-    out.first.reserve(n);
-    out.second.reserve(n);
-    for (size_t i = 0; i < n; ++i) take(i, i);
-  } else {
-    for (const auto& [i, j] : align_by_label(a, b)) take(i, j);
-  }
-  return out;
-}
 
 struct Wording {
   std::string method;       // "Pearson", "Spearman"

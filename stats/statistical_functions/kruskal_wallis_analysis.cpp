@@ -45,6 +45,7 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
   // Each group sorted once: merged, they give the one ranking that serves the test and
   // Dunn's comparisons (rank sums of half-integers are exact in any order), and each gives
   // its medians and interval.
+  // (Copies: the pairwise standard errors sum the values in their own order.)
   std::vector<std::vector<double>> sorted = groups.values;
   for (auto& g : sorted) std::sort(g.begin(), g.end());
   const Ranking ranking = average_ranks_of_sorted(std::vector<std::span<const double>>(sorted.begin(), sorted.end()));
