@@ -1,6 +1,7 @@
 #include "stats/statistical_functions/ranks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -27,6 +28,24 @@ Ranking average_ranks(std::span<const double> values) {
     start = end;
   }
   return out;
+}
+
+double rank_in_place(std::vector<double>& values) {
+  const size_t n = values.size();
+  std::vector<std::pair<double, uint32_t>> sorted(n);  // positions fit 32 bits: 12 bytes a value
+  for (size_t i = 0; i < n; ++i) sorted[i] = {values[i], static_cast<uint32_t>(i)};
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  double tie_term = 0;
+  for (size_t start = 0; start < n;) {
+    size_t end = start + 1;
+    while (end < n && sorted[end].first == sorted[start].first) ++end;
+    const double rank = (static_cast<double>(start + 1) + static_cast<double>(end)) / 2;
+    for (size_t k = start; k < end; ++k) values[sorted[k].second] = rank;
+    const double t = static_cast<double>(end - start);
+    tie_term += t * t * t - t;
+    start = end;
+  }
+  return tie_term;
 }
 
 Ranking average_ranks_of_sorted(std::span<const std::span<const double>> lists) {

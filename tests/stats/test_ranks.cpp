@@ -1,5 +1,5 @@
-// Ranks of sorted samples by merging: the same ranks and tie term as ranking their
-// concatenation.
+// Ranks of sorted samples by merging, and ranks computed in place: the same ranks and tie
+// term as ranking by sorting values beside their positions.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,12 @@ void expect_merge_matches_sort(std::vector<std::vector<double>> lists) {
   const Ranking sorted = average_ranks(all);
   EXPECT_EQ(merged.ranks, sorted.ranks);
   EXPECT_EQ(merged.tie_term, sorted.tie_term);
+  // Ranked where they stand, in their own order.
+  std::vector<double> in_place;
+  for (const auto& list : lists) in_place.insert(in_place.end(), list.rbegin(), list.rend());
+  const Ranking reference = average_ranks(in_place);
+  EXPECT_EQ(rank_in_place(in_place), reference.tie_term);
+  EXPECT_EQ(in_place, reference.ranks);
 }
 
 TEST(Ranks, MergedSortedListsRankAsTheirConcatenation) {
