@@ -5,6 +5,7 @@
 #include <map>
 
 #include "analysis/statvar.h"
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
@@ -39,8 +40,16 @@ void counts_rows(const Statvar& v, std::vector<StatsLabel>& rows) {
 // One row per category, labels sorted as texts ("10" before "2").
 void category_rows(const Column& data, std::vector<StatsLabel>& rows) {
   std::map<std::string, size_t> counts;
-  for (size_t i = 0; i < data.size(); ++i)
-    if (!data.is_missing(i)) ++counts[to_text(data.at(i))];
+  if (data.kind() == ValueKind::Float) {  // 0.0 and -0.0 are two rows
+    for (size_t i = 0; i < data.size(); ++i)
+      if (!data.is_missing(i)) ++counts[to_text(data.at(i))];
+  } else {  // counted on integer codes, then gathered by text form
+    const CategoryCodes codes = category_codes(data);
+    std::vector<size_t> per_code(codes.labels.size(), 0);
+    for (int32_t code : codes.codes)
+      if (code >= 0) ++per_code[static_cast<size_t>(code)];
+    for (size_t c = 0; c < codes.labels.size(); ++c) counts[to_text(codes.labels[c])] += per_code[c];
+  }
   for (const auto& [label, count] : counts) rows.emplace_back(label, std::to_string(count));
 }
 

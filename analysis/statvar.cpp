@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "data/date_detection.h"
 #include "data/name_cleaner.h"
 #include "plots/plot_designer.h"
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/normality.h"
 #include "stats/statistical_functions/order_statistics.h"
 #include "stats/statistical_functions/random_source.h"
@@ -33,10 +35,23 @@ std::vector<double> sorted_present(const Column& column) {
   return values;
 }
 
+// Float cells are told apart by their text form, so 0.0 and -0.0 are two categories; cells
+// of other kinds count on integer codes, one hash look-up per cell and no text built.
+bool coded(const Column& column) { return column.kind() != ValueKind::Float; }
+
 // Present values with their counts, most frequent first; equal counts in order of first
 // appearance.
 std::vector<std::pair<Value, size_t>> value_counts(const Column& column) {
   std::vector<std::pair<Value, size_t>> counts;
+  if (coded(column)) {
+    CategoryCodes codes = category_codes(column);
+    counts.reserve(codes.labels.size());
+    for (Value& label : codes.labels) counts.emplace_back(std::move(label), 0);
+    for (int32_t code : codes.codes)
+      if (code >= 0) ++counts[static_cast<size_t>(code)].second;
+    std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return counts;
+  }
   std::map<std::string, size_t> position;  // by text form, which is unique within one kind
   for (size_t i = 0; i < column.size(); ++i) {
     if (column.is_missing(i)) continue;
@@ -66,7 +81,9 @@ Descriptives continuous_descriptives(const Column& column) {
   for (double v : values) squares += (v - mean) * (v - mean);
   const double q25 = percentile_of_sorted(values, 25), q75 = percentile_of_sorted(values, 75);
   Descriptives d;
-  d["normal_distribution"] = is_normally_distributed(column);
+  // The sorted values serve the normality checks too, unless a NaN spoils their order.
+  const bool ordered = std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
+  d["normal_distribution"] = ordered ? normality_criteria_sorted(values).normal() : is_normally_distributed(column);
   d["mean"] = mean;
   d["STD"] = values.size() > 1 ? std::sqrt(squares / (n - 1)) : std::nan("");
   d["median"] = median_of_sorted(values);
@@ -104,13 +121,16 @@ Descriptives categorical_descriptives(const Column& column, double n, double mis
   d["top_categ_c"] = counts[0].second;
   d["top_categ_p"] = static_cast<double>(counts[0].second) * 100.0 / (n + missing);
   d["top_categ_fp"] = static_cast<double>(counts[0].second) * 100.0 / n;
-  Descriptives categories = Descriptives::array();
-  std::vector<std::pair<Value, size_t>> in_order;  // first appearance
-  std::map<std::string, bool> seen;
-  for (size_t i = 0; i < column.size(); ++i) {
-    if (column.is_missing(i)) continue;
-    Value v = column.at(i);
-    if (seen.emplace(to_text(v), true).second) categories.push_back(value_json(v));
+  Descriptives categories = Descriptives::array();  // in order of first appearance
+  if (coded(column)) {
+    for (const Value& v : category_codes(column).labels) categories.push_back(value_json(v));
+  } else {
+    std::map<std::string, bool> seen;
+    for (size_t i = 0; i < column.size(); ++i) {
+      if (column.is_missing(i)) continue;
+      Value v = column.at(i);
+      if (seen.emplace(to_text(v), true).second) categories.push_back(value_json(v));
+    }
   }
   d["categories"] = categories;
   return d;
@@ -132,6 +152,15 @@ Descriptives binary_descriptives(const Column& column, double n, double missing)
 
 }  // namespace
 
+namespace {
+
+std::pair<double, double> fences_of(double q1, double q3) {
+  const double iqr = q3 - q1;
+  return {q1 - 1.5 * iqr, q3 + 1.5 * iqr};
+}
+
+}  // namespace
+
 std::pair<double, double> outlier_fences(const Column& column) {
   const auto values = sorted_present(column);
   const double q1 = percentile_of_sorted(values, 25), q3 = percentile_of_sorted(values, 75);
@@ -143,6 +172,27 @@ Statvar::Statvar(const Value& column_name, const Column& column) {
   name = NameCleaner::instance().clean(column_name);
   data = convert_series_dtype(column);
   if (auto dates = detect_dates(column)) {
+    data = std::move(*dates);
+    type = kDatetime;
+  }
+}
+
+Statvar::Statvar(const Value& column_name, Column&& column) {
+  name = NameCleaner::instance().clean(column_name);
+  // Whole-number floating-point columns become integer ones; any other column is its own
+  // data, and dates are detected in the column as it came.
+  Column converted = column.kind() == ValueKind::Float ? convert_series_dtype(column) : Column();
+  const bool kept = column.kind() != ValueKind::Float || converted.kind() == ValueKind::Float;
+  std::optional<Column> dates;
+  if (kept) {
+    converted = Column();
+    data = std::move(column);
+    dates = detect_dates(data);
+  } else {
+    data = std::move(converted);
+    dates = detect_dates(column);
+  }
+  if (dates) {
     data = std::move(*dates);
     type = kDatetime;
   }
@@ -187,9 +237,13 @@ void Statvar::draw_desc_plot(double height, double aspect_ratio, const FontTable
   const FigureSize size{width, static_cast<int>(height)};
   TypedFigure built;
   if (type == kContinuous) {
-    const auto [lo, hi] = outlier_fences(data);
-    const auto values = data.present_numbers();
-    has_outliers = std::any_of(values.begin(), values.end(), [lo = lo, hi = hi](double v) { return v < lo || v > hi; });
+    // The fences from the quartiles the descriptives hold, else from the values.
+    const auto [lo, hi] = descriptives.contains("q25") && descriptives.contains("q75") && descriptives["q25"].is_number()
+                              ? std::pair<double, double>(fences_of(descriptives["q25"], descriptives["q75"]))
+                              : outlier_fences(data);
+    has_outliers = false;
+    for (size_t i = 0; i < data.size() && !has_outliers; ++i)
+      if (!data.is_missing(i)) has_outliers = data.number(i) < lo || data.number(i) > hi;
     built = PLotDesigner::desc_histogram(data, name, size);
   } else if (type == kDatetime) {
     built = PLotDesigner::time_area_plot(data, name, size);
@@ -241,22 +295,40 @@ void Statvar::delete_outliers() {
   redraw();
 }
 
-ParsedVariables parse_dataframe(const Table& table) {
+namespace {
+
+template <class TableRef>
+ParsedVariables parse_columns(TableRef& table, bool consume) {
   NameCleaner::instance().clear_used();
   ParsedVariables out;
-  for (const auto& [name, column, label] : table.columns) {
+  for (auto& [name, column, label] : table.columns) {
     if (column.missing_count() == column.size()) {
       log::info("statvar", "Empty column " + to_text(name));
       continue;
     }
     try {
+      if constexpr (!std::is_const_v<TableRef>)
+        if (consume) {
+          out.variables.push_back(std::make_shared<Statvar>(name, std::move(column)));
+          out.variables.back()->label = label;
+          column = Column();
+          continue;
+        }
       out.variables.push_back(std::make_shared<Statvar>(name, column));
       out.variables.back()->label = label;
     } catch (const std::exception& e) {
       out.problems.emplace_back(to_text(name), e.what());
     }
+    if constexpr (!std::is_const_v<TableRef>)
+      if (consume) column = Column();
   }
   return out;
 }
+
+}  // namespace
+
+ParsedVariables parse_dataframe(const Table& table) { return parse_columns(table, false); }
+
+ParsedVariables parse_dataframe(Table&& table) { return parse_columns(table, true); }
 
 }  // namespace morvane

@@ -31,6 +31,9 @@ class Statvar {
   Statvar() = default;
   // Cleans the name through the shared cleaner, restores integer columns and detects dates.
   Statvar(const Value& column_name, const Column& column);
+  // The same, taking the column's cells over instead of copying them where they need no
+  // conversion.
+  Statvar(const Value& column_name, Column&& column);
 
   std::string name;
   std::string label;  // the variable label a statistics package file gives; empty when none
@@ -70,6 +73,9 @@ struct ParsedVariables {
 // The variables of a loaded table, in column order; columns without a present value are
 // skipped (and logged), columns whose variable cannot be built are listed as problems.
 ParsedVariables parse_dataframe(const Table& table);
+// The same, freeing each column of the table once its variable holds a copy, so a large
+// table is not held twice.
+ParsedVariables parse_dataframe(Table&& table);
 
 // The outlier fences of the present values: Q1 - 1.5 IQR and Q3 + 1.5 IQR.
 std::pair<double, double> outlier_fences(const Column& column);

@@ -96,13 +96,20 @@ std::vector<std::string> describe_each(const std::vector<StatvarPtr>& variables,
   return failed;
 }
 
-DescribedVariables variables_of(const Table& table) {
-  auto parsed = parse_dataframe(table);
+namespace {
+
+DescribedVariables described_of(ParsedVariables parsed) {
   DescribedVariables out;
   out.variables = std::move(parsed.variables);
   for (const auto& [column, failure] : parsed.problems) out.problems.push_back("Variable " + column + ": " + failure);
   return out;
 }
+
+}  // namespace
+
+DescribedVariables variables_of(const Table& table) { return described_of(parse_dataframe(table)); }
+
+DescribedVariables variables_of(Table&& table) { return described_of(parse_dataframe(std::move(table))); }
 
 DescribedVariables describe_variables(const Table& table, double figure_height, const WorkerControl& control) {
   DescribedVariables out = variables_of(table);

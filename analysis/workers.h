@@ -26,6 +26,8 @@ struct DescribedVariables {
 
 // The table's columns as variables, not yet described, and the columns that gave none.
 DescribedVariables variables_of(const Table& table);
+// The same, freeing the table's columns as their variables are made.
+DescribedVariables variables_of(Table&& table);
 
 // Turns the table's columns into variables, then classifies, describes and draws each (one
 // token per variable). `figure_height` is the descriptive figure's height in pixels.

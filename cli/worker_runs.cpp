@@ -4,8 +4,8 @@
 
 namespace morvane::cli {
 
-DescribedVariables describe_with_progress(const Table& table, double figure_height) {
-  DescribedVariables out = variables_of(table);
+DescribedVariables describe_with_progress(Table table, double figure_height) {
+  DescribedVariables out = variables_of(std::move(table));
   ProgressLine progress("Generating Descriptives", static_cast<long>(out.variables.size()));
   out.failed = describe_each(out.variables, figure_height, progress.control());
   return out;

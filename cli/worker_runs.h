@@ -5,7 +5,8 @@
 
 namespace morvane::cli {
 
-DescribedVariables describe_with_progress(const Table& table, double figure_height);
+// Takes the table to free its columns as the variables copy them.
+DescribedVariables describe_with_progress(Table table, double figure_height);
 AnalysisRun quick_statistics_with_progress(const std::vector<StatvarPtr>& variables, double width);
 
 }  // namespace morvane::cli

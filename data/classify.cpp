@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
-#include <unordered_set>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
 
 #include "app/global_settings.h"
 
@@ -17,16 +20,58 @@ int category_limit(size_t n) {
   return std::min(largest, std::max(static_cast<int>(five_percent), smallest));
 }
 
-size_t distinct_count(const Column& column) {
-  if (column.kind() == ValueKind::Text) {
-    std::unordered_set<std::string_view> seen;
-    for (size_t i = 0; i < column.size(); ++i)
-      if (!column.is_missing(i)) seen.insert(column.text(i));
-    return seen.size();
+namespace {
+
+// Distinct cells counted in an open-addressing table of row numbers, four bytes a slot: a
+// column of a million identifiers needs a few megabytes, not a node per text, and numbers
+// need no sort. `key(row)` gives what makes cells equal.
+template <class KeyOf>
+size_t distinct_rows(const Column& column, KeyOf key) {
+  constexpr uint32_t kEmpty = UINT32_MAX;
+  std::vector<uint32_t> slots(1024, kEmpty);
+  size_t count = 0;
+  const auto slot_of = [&](const auto& k) {
+    uint64_t z = std::hash<std::decay_t<decltype(k)>>{}(k);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return (z ^ (z >> 31)) & (slots.size() - 1);
+  };
+  const auto place = [&](uint32_t row) {
+    size_t s = slot_of(key(row));
+    while (slots[s] != kEmpty) s = (s + 1) & (slots.size() - 1);
+    slots[s] = row;
+  };
+  for (size_t i = 0; i < column.size(); ++i) {
+    if (column.is_missing(i)) continue;
+    const auto k = key(i);
+    size_t s = slot_of(k);
+    while (slots[s] != kEmpty && !(key(slots[s]) == k)) s = (s + 1) & (slots.size() - 1);
+    if (slots[s] != kEmpty) continue;
+    slots[s] = static_cast<uint32_t>(i);
+    if (++count * 2 > slots.size()) {  // keep the table at most half full
+      std::vector<uint32_t> rows;
+      rows.reserve(count);
+      for (uint32_t r : slots)
+        if (r != kEmpty) rows.push_back(r);
+      slots.assign(slots.size() * 2, kEmpty);
+      for (uint32_t r : rows) place(r);
+    }
   }
-  std::vector<double> values = column.present_numbers();
-  std::sort(values.begin(), values.end());
-  return static_cast<size_t>(std::unique(values.begin(), values.end()) - values.begin());
+  return count;
+}
+
+}  // namespace
+
+size_t distinct_count(const Column& column) {
+  if (column.kind() == ValueKind::Text)
+    return distinct_rows(column, [&](size_t i) { return column.text(i); });
+  // Numbers equal as doubles are one value, 0.0 and -0.0 alike (present cells hold no NaN).
+  return distinct_rows(column, [&](size_t i) {
+    const double v = column.number(i) + 0.0;
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+  });
 }
 
 std::string classify_columns(const Column& column) {

@@ -13,6 +13,8 @@ namespace morvane {
 // Ascending by value; values of different kinds cannot be compared with each other, so then
 // by their text forms instead ("10" before "9").
 void sort_categories(std::vector<Value>& values);
+// The positions of `values` in that order.
+std::vector<size_t> category_order(const std::vector<Value>& values);
 
 struct CategoryCount {
   Value value;
@@ -23,6 +25,14 @@ struct CategoryCount {
 // Every distinct present value with its count, in category order; missing cells are no
 // category.
 std::vector<CategoryCount> count_categories(const Column& column);
+
+// At most `limit` of them: the most frequent (the earlier in category order among equally
+// frequent ones), in category order, with the number of categories there are.
+struct CountedCategories {
+  std::vector<CategoryCount> categories;
+  size_t total = 0;
+};
+CountedCategories count_categories(const Column& column, size_t limit);
 
 // The distinct present values, ascending or in the order of their first appearance.
 enum class CategoryOrder { Ascending, FirstAppearance };

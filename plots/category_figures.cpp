@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "plots/categories.h"
 #include "plots/figure_style.h"
+#include "plots/large_figures.h"
 #include "plots/palette.h"
 #include "plots/plot_designer.h"
 
@@ -15,10 +17,18 @@ namespace morvane {
 
 namespace {
 
-std::vector<CategoryCount> counted_categories(const Column& values, const std::string& name) {
-  auto categories = count_categories(values);
-  if (categories.empty()) throw std::invalid_argument("The variable " + name + " has no values");
-  return categories;
+using ShownCategories = CountedCategories;
+
+// A large table with very many categories (an identifier, say) shows its most frequent ones.
+ShownCategories counted_categories(const Column& values, const std::string& name) {
+  const bool large = values.size() - values.missing_count() > kFullDataLimit;
+  auto shown = count_categories(values, large ? kShownCategories : SIZE_MAX);
+  if (shown.categories.empty()) throw std::invalid_argument("The variable " + name + " has no values");
+  return shown;
+}
+
+void note_shown(Figure& figure, const ShownCategories& c) {
+  if (c.categories.size() < c.total) note_thinned(figure, c.categories.size(), c.total, "categories");
 }
 
 Figure texts_of(const std::vector<CategoryCount>& categories) {
@@ -36,7 +46,8 @@ Figure counts_of(const std::vector<CategoryCount>& categories) {
 }  // namespace
 
 TypedFigure PLotDesigner::category_bar_plot(const Column& values, const std::string& name, FigureSize size) {
-  const auto categories = counted_categories(values, name);
+  const ShownCategories shown = counted_categories(values, name);
+  const auto& categories = shown.categories;
   const Figure texts = texts_of(categories);
   Figure colours = Figure::array();
   for (size_t i = 0; i < categories.size(); ++i) colours.push_back(palette_color(i));
@@ -49,12 +60,14 @@ TypedFigure PLotDesigner::category_bar_plot(const Column& values, const std::str
   set_category_axis(layout["xaxis"], texts);
   layout["yaxis"]["title"]["text"] = "Frequency";
   layout["showlegend"] = false;
+  note_shown(figure, shown);
   apply_standard_style(figure, size);
   return {std::move(figure), std::string(PlotTypes::CATEG_BAR)};
 }
 
 TypedFigure PLotDesigner::category_pie_plot(const Column& values, const std::string& name, FigureSize size) {
-  const auto categories = counted_categories(values, name);
+  const ShownCategories shown = counted_categories(values, name);
+  const auto& categories = shown.categories;
   // Only the first ten slices get a colour; later ones take the renderer's defaults.
   Figure colours = Figure::array();
   for (size_t i = 0; i < std::min(categories.size(), PALETTE.size()); ++i) colours.push_back(palette_color(i));
@@ -69,6 +82,7 @@ TypedFigure PLotDesigner::category_pie_plot(const Column& values, const std::str
   Figure& layout = figure["layout"];
   layout["uniformtext"] = {{"minsize", 12}, {"mode", "hide"}};
   layout["showlegend"] = true;
+  note_shown(figure, shown);
   apply_base_style(figure, size);
   return {std::move(figure), std::string(PlotTypes::CATEG_PIE)};
 }

@@ -6,6 +6,7 @@
 #include "plots/builder_input.h"
 #include "plots/figure_style.h"
 #include "plots/json_values.h"
+#include "plots/large_figures.h"
 #include "plots/outlier_bins.h"
 #include "plots/palette.h"
 #include "plots/plot_designer.h"
@@ -14,13 +15,21 @@ namespace morvane {
 
 namespace {
 
+// Many values go into the figure as counts per bin, which draw the same bars.
 Figure histogram_trace(const std::string& name, const std::vector<double>& x, double start, double end,
                        double size, size_t colour) {
-  return {{"type", "histogram"},
-          {"name", name},
-          {"x", numbers_json(x)},
-          {"xbins", {{"start", start}, {"end", end}, {"size", size}}},
-          {"marker", {{"color", palette_color(colour)}}}};
+  Figure trace = {{"type", "histogram"}, {"name", name}};
+  if (x.size() > kFullDataLimit) {
+    const BinnedCounts binned = binned_counts(x, start, end, size);
+    trace["x"] = numbers_json(binned.centres);
+    trace["y"] = numbers_json(binned.counts);
+    trace["histfunc"] = "sum";
+  } else {
+    trace["x"] = numbers_json(x);
+  }
+  trace["xbins"] = {{"start", start}, {"end", end}, {"size", size}};
+  trace["marker"] = {{"color", palette_color(colour)}};
+  return trace;
 }
 
 Figure area_trace(const std::string& name, const std::vector<double>& x, const std::vector<int64_t>& y,
@@ -80,10 +89,17 @@ TypedFigure PLotDesigner::desc_area_plot(const Column& values, const std::string
 
 TypedFigure PLotDesigner::desc_boxplot(const Column& values, const std::string& name, FigureSize size) {
   Figure figure = new_figure(fmt::format("{} Boxplot", name));
-  figure["data"].push_back({{"type", "box"},
-                            {"name", name},
-                            {"y", numbers_json(present_numeric(values, name))},
-                            {"marker", {{"color", palette_color(0)}}}});
+  std::vector<double> present = present_numeric(values, name);
+  if (present.size() > kFullDataLimit) {
+    const BoxSummary summary = box_summary(std::move(present));
+    for (auto& trace : summary_box_traces(name, name, summary, palette_color(0))) figure["data"].push_back(std::move(trace));
+    note_thinned_outliers(figure, {summary});
+  } else {
+    figure["data"].push_back({{"type", "box"},
+                              {"name", name},
+                              {"y", numbers_json(present)},
+                              {"marker", {{"color", palette_color(0)}}}});
+  }
   figure["layout"]["yaxis"]["title"]["text"] = "Values";
   apply_standard_style(figure, size);
   return {std::move(figure), std::string(PlotTypes::DESC_BOX)};

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "plots/dist_bins.h"
@@ -10,6 +12,7 @@
 #include "plots/grouped_values.h"
 #include "plots/json_values.h"
 #include "plots/kernel_density.h"
+#include "plots/large_figures.h"
 #include "plots/linear_trend.h"
 #include "plots/palette.h"
 #include "plots/plot_designer.h"
@@ -43,7 +46,20 @@ TypedFigure shape_figure(const char* trace_type, const char* title_kind, const C
                          CategoryOrder order, FigureSize size, std::string_view fig_type) {
   const auto groups = groups_of(grouping, grouping_name, measured, measured_name, order);
   Figure figure = new_figure(fmt::format("{} of {} by {}", title_kind, measured_name, grouping_name));
+  const bool is_box = std::string_view(trace_type) == "box";
+  size_t count = 0;
+  for (const auto& g : groups) count += g.values.size();
+  std::vector<BoxSummary> summaries;
   for (size_t i = 0; i < groups.size(); ++i) {
+    if (is_box && count > kFullDataLimit) {
+      // A group without a present value has no box to draw.
+      if (std::none_of(groups[i].values.begin(), groups[i].values.end(), [](double v) { return std::isfinite(v); }))
+        continue;
+      summaries.push_back(box_summary(groups[i].values));
+      for (auto& trace : summary_box_traces(groups[i].label, groups[i].label, summaries.back(), palette_color(i)))
+        figure["data"].push_back(std::move(trace));
+      continue;
+    }
     Figure trace = {{"type", trace_type}, {"name", groups[i].label}, {"y", numbers_json(groups[i].values)}};
     if (std::string_view(trace_type) == "box") trace["boxpoints"] = "outliers";
     trace["marker"] = {{"color", palette_color(i)}};
@@ -53,6 +69,7 @@ TypedFigure shape_figure(const char* trace_type, const char* title_kind, const C
   layout["xaxis"]["title"]["text"] = "Categories of " + grouping_name;
   set_category_axis(layout["xaxis"], labels_of(groups));
   layout["yaxis"]["title"]["text"] = measured_name;
+  note_thinned_outliers(figure, summaries);
   apply_standard_style(figure, size);
   return {std::move(figure), std::string(fig_type)};
 }

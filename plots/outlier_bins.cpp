@@ -44,13 +44,17 @@ OutlierSplit split_outliers(const std::vector<double>& values) {
   if (!std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
     throw std::invalid_argument("the column holds infinite values, which cannot be binned");
 
-  std::vector<double> sorted = values;
-  std::sort(sorted.begin(), sorted.end());
-  const double q1 = quantile_sorted(sorted, 0.25), q3 = quantile_sorted(sorted, 0.75);
+  double q1 = 0, q3 = 0;
+  {
+    std::vector<double> scratch = values;  // quartiles by selection: no sort
+    q1 = quantile_selected(scratch, 0.25);
+    q3 = quantile_selected(scratch, 0.75);
+  }
   const double iqr = q3 - q1;
   const double lower_fence = q1 - 1.5 * iqr, upper_fence = q3 + 1.5 * iqr;
 
   OutlierSplit split;
+  split.normal.reserve(values.size());
   for (double v : values)
     (v < lower_fence || v > upper_fence ? split.outliers : split.normal).push_back(v);
   if (split.normal.empty()) throw std::invalid_argument("the column has no values within its fences");

@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "plots/builder_input.h"
+#include "stats/statistical_functions/complete_rows.h"
 #include "plots/figure_style.h"
 #include "plots/json_values.h"
+#include "plots/large_figures.h"
 #include "plots/linear_trend.h"
 #include "plots/palette.h"
 #include "plots/plot_designer.h"
@@ -39,18 +41,20 @@ TypedFigure PLotDesigner::scatter_plot_with_line(const Column& x, const std::str
                                                  const std::string& y_name, FigureSize size) {
   present_numeric(x, x_name);
   present_numeric(y, y_name);
-  const auto [px, py] = paired_present(x, y);
-  const std::vector<double> xs = px.numbers(), ys = py.numbers();
+  const auto [xs, ys] = present_pairs(x, y);
   if (xs.size() < 3)
     throw std::invalid_argument(fmt::format("{} and {} have fewer than three rows with both values", x_name, y_name));
   const TrendBand band = linear_trend(xs, ys);
 
   Figure figure = new_figure(fmt::format("Scatter Plot of {} vs. {}", x_name, y_name));
+  // The line and band come from every pair; a large table shows a sample of its points.
+  const std::vector<size_t> shown = shown_points(xs, ys);
+  const bool thinned = shown.size() < xs.size();
   Figure& data = figure["data"];
   data.push_back({{"type", "scatter"},
                   {"name", "Data points"},
-                  {"x", numbers_json(xs)},
-                  {"y", numbers_json(ys)},
+                  {"x", numbers_json(thinned ? picked(xs, shown) : xs)},
+                  {"y", numbers_json(thinned ? picked(ys, shown) : ys)},
                   {"mode", "markers"},
                   {"marker", {{"color", palette_color(0)}}}});
   data.push_back({{"type", "scatter"},
@@ -63,6 +67,7 @@ TypedFigure PLotDesigner::scatter_plot_with_line(const Column& x, const std::str
   Figure& layout = figure["layout"];
   layout["xaxis"]["title"]["text"] = x_name;
   layout["yaxis"]["title"]["text"] = y_name;
+  if (thinned) note_thinned(figure, shown.size(), xs.size());
   apply_standard_style(figure, size);
   return {std::move(figure), std::string(PlotTypes::SCATTER_LINE)};
 }

@@ -93,13 +93,22 @@ void BarArtist::prepare_histogram(const Axis& position_axis) {
   automatic_bins_ = position_axis.type != AxisType::Category && !spec.is_object() &&
                     !number(*info.json, letter == 'x' ? "nbinsx" : "nbinsy");
   log_positions_ = position_axis.type == AxisType::Log;
+  bin_weights_.reset();
+  if (text_or(*info.json, "histfunc", "count") == "sum") {
+    const Json& summed = info[letter == 'x' ? "y" : "x"];
+    if (summed.is_array()) {
+      std::vector<double> weights;
+      for (const Json& w : elements(summed)) weights.push_back(as_number(w));
+      bin_weights_ = std::move(weights);
+    }
+  }
   binned_values_ = std::move(values);
   use_bins(bins);
 }
 
 void BarArtist::use_bins(const BinSpec& bins) {
   bars.clear();
-  std::vector<double> counts = bin_counts(binned_values_, bins);
+  std::vector<double> counts = bin_counts(binned_values_, bins, bin_weights_ ? &*bin_weights_ : nullptr);
   normalise_counts(counts, text_or(*info.json, "histnorm", ""), bins.size);
   bin_size = bins.size;
   for (std::size_t i = 0; i < counts.size(); ++i) {

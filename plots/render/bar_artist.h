@@ -2,6 +2,7 @@
 // Bar and histogram traces: bars along a position axis, grouped, stacked or overlaid with the
 // other bars of their panel, with per-bar colours, patterns, texts and error bars.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class BarArtist : public Artist {
   void prepare_histogram(const Axis& position_axis);
   void paint_text(QPainter& painter, const Bar& bar, const QRectF& rect) const;
   std::vector<double> binned_values_;  // histograms: values in data units
+  std::optional<std::vector<double>> bin_weights_;  // histfunc "sum": the summed value of each
   bool automatic_bins_ = false;
   bool log_positions_ = false;
   bool log_lengths_ = false;  // the axis the bars run along is logarithmic

@@ -62,6 +62,10 @@ void BoxArtist::prepare(const Axis& x, const Axis& y) {
   const Json& own_positions = Artist::positions(info.horizontal ? 'y' : 'x');
   const bool per_value = own_positions.is_array() && own_positions.size() == values.size();
 
+  if (!violin() && !elements(info["q1"]).empty()) {
+    prepare_summaries(across, along);
+    return;
+  }
   std::map<double, std::vector<double>> by_position;
   const double single = across.coordinate(name_position_[0]);
   const double fallback = std::isfinite(single) ? single : static_cast<double>(info.index);
@@ -86,6 +90,34 @@ void BoxArtist::prepare(const Axis& x, const Axis& y) {
       for (int i = 0; i <= steps; ++i) g.grid.push_back(from + (to - from) * i / steps);
       g.density = kernel_density(g.values, bandwidth, g.grid);
     }
+    groups_.push_back(std::move(g));
+  }
+}
+
+// Boxes given by their summary (q1, median, q3, lowerfence, upperfence, mean, sd), one per
+// position; the samples are not in the trace, so there are no points to draw.
+void BoxArtist::prepare_summaries(const Axis& across, const Axis& along) {
+  const auto& q1 = elements(info["q1"]);
+  const Json& own_positions = Artist::positions(info.horizontal ? 'y' : 'x');
+  const auto at = [&](const char* key, std::size_t i, double fallback) {
+    const double v = as_number(per_point(info[key], i));
+    return std::isfinite(v) ? v : fallback;
+  };
+  for (std::size_t i = 0; i < q1.size(); ++i) {
+    Group g;
+    const Json& given = own_positions.is_array() && i < own_positions.size() ? own_positions[i] : name_position_[0];
+    const double p = across.coordinate(given);
+    g.position = std::isfinite(p) ? p : static_cast<double>(info.index);
+    g.stats.q1 = as_number(q1[i]);
+    g.stats.median = at("median", i, NAN);
+    g.stats.q3 = at("q3", i, NAN);
+    if (!std::isfinite(g.stats.q1) || !std::isfinite(g.stats.median) || !std::isfinite(g.stats.q3)) continue;
+    g.stats.lower_whisker = at("lowerfence", i, g.stats.q1);
+    g.stats.upper_whisker = at("upperfence", i, g.stats.q3);
+    g.stats.mean = at("mean", i, g.stats.median);
+    g.stats.sd = at("sd", i, 0);
+    if (!std::isfinite(along.coordinate(g.stats.lower_whisker)) || !std::isfinite(along.coordinate(g.stats.upper_whisker)))
+      continue;
     groups_.push_back(std::move(g));
   }
 }

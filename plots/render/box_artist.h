@@ -1,6 +1,7 @@
 #pragma once
 // Box and violin traces, computed from raw values: one box (or violin) per position, the
 // position being the trace's x (y when horizontal) values, else `x0`, else the trace name.
+// A box trace may instead give each box's summary (q1, median, q3, fences, mean, sd).
 
 #include <vector>
 
@@ -35,6 +36,7 @@ class BoxArtist : public Artist {
   QColor line_color() const;
   QColor fill_color() const;
   std::string points_mode() const;
+  void prepare_summaries(const Axis& across, const Axis& along);
   void paint_box(QPainter& painter, const Group& group, const Axis& across, const Axis& along,
                  double relative_width) const;
   void paint_violin(QPainter& painter, const Group& group, const Axis& across, const Axis& along) const;

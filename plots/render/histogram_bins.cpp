@@ -74,16 +74,21 @@ BinSpec choose_bins(const std::vector<double>& values, std::optional<int> nbins,
   return bins;
 }
 
-std::vector<double> bin_counts(const std::vector<double>& values, const BinSpec& bins) {
+std::vector<double> bin_counts(const std::vector<double>& values, const BinSpec& bins,
+                               const std::vector<double>* weights) {
   std::vector<double> counts(bins.count, 0.0);
-  const double end = bins.edge(bins.count);
-  for (double v : values) {
-    if (!std::isfinite(v) || v < bins.start || v > end) continue;
+  // The last edge is a sum of widths that may round to just below the end the bins were
+  // chosen for, which the largest value often sits on.
+  const double end = bins.edge(bins.count) + bins.size * 1e-9;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const double v = values[k];
+    const double weight = weights ? (k < weights->size() ? (*weights)[k] : NAN) : 1.0;
+    if (!std::isfinite(v) || !std::isfinite(weight) || v < bins.start || v > end) continue;
     auto i = static_cast<std::size_t>((v - bins.start) / bins.size);
     // Guard the rounding of the division near edges.
     if (i < bins.count && v < bins.edge(i)) --i;
     else if (i + 1 < bins.count && v >= bins.edge(i + 1)) ++i;
-    counts[std::min(i, bins.count - 1)] += 1;
+    counts[std::min(i, bins.count - 1)] += weight;
   }
   return counts;
 }

@@ -26,8 +26,10 @@ BinSpec choose_bins(const std::vector<double>& values, std::optional<int> nbins,
                     std::optional<double> size);
 
 // Counts per bin, bins half open [a, b) except the last, which also holds its right edge.
-// Values outside the bins are not counted.
-std::vector<double> bin_counts(const std::vector<double>& values, const BinSpec& bins);
+// Values outside the bins are not counted. With weights (`histfunc` "sum": one per value),
+// each bin sums the weights of its values instead.
+std::vector<double> bin_counts(const std::vector<double>& values, const BinSpec& bins,
+                               const std::vector<double>* weights = nullptr);
 
 // Applies `histnorm` ("", "percent", "probability", "density", "probability density").
 void normalise_counts(std::vector<double>& counts, const std::string& histnorm, double bin_size);

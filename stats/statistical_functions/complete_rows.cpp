@@ -60,4 +60,22 @@ CompleteRows complete_rows(const std::vector<const Column*>& columns) {
   return out;
 }
 
+std::pair<std::vector<double>, std::vector<double>> present_pairs(const Column& a, const Column& b) {
+  std::pair<std::vector<double>, std::vector<double>> out;
+  const auto take = [&](size_t i, size_t j) {
+    if (a.is_missing(i) || b.is_missing(j)) return;
+    out.first.push_back(a.number(i));
+    out.second.push_back(b.number(j));
+  };
+  if (a.has_default_labels() && b.has_default_labels()) {
+    const size_t n = std::min(a.size(), b.size());
+    out.first.reserve(n);
+    out.second.reserve(n);
+    for (size_t i = 0; i < n; ++i) take(i, i);
+  } else {
+    for (const auto& [i, j] : align_by_label(a, b)) take(i, j);
+  }
+  return out;
+}
+
 }  // namespace morvane

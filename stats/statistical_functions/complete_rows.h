@@ -2,6 +2,7 @@
 // The rows that several columns share by row label, each with a value in every column.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "data/column.h"
@@ -21,5 +22,9 @@ struct CompleteRows {
 
 // The labels that every column holds with no missing cell, in ascending label order.
 CompleteRows complete_rows(const std::vector<const Column*>& columns);
+
+// The numbers of the rows (paired by row label) where both columns hold a value, in the
+// order align_by_label pairs them, read straight into two arrays: no intermediate columns.
+std::pair<std::vector<double>, std::vector<double>> present_pairs(const Column& a, const Column& b);
 
 }  // namespace morvane

@@ -46,6 +46,11 @@ MedianCi compute_median_iqr_ci(std::span<const double> values) {
   require_values(values, 1, "compute_median_iqr_ci");
   std::vector<double> sorted(values.begin(), values.end());
   std::sort(sorted.begin(), sorted.end());
+  return compute_median_iqr_ci_sorted(sorted);
+}
+
+MedianCi compute_median_iqr_ci_sorted(std::span<const double> sorted) {
+  require_values(sorted, 1, "compute_median_iqr_ci");
   const double med = median_of_sorted(sorted);
   const double iqr = percentile_of_sorted(sorted, 75) - percentile_of_sorted(sorted, 25);
   const auto [low, high] = bootstrap_median_interval(sorted, kConfidenceLevel);
@@ -55,6 +60,11 @@ MedianCi compute_median_iqr_ci(std::span<const double> values) {
 GroupMedianCi compute_group_median_ci(std::span<const double> values) {
   const MedianCi m = compute_median_iqr_ci(values);
   return {static_cast<int64_t>(values.size()), m.median, m.iqr, m.ci_low, m.ci_high};
+}
+
+GroupMedianCi compute_group_median_ci_sorted(std::span<const double> sorted) {
+  const MedianCi m = compute_median_iqr_ci_sorted(sorted);
+  return {static_cast<int64_t>(sorted.size()), m.median, m.iqr, m.ci_low, m.ci_high};
 }
 
 }  // namespace morvane

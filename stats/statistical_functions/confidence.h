@@ -35,6 +35,8 @@ struct MedianCi {
 // random resamples would approach; no draws, so the interval is the same on every run.
 // Throws std::invalid_argument for no values.
 MedianCi compute_median_iqr_ci(std::span<const double> values);
+// The same of values already ascending.
+MedianCi compute_median_iqr_ci_sorted(std::span<const double> sorted);
 
 struct GroupMedianCi {
   int64_t n = 0;
@@ -43,5 +45,6 @@ struct GroupMedianCi {
 
 // The k-group form: n first (a single value gives IQR 0 and the value on both sides).
 GroupMedianCi compute_group_median_ci(std::span<const double> values);
+GroupMedianCi compute_group_median_ci_sorted(std::span<const double> sorted);
 
 }  // namespace morvane

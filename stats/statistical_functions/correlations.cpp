@@ -7,32 +7,14 @@
 
 #include "stats/statistical_functions/correlation.h"
 #include "stats/statistical_functions/correlation_power.h"
+#include "stats/statistical_functions/complete_rows.h"
 #include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/ranks.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
 namespace {
-
-// The numbers of the rows (paired by row label) where both columns hold a value, read
-// straight into two arrays: no intermediate columns.
-std::pair<std::vector<double>, std::vector<double>> present_pairs(const Column& a, const Column& b) {
-  std::pair<std::vector<double>, std::vector<double>> out;
-  const auto take = [&](size_t i, size_t j) {
-    if (a.is_missing(i) || b.is_missing(j)) return;
-    out.first.push_back(a.number(i));
-    out.second.push_back(b.number(j));
-  };
-  if (a.has_default_labels() && b.has_default_labels()) {
-    const size_t n = std::min(a.size(), b.size());
-    out.first.reserve(n);
-    out.second.reserve(n);
-    for (size_t i = 0; i < n; ++i) take(i, i);
-  } else {
-    for (const auto& [i, j] : align_by_label(a, b)) take(i, j);
-  }
-  return out;
-}
 
 struct Wording {
   std::string method;       // "Pearson", "Spearman"
@@ -75,10 +57,19 @@ TestResult pearson_correlation(const Column& first, const std::string& first_nam
 
 TestResult spearman_correlation(const Column& first, const std::string& first_name, const Column& second,
                                 const std::string& second_name) {
-  const auto [x, y] = present_pairs(first, second);
-  const Correlation c = spearman(x, y);
+  // The pairs become their ranks where they stand: no second copy of a large table's columns.
+  auto [x, y] = present_pairs(first, second);
+  const size_t n = x.size();
+  Correlation c;
+  if (n < 2) {
+    c = spearman(x, y);  // throws the message of too few pairs
+  } else {
+    rank_in_place(x);
+    rank_in_place(y);
+    c = pearson(x, y);
+  }
   if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
-  return correlation_result(c, std::max(0.01, std::abs(c.r)), x.size(), {"Spearman", "rho"}, first_name, second_name);
+  return correlation_result(c, std::max(0.01, std::abs(c.r)), n, {"Spearman", "rho"}, first_name, second_name);
 }
 
 }  // namespace morvane

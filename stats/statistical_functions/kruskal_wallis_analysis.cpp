@@ -1,5 +1,6 @@
 #include "stats/statistical_functions/kruskal_wallis_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "stats/statistical_functions/confidence.h"
@@ -18,12 +19,14 @@ namespace morvane {
 
 namespace {
 
-DataTable dunn_pairwise_table(const Groups& sorted, const Ranking& ranking) {
-  const auto matrix = dunn_p_values(sorted.values, ranking);
+// `values` are the groups' values, each ascending, and `ranking` their ranks.
+DataTable dunn_pairwise_table(const Groups& groups, const std::vector<std::vector<double>>& values,
+                              const Ranking& ranking) {
+  const auto matrix = dunn_p_values(values, ranking);
   std::vector<double> raw, medians;
-  for (const auto& [i, j] : group_pairs(sorted.size())) raw.push_back(matrix[i][j]);
-  for (const auto& g : sorted.values) medians.push_back(median(g));
-  return pairwise_table(sorted, adjust_p_values(raw, PAdjustMethod::Bonferroni), medians, "Median Diff");
+  for (const auto& [i, j] : group_pairs(groups.size())) raw.push_back(matrix[i][j]);
+  for (const auto& g : values) medians.push_back(median_of_sorted(g));
+  return pairwise_table(groups, adjust_p_values(raw, PAdjustMethod::Bonferroni), medians, "Median Diff");
 }
 
 std::string group_line(const Value& label, const GroupMedianCi& m) {
@@ -39,20 +42,21 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
   const Groups groups = sorted_groups(collect_groups(grouping, outcome));
   if (groups.size() < 2) return failure<KGroupResult>("Need at least 2 groups.");
   if (!groups.any_group_larger_than_one()) return failure<KGroupResult>("At least one group has insufficient sample size.");
-  // One ranking of all values serves the test and Dunn's comparisons.
-  std::vector<double> all;
-  all.reserve(groups.total_count());
-  for (const auto& g : groups.values) all.insert(all.end(), g.begin(), g.end());
-  const Ranking ranking = average_ranks(all);
-  all = {};
-  const KruskalWallisTest test = kruskal_wallis(groups.values, ranking);
+  // Each group sorted once: merged, they give the one ranking that serves the test and
+  // Dunn's comparisons (rank sums of half-integers are exact in any order), and each gives
+  // its medians and interval.
+  // (Copies: the pairwise standard errors sum the values in their own order.)
+  std::vector<std::vector<double>> sorted = groups.values;
+  for (auto& g : sorted) std::sort(g.begin(), g.end());
+  const Ranking ranking = average_ranks_of_sorted(std::vector<std::span<const double>>(sorted.begin(), sorted.end()));
+  const KruskalWallisTest test = kruskal_wallis(sorted, ranking);
   if (std::isnan(test.p)) return failure<KGroupResult>("No p-value. Analysis could not be performed.");
 
   KGroupResult result;
   result.success = true;
   result.decide(test.p);
   if (*result.significant) {
-    result.pairwise_table = dunn_pairwise_table(groups, ranking);
+    result.pairwise_table = dunn_pairwise_table(groups, sorted, ranking);
     result.pairwise_title = "Pairwise Comparisons (Dunn's test with Bonferroni correction):";
   }
 
@@ -66,7 +70,7 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
   lines.insert(lines.end(), power.lines.begin(), power.lines.end());
   lines.insert(lines.end(), {"", "Group Statistics:"});
   for (size_t i = 0; i < groups.size(); ++i)
-    lines.push_back(group_line(groups.labels[i], compute_group_median_ci(groups.values[i])));
+    lines.push_back(group_line(groups.labels[i], compute_group_median_ci_sorted(sorted[i])));
   result.result_text = text::text_from_lines(lines);
 
   result.report_text = text::join_lines({

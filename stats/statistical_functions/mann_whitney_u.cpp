@@ -49,11 +49,19 @@ double mann_whitney_exact_sf(double u, int64_t m, int64_t n) {
 }
 
 MannWhitneyU mann_whitney_u(std::span<const double> first, std::span<const double> second) {
+  std::vector<double> a(first.begin(), first.end()), b(second.begin(), second.end());
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return mann_whitney_u_sorted(a, b);
+}
+
+// The rank sum of the first sample adds half-integers, exactly in any order, so ranking the
+// sorted samples gives what ranking them in their own order would.
+MannWhitneyU mann_whitney_u_sorted(std::span<const double> first, std::span<const double> second) {
   const size_t n1 = first.size(), n2 = second.size();
   if (n1 == 0 || n2 == 0) throw std::invalid_argument("mann_whitney_u: both samples need values");
-  std::vector<double> pooled(first.begin(), first.end());
-  pooled.insert(pooled.end(), second.begin(), second.end());
-  const Ranking ranking = average_ranks(pooled);
+  const std::span<const double> both[] = {first, second};
+  const Ranking ranking = average_ranks_of_sorted(both);
 
   double rank_sum1 = 0;
   for (size_t i = 0; i < n1; ++i) rank_sum1 += ranking.ranks[i];

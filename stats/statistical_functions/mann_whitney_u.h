@@ -17,6 +17,8 @@ struct MannWhitneyU {
 // is twice the upper tail at U = max(U1, U2), capped at 1 (as scipy.stats.mannwhitneyu
 // computes both methods). Both samples must be non-empty and free of NaN.
 MannWhitneyU mann_whitney_u(std::span<const double> first, std::span<const double> second);
+// The same of samples already ascending.
+MannWhitneyU mann_whitney_u_sorted(std::span<const double> first, std::span<const double> second);
 
 // P(U >= u) under the null hypothesis for samples of m and n untied values: the number of
 // arrangements is the coefficient of q^u in the Gaussian binomial [m + n choose m]_q, built as

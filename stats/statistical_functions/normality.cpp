@@ -21,6 +21,10 @@ bool within_shape_limit(double g) { return -kShapeLimit < g && g < kShapeLimit; 
 NormalityCriteria normality_criteria(std::span<const double> values) {
   std::vector<double> sorted(values.begin(), values.end());
   std::sort(sorted.begin(), sorted.end());
+  return normality_criteria_sorted(sorted);
+}
+
+NormalityCriteria normality_criteria_sorted(std::span<const double> sorted) {
   NormalityCriteria c;
   const auto sw = shapiro_wilk_sorted(sorted);
   c.shapiro_wilk = sw && sw->p_value > 0.05;

@@ -21,6 +21,8 @@ struct NormalityCriteria {
 
 // The criteria on values without missing ones.
 NormalityCriteria normality_criteria(std::span<const double> values);
+// The same of values already ascending.
+NormalityCriteria normality_criteria_sorted(std::span<const double> sorted);
 
 // Whether the column's present numeric values count as normally distributed. Missing and
 // non-numeric cells are left out; never throws for a sample too small or constant, whose

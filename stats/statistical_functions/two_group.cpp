@@ -134,14 +134,21 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
 
 TestResult mann_whitney_analysis(const Column& grouping, const std::string& grouping_name, const Column& outcome,
                                  const std::string& outcome_name) {
-  const TwoGroups groups = prepare_two_groups(grouping, grouping_name, outcome, outcome_name);
+  TwoGroups groups = prepare_two_groups(grouping, grouping_name, outcome, outcome_name);
   if (groups.group1.size() < 2 || groups.group2.size() < 2) return failure(kInsufficient);
-  const MannWhitneyU test = mann_whitney_u(groups.group1, groups.group2);
+  // The variances sum the samples in their own order; then each sample, sorted once in
+  // place, serves its ranks and its median interval.
+  const double variances = mean_and_variance(groups.group1).variance + mean_and_variance(groups.group2).variance;
+  std::vector<double>& sorted1 = groups.group1;
+  std::vector<double>& sorted2 = groups.group2;
+  std::sort(sorted1.begin(), sorted1.end());
+  std::sort(sorted2.begin(), sorted2.end());
+  const MannWhitneyU test = mann_whitney_u_sorted(sorted1, sorted2);
   if (std::isnan(test.p_value)) return failure(kNoPValue);
 
-  const MedianCi m1 = compute_median_iqr_ci(groups.group1), m2 = compute_median_iqr_ci(groups.group2);
+  const MedianCi m1 = compute_median_iqr_ci_sorted(sorted1), m2 = compute_median_iqr_ci_sorted(sorted2);
   const double effect =
-      std::abs(m1.median - m2.median) / std::sqrt(mean_and_variance(groups.group1).variance + mean_and_variance(groups.group2).variance);
+      std::abs(m1.median - m2.median) / std::sqrt(variances);
   const PowerAnalysis power = two_group_power(effect, groups, "Cohen's D for ranks");
 
   const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
