@@ -13,8 +13,9 @@
 namespace morvane {
 
 inline constexpr size_t kFullDataLimit = 10000;
-// Points a thinned scatter plot still shows.
-inline constexpr size_t kShownPoints = 20000;
+// Points a thinned scatter plot still shows: as many as a small table's figure may hold, so
+// hundreds of scatter plots of a million-row table stay within a few times the file's size.
+inline constexpr size_t kShownPoints = kFullDataLimit;
 // Outliers a summarised box still shows: they stand in one column, where more only overlap.
 inline constexpr size_t kShownOutliers = 1000;
 // Bars or slices a category figure of a large table shows at most: the most frequent.
