@@ -288,11 +288,27 @@ struct RawVariable {
 struct ReadContext {
   StatFileFormat format = StatFileFormat::Spss;
   long expected_rows = -1;
+  int expected_variables = 0;
+  uint64_t file_bytes = 0;
   std::vector<RawVariable> variables;
   std::unordered_map<std::string, ValueLabels> label_sets;
   std::string library_message;
   std::string failure;  // set when a handler aborts
+  bool out_of_memory = false;
 };
+
+// Runs a handler's work; memory running out aborts the parse instead of unwinding through the
+// library's C frames.
+template <class Work>
+int guarded(ReadContext* c, Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  c->out_of_memory = true;
+  return READSTAT_HANDLER_ABORT;
+}
 
 std::string_view trim_trailing_blanks(const char* text) {
   std::string_view s = text ? text : "";
@@ -303,37 +319,45 @@ std::string_view trim_trailing_blanks(const char* text) {
 int on_metadata(readstat_metadata_t* metadata, void* ctx) {
   auto* c = static_cast<ReadContext*>(ctx);
   c->expected_rows = readstat_get_row_count(metadata);
-  const int count = readstat_get_var_count(metadata);
-  if (count > 0) c->variables.reserve(static_cast<size_t>(count));
-  return READSTAT_HANDLER_OK;
+  c->expected_variables = readstat_get_var_count(metadata);
+  // The counts come from the header and may be damaged: they only size first reservations.
+  return guarded(c, [&] {
+    if (c->expected_variables > 0) c->variables.reserve(std::min<size_t>(c->expected_variables, 4096));
+    return READSTAT_HANDLER_OK;
+  });
 }
 
 int on_variable(int index, readstat_variable_t* variable, const char* label_set, void* ctx) {
   auto* c = static_cast<ReadContext*>(ctx);
-  if (static_cast<size_t>(index) != c->variables.size()) {
-    c->failure = "its variables are out of order";
-    return READSTAT_HANDLER_ABORT;
-  }
-  RawVariable v;
-  v.name = readstat_variable_get_name(variable) ? readstat_variable_get_name(variable) : "";
-  v.label = std::string(trim_trailing_blanks(readstat_variable_get_label(variable)));
-  v.label_set = label_set ? label_set : "";
-  v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
-  v.user_missing = readstat_variable_get_missing_ranges_count(variable) > 0;
-  if (!v.text) v.clock = clock_of(c->format, readstat_variable_get_format(variable));
-  // Values are appended column by column into storage sized once from the row count.
-  if (c->expected_rows > 0) {
-    const auto rows = static_cast<size_t>(c->expected_rows);
-    if (v.text) {
-      v.chars.reserve(rows * std::min<size_t>(readstat_variable_get_storage_width(variable), 16));
-      v.ends.reserve(rows);
-      v.missing.reserve(rows);
-    } else {
-      v.numbers.reserve(rows);
+  return guarded(c, [&] {
+    if (static_cast<size_t>(index) != c->variables.size()) {
+      c->failure = "its variables are out of order";
+      return READSTAT_HANDLER_ABORT;
     }
-  }
-  c->variables.push_back(std::move(v));
-  return READSTAT_HANDLER_OK;
+    RawVariable v;
+    v.name = readstat_variable_get_name(variable) ? readstat_variable_get_name(variable) : "";
+    v.label = std::string(trim_trailing_blanks(readstat_variable_get_label(variable)));
+    v.label_set = label_set ? label_set : "";
+    v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
+    v.user_missing = readstat_variable_get_missing_ranges_count(variable) > 0;
+    if (!v.text) v.clock = clock_of(c->format, readstat_variable_get_format(variable));
+    // Values are appended column by column into storage sized once from the row count. A row
+    // takes at least a byte per variable in an uncompressed file, so a damaged count beyond that
+    // reserves no more than the file's size allows; compressed files merely grow past it.
+    if (c->expected_rows > 0) {
+      const uint64_t per_variable = c->file_bytes / static_cast<uint64_t>(std::max(c->expected_variables, 1));
+      const auto rows = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(c->expected_rows), per_variable));
+      if (v.text) {
+        v.chars.reserve(rows * std::min<size_t>(readstat_variable_get_storage_width(variable), 16));
+        v.ends.reserve(rows);
+        v.missing.reserve(rows);
+      } else {
+        v.numbers.reserve(rows);
+      }
+    }
+    c->variables.push_back(std::move(v));
+    return READSTAT_HANDLER_OK;
+  });
 }
 
 // Called once per cell: numbers are read from the value in place rather than through the
@@ -352,24 +376,26 @@ double number_of(const readstat_value_t& value) {
 
 int on_value(int, readstat_variable_t* variable, readstat_value_t value, void* ctx) {
   auto* c = static_cast<ReadContext*>(ctx);
-  const auto index = static_cast<size_t>(variable->index);
-  if (index >= c->variables.size()) {
-    c->failure = "it holds values of an undeclared variable";
-    return READSTAT_HANDLER_ABORT;
-  }
-  RawVariable& v = c->variables[index];
-  const bool declared_missing = v.user_missing && readstat_value_is_defined_missing(value, variable);
-  if (v.text) {
-    const std::string_view s = declared_missing || value.is_system_missing
-                                   ? std::string_view()
-                                   : trim_trailing_blanks(readstat_string_value(value));
-    v.chars.append(s);
-    v.ends.push_back(v.chars.size());
-    v.missing.push_back(s.empty());
-  } else {
-    v.numbers.push_back(declared_missing ? kNaN : number_of(value));
-  }
-  return READSTAT_HANDLER_OK;
+  return guarded(c, [&] {
+    const auto index = static_cast<size_t>(variable->index);
+    if (index >= c->variables.size()) {
+      c->failure = "it holds values of an undeclared variable";
+      return READSTAT_HANDLER_ABORT;
+    }
+    RawVariable& v = c->variables[index];
+    const bool declared_missing = v.user_missing && readstat_value_is_defined_missing(value, variable);
+    if (v.text) {
+      const std::string_view s = declared_missing || value.is_system_missing
+                                     ? std::string_view()
+                                     : trim_trailing_blanks(readstat_string_value(value));
+      v.chars.append(s);
+      v.ends.push_back(v.chars.size());
+      v.missing.push_back(s.empty());
+    } else {
+      v.numbers.push_back(declared_missing ? kNaN : number_of(value));
+    }
+    return READSTAT_HANDLER_OK;
+  });
 }
 
 int on_value_label(const char* set, readstat_value_t value, const char* label, void* ctx) {
@@ -398,6 +424,7 @@ std::string library_detail(const ReadContext& c, readstat_error_t error) {
 
 [[noreturn]] void fail_parse(readstat_error_t error, const ReadContext& c, const std::string& name) {
   const std::string what = std::string(format_title(c.format));
+  if (c.out_of_memory) error = READSTAT_ERROR_MALLOC;
   if (!c.failure.empty()) fail("The " + what + " " + name + " cannot be read: " + c.failure + ".");
   switch (error) {
     case READSTAT_ERROR_OPEN: fail("The file " + name + " cannot be opened.");
@@ -546,8 +573,12 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
 
   ReadContext context;
   context.format = format;
+  std::error_code size_error;
+  context.file_bytes = format == StatFileFormat::SpssPortable ? portable.bytes.size()
+                                                               : std::filesystem::file_size(path, size_error);
+  if (size_error) context.file_bytes = 0;
   const readstat_error_t error = parse(parser.get(), format, path, context);
-  if (error != READSTAT_OK || !context.failure.empty()) fail_parse(error, context, name);
+  if (error != READSTAT_OK || !context.failure.empty() || context.out_of_memory) fail_parse(error, context, name);
 
   // A file cut off between two records can parse without an error: count what arrived.
   const size_t rows = context.variables.empty() ? 0 : context.variables.front().size();
@@ -562,10 +593,14 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
 
   Table table;
   table.rows = rows;
-  table.columns.reserve(context.variables.size());
-  for (auto& v : context.variables) {
-    Column column = build_column(v, context);
-    table.columns.push_back({v.name, std::move(column), std::move(v.label)});
+  try {
+    table.columns.reserve(context.variables.size());
+    for (auto& v : context.variables) {
+      Column column = build_column(v, context);
+      table.columns.push_back({v.name, std::move(column), std::move(v.label)});
+    }
+  } catch (const std::bad_alloc&) {
+    fail(what + " is too large to load into memory.");
   }
   return table;
 }

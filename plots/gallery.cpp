@@ -151,9 +151,12 @@ std::vector<GalleryEntry> gallery_entries() {
   add_variable_figures(out, "category_bar_plot", &PLotDesigner::category_bar_plot, category_samples());
   add_variable_figures(out, "category_pie_plot", &PLotDesigner::category_pie_plot, category_samples());
 
-  for (const auto& [case_name, table, column_name] :
+  for (const auto& [case_name, table_binding, column_binding] :
        {std::tuple{"two_by_three", contingency(2, 3), std::string("Grade")},
         std::tuple{"long_column_name", contingency(2, 4), std::string("treatment_response_after_twelve_weeks")}}) {
+    // Named copies: lambdas cannot capture structured bindings before clang 16.
+    const auto& table = table_binding;
+    const std::string& column_name = column_binding;
     out.push_back({"stack_bar_plot_percent", case_name,
                    [=] { return PLotDesigner::stack_bar_plot_percent("Smoker", column_name, table, ANALYSIS_SIZE); }});
     out.push_back({"stack_bar_plot_absolute", case_name,

@@ -146,6 +146,24 @@ TEST(StatFiles, BrokenFilesGetTheLoadersErrorAndNoTable) {
   EXPECT_NE(loading_error(encrypted.path()).find("encrypted"), std::string::npos);
 }
 
+// The row count in a damaged header must not decide how much memory is taken before the rows
+// arrive: 2^40 announced rows would ask for terabytes.
+TEST(StatFiles, AHugeAnnouncedRowCountIsATruncationNotAnAllocation) {
+  std::string stata = file_bytes(kFixtures + "survey_118.dta");
+  stata.replace(stata.find("<N>") + 3, 8, std::string("\0\0\0\0\0\1\0\0", 8));
+  TempFile dta("many.dta", stata);
+  const std::string dta_error = loading_error(dta.path());
+  EXPECT_NE(dta_error.find("many.dta is truncated: it ends before all of its data."), std::string::npos)
+      << dta_error;
+
+  std::string spss = file_bytes(kFixtures + "survey.sav");
+  spss.replace(80, 4, std::string("\xff\xff\xff\x7f", 4));
+  TempFile sav("many.sav", spss);
+  const std::string sav_error = loading_error(sav.path());
+  EXPECT_NE(sav_error.find("many.sav is truncated: it ends before all of its data."), std::string::npos)
+      << sav_error;
+}
+
 TEST(StatFiles, AnEmptyDataSetHasItsColumnsAndNoVariables) {
   for (const std::string file : {"empty.sav", "empty.dta", "empty.xpt"}) {
     SCOPED_TRACE(file);

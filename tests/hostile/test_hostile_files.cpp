@@ -90,6 +90,8 @@ const std::vector<HostileCase> kCases{
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
+    {"statfile/statfile-oom-sav-row-count-reserve.sav", "load", 1, "is truncated: it ends before all of its data."},
+    {"statfile/statfile-oom-dta-row-count-reserve.dta", "load", 1, "is truncated: it ends before all of its data."},
 };
 
 class HostileFile : public ::testing::TestWithParam<HostileCase> {};
