@@ -92,6 +92,15 @@ void check_signature(std::string_view head, StatFileFormat format, const std::st
   }
 }
 
+// The size of an entry in a Stata file's table of value-label names, by format version (the
+// signature is checked already).
+size_t stata_label_name_size(std::string_view head) {
+  int version = static_cast<unsigned char>(head[0]);
+  if (starts_with(head, "<stata_dta>"))
+    version = std::atoi(std::string(head.substr(head.find("<release>") + 9, 3)).c_str());
+  return version < 110 ? 9 : version < 118 ? 33 : 129;
+}
+
 // ---- Portable files ---------------------------------------------------------------------
 
 // A portable file held in memory and served to the library. The file lists, in a 256-byte
@@ -295,6 +304,9 @@ struct ReadContext {
   std::string library_message;
   std::string failure;  // set when a handler aborts
   bool out_of_memory = false;
+  // Stata files hand the name of a variable's value labels straight from a table of fixed-size
+  // entries; in a damaged file an entry lacks its terminating zero.
+  size_t label_set_capacity = std::numeric_limits<size_t>::max();
 };
 
 // Runs a handler's work; memory running out aborts the parse instead of unwinding through the
@@ -337,7 +349,7 @@ int on_variable(int index, readstat_variable_t* variable, const char* label_set,
     RawVariable v;
     v.name = readstat_variable_get_name(variable) ? readstat_variable_get_name(variable) : "";
     v.label = std::string(trim_trailing_blanks(readstat_variable_get_label(variable)));
-    v.label_set = label_set ? label_set : "";
+    if (label_set) v.label_set.assign(label_set, strnlen(label_set, c->label_set_capacity));
     v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
     v.user_missing = readstat_variable_get_missing_ranges_count(variable) > 0;
     if (!v.text) v.clock = clock_of(c->format, readstat_variable_get_format(variable));
@@ -415,6 +427,9 @@ void on_error(const char* message, void* ctx) {
   if (message && c->library_message.empty()) c->library_message = trim_trailing_blanks(message);
   while (!c->library_message.empty() && std::isspace(static_cast<unsigned char>(c->library_message.back())))
     c->library_message.pop_back();
+  // The library quotes bytes of the damaged file in its messages.
+  std::string& m = c->library_message;
+  for (auto bad = find_invalid_utf8(m); bad; bad = find_invalid_utf8(m)) m[*bad] = '?';
 }
 
 std::string library_detail(const ReadContext& c, readstat_error_t error) {
@@ -547,12 +562,14 @@ std::optional<StatFileFormat> stat_file_format(std::string_view extension) {
 Table read_stat_file(const std::string& path, StatFileFormat format) {
   const std::string name = file_name(path);
   PortableFile portable;
+  std::string head;
   if (format == StatFileFormat::SpssPortable) {
     portable.bytes = read_file(path);
     if (portable.bytes.empty()) fail("The file " + name + " is empty.");
     portable.repair_translation_table(name);
   } else {
-    check_signature(read_file(path, 512), format, name);
+    head = read_file(path, 512);
+    check_signature(head, format, name);
   }
 
   std::unique_ptr<readstat_parser_t, ParserDeleter> parser(readstat_parser_init());
@@ -573,6 +590,7 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
 
   ReadContext context;
   context.format = format;
+  if (format == StatFileFormat::Stata) context.label_set_capacity = stata_label_name_size(head);
   std::error_code size_error;
   context.file_bytes = format == StatFileFormat::SpssPortable ? portable.bytes.size()
                                                                : std::filesystem::file_size(path, size_error);

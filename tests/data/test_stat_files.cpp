@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/fileloader.h"
+#include "data/text_source.h"
 #include "analysis/statvar.h"
 #include "temp_file.h"
 
@@ -162,6 +163,17 @@ TEST(StatFiles, AHugeAnnouncedRowCountIsATruncationNotAnAllocation) {
   const std::string sav_error = loading_error(sav.path());
   EXPECT_NE(sav_error.find("many.sav is truncated: it ends before all of its data."), std::string::npos)
       << sav_error;
+}
+
+// The library quotes bytes of a damaged file in its messages (here a timestamp that ends in
+// bytes that are not UTF-8); the user gets them as UTF-8. morvane-cli ended with an exception
+// when it wrote such a message as JSON.
+TEST(StatFiles, TheLibrarysMessageQuotingTheFileIsUtf8) {
+  const std::string message = loading_error(std::string(MORVANE_FIXTURES) + "/../fuzz/corpus/statfile/" +
+                                            "statfile-crash-dta-message-quotes-invalid-utf8.dta");
+  EXPECT_NE(message.find("is damaged or truncated and cannot be read (Invalid timestamp"), std::string::npos)
+      << message;
+  EXPECT_FALSE(find_invalid_utf8(message)) << message;
 }
 
 TEST(StatFiles, AnEmptyDataSetHasItsColumnsAndNoVariables) {

@@ -1,7 +1,9 @@
 // SPSS, Stata and SAS files through libreadstat. The reader opens files by path, so each input
 // goes into an anonymous in-memory file; its leading bytes choose the format as the file's
 // signature would (anything unrecognised is read as an SPSS portable file, the one format
-// without a fixed signature), so the corpus holds ordinary data files.
+// without a fixed signature), so the corpus holds ordinary data files. libreadstat is the
+// system's, not instrumented: coverage guides the fuzzer through the reader's handlers only,
+// while the sanitizers still check the library's allocations and its calls into libc.
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -90,8 +90,14 @@ const std::vector<HostileCase> kCases{
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
+    {"xlsx/fuzz-crash-1aebbaf5c041.xlsx", "load", 1, "The workbook part xl/worksheets/sheet1.xml cannot be read."},
+    {"xlsx/fuzz-crash-376020de40c7.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
+    {"xlsx/fuzz-crash-a078dd0f88c0.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
     {"statfile/statfile-oom-sav-row-count-reserve.sav", "load", 1, "is truncated: it ends before all of its data."},
     {"statfile/statfile-oom-dta-row-count-reserve.dta", "load", 1, "is truncated: it ends before all of its data."},
+    {"statfile/statfile-asan-dta114-label-name-overread.dta", "load", 1, "is damaged or truncated and cannot be read"},
+    {"statfile/statfile-asan-dta114-label-name-overread-2.dta", "load", 1, "is damaged or truncated and cannot be read"},
+    {"statfile/statfile-crash-dta-message-quotes-invalid-utf8.dta", "load", 1, "(Invalid timestamp string (length=17): 24 Dec"},
 };
 
 class HostileFile : public ::testing::TestWithParam<HostileCase> {};
@@ -125,7 +131,8 @@ TEST(HostileCorpus, EveryHostileFileIsChecked) {
     const std::string name = entry.path().filename().string();
     if (name.find("-mem-") == std::string::npos && name.find("-asan-") == std::string::npos &&
         name.find("-ubsan-") == std::string::npos && name.find("-hang-") == std::string::npos &&
-        name.find("-oom-") == std::string::npos && name.find("-slow-") == std::string::npos)
+        name.find("-oom-") == std::string::npos && name.find("-slow-") == std::string::npos &&
+        name.find("-crash-") == std::string::npos)
       continue;
     ++hostile;
     const std::string relative = entry.path().parent_path().filename().string() + "/" + name;
