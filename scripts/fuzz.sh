@@ -35,5 +35,6 @@ for name in "${TARGETS[@]}"; do
   QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$BUILD_DIR/bin/fuzz_$name" \
     -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=1024 -max_len=262144 \
     -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -artifact_prefix="$findings/" "$corpus" "$ROOT/tests/fuzz/corpus/$name" 2>&1 | tail -n 15
+    -artifact_prefix="$findings/" "$corpus" "$ROOT/tests/fuzz/corpus/$name" 2>&1 |
+    grep --line-buffered -E '^#[0-9]+:|ERROR|INFO: (fuzzed|exiting)' | tail -n 15
 done
