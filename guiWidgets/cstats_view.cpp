@@ -28,6 +28,7 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/predictor_window.h"
 #include "guiWidgets/select_stat_var.h"
+#include "guiWidgets/variable_card.h"
 #include "guiWidgets/widget_kit.h"
 
 namespace morvane {
@@ -102,13 +103,12 @@ void CstatsContentFrameWidget::build() {
   search_->setFixedWidth(QFontMetrics(italic).averageCharWidth() * 20 + 12);
   search_label->setBuddy(search_);
   significant_ = new QCheckBox(QStringLiteral("Show only significant"), bar);
-  nav_label_ = new QLabel(bar);
+  nav_label_ = new ElidedLabel(bar);  // ends in "…" rather than widen the window
   nav_label_->setFont(italic);
   KelvorStyle::set_style(nav_label_, QStringLiteral("simple.TLabel"));
   export_button_ = nav_button(QStringLiteral("Export Stats"), bar);
   for (QWidget* w : std::initializer_list<QWidget*>{variable_test_, find_predictor_, search_label, search_, significant_, nav_label_})
-    row->addWidget(w);
-  row->addStretch(1);
+    row->addWidget(w, w == nav_label_ ? 1 : 0);
   row->addWidget(export_button_);
   outer->addWidget(bar);
 

@@ -231,9 +231,11 @@ QLabel* StatisticResultsWidget::add_block(const QString& text) {
   block->setWordWrap(true);
   block->setAlignment(Qt::AlignCenter);
   block->setMargin(4);
-  block->setStyleSheet(QStringLiteral("QLabel { background-color: #F5EBD4; border: 1px solid #002b4c; %1 }")
-                           .arg(font_rule(setting_.at("text_font_italic"))));
-  block->setFixedWidth(std::max(40, left_width() - 15));
+  // The font is the widget's own, not a style-sheet rule, so the wrapped height is measured in
+  // the font the text is painted in.
+  block->setStyleSheet(QStringLiteral("QLabel { background-color: #F5EBD4; border: 1px solid #002b4c; }"));
+  block->setFont(to_qfont(setting_.at("text_font_italic")));
+  fit_block(block, std::max(40, left_width() - 15));
   left_layout_->insertWidget(left_layout_->count() - 1, block, 0, Qt::AlignHCenter);
   return block;
 }
@@ -320,7 +322,14 @@ void StatisticResultsWidget::size_tables() {
 void StatisticResultsWidget::size_blocks() {
   const int width = std::max(40, left_width() - 15);
   for (QLabel* block : {explanation_, pairwise_description_})
-    if (block) block->setFixedWidth(width);
+    if (block) fit_block(block, width);
+}
+
+// A centred item of a box layout gets its size hint's height, not the height its wrapped text
+// needs at its width: the block is given both.
+void StatisticResultsWidget::fit_block(QLabel* block, int width) {
+  block->setFixedWidth(width);
+  block->setFixedHeight(block->heightForWidth(width));
 }
 
 void StatisticResultsWidget::build_left_column() {

@@ -114,6 +114,7 @@ class StatisticResultsWidget : public QFrame {
   void build_left_column();
   void add_heading(const QString& text);
   QLabel* add_block(const QString& text);
+  static void fit_block(QLabel* block, int width);
   QTreeWidget* add_table(TableKind kind, const QString& title, const DataTable& table, const char* row_label_column,
                          QWidget* parent, QVBoxLayout* layout);
   void size_tables();
