@@ -90,7 +90,7 @@ TEST(DocsServer, ServesFilesIndexesListingsAndRedirects) {
   EXPECT_FALSE(httplib::Client("127.0.0.2", port).Get("/"));
 
   EXPECT_EQ(get(port, "/missing.html")->status, 404);
-  EXPECT_TRUE(log.contains("INFO:docs_server:HTTP: 127.0.0.1 \"GET /missing.html HTTP/1.1\" 404"));
+  EXPECT_TRUE(log.arrives("INFO:docs_server:HTTP: 127.0.0.1 \"GET /missing.html HTTP/1.1\" 404"));
   EXPECT_TRUE(log.contains("Docs server running at http://127.0.0.1:" + std::to_string(port) + ", serving "));
   EXPECT_TRUE(log.contains("Docs dir contents: ['dir_out', 'empty dir', 'images', 'index.html', "
                            "'link_in.css', 'link_out.txt', 'style.css', 'tests']"));
