@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace morvane {
 
@@ -68,6 +71,12 @@ std::string get_os_type() {
   return "linux";
 #else
   return "unknown";
+#endif
+}
+
+void share_one_heap_between_threads() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -93,13 +93,15 @@ Column convert_series_dtype(const Column& column) {
   constexpr double kLimit = 9.2e18;  // whole doubles beyond int64 stay floating point
   for (double v : values)
     if (!std::isnan(v) && (v != std::trunc(v) || std::fabs(v) > kLimit)) return column;
-  Column ints(ValueKind::Integer);
-  ints.reserve(values.size());
+  std::vector<int64_t> ints(values.size());
+  std::vector<uint8_t> missing(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
-    if (std::isnan(values[i])) ints.append(Missing{}, column.label(i));
-    else ints.append(static_cast<int64_t>(values[i]), column.label(i));
+    missing[i] = std::isnan(values[i]);
+    ints[i] = missing[i] ? 0 : static_cast<int64_t>(values[i]);
   }
-  return ints;
+  Column converted = Column::from_ints(std::move(ints), std::move(missing));
+  converted.adopt_labels(column);
+  return converted;
 }
 
 }  // namespace morvane

@@ -42,6 +42,10 @@ Column Column::from_ints(std::vector<int64_t> values, std::vector<uint8_t> missi
 
 Column Column::from_int_storage(ValueKind kind, std::vector<int64_t> values,
                                 std::vector<uint8_t> missing) {
+  return from_int_cells(kind, IntCells(values), std::move(missing));
+}
+
+Column Column::from_int_cells(ValueKind kind, IntCells values, std::vector<uint8_t> missing) {
   if (kind == ValueKind::Float || kind == ValueKind::Text)
     throw std::invalid_argument("integer storage for a float or text column");
   if (!missing.empty() && missing.size() != values.size())
@@ -60,7 +64,7 @@ Column Column::from_text_storage(std::string chars, std::vector<uint64_t> ends,
     throw std::invalid_argument("text offsets out of order");
   Column c(ValueKind::Text);
   c.chars_ = std::move(chars);
-  c.text_ends_ = std::move(ends);
+  c.text_ends_ = IntCells(ends);
   if (any_set(missing)) c.missing_ = std::move(missing);
   return c;
 }
@@ -164,10 +168,41 @@ std::vector<Value> Column::values() const {
 }
 
 Column Column::take(std::span<const size_t> positions) const {
+  // Storage is copied kind by kind and sized once: a million-row take allocates exactly
+  // what it keeps.
   Column c(kind_);
-  c.reserve(positions.size());
-  for (size_t p : positions) c.append(at(p), label(p));
+  const size_t n = positions.size();
+  if (kind_ == ValueKind::Float) {
+    c.floats_.resize(n);
+    for (size_t k = 0; k < n; ++k) c.floats_[k] = floats_[positions[k]];
+  } else if (kind_ == ValueKind::Text) {
+    size_t chars = 0;
+    for (size_t p : positions) chars += text(p).size();
+    c.chars_.reserve(chars);
+    c.text_ends_.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+      c.chars_ += text(positions[k]);
+      c.text_ends_.push_back(static_cast<int64_t>(c.chars_.size()));
+    }
+  } else {
+    c.ints_ = ints_.take(positions);
+  }
+  if (!missing_.empty() && std::any_of(positions.begin(), positions.end(), [&](size_t p) { return missing_[p] != 0; })) {
+    c.missing_.resize(n);
+    for (size_t k = 0; k < n; ++k) c.missing_[k] = missing_[positions[k]];
+  }
+  bool default_labels = true;
+  for (size_t k = 0; k < n && default_labels; ++k) default_labels = label(positions[k]) == static_cast<int64_t>(k);
+  if (!default_labels) {
+    c.labels_.resize(n);
+    for (size_t k = 0; k < n; ++k) c.labels_[k] = label(positions[k]);
+  }
   return c;
+}
+
+void Column::adopt_labels(const Column& other) {
+  if (other.size() != size()) throw std::invalid_argument("label source differs in length");
+  labels_ = other.labels_;
 }
 
 Column Column::drop_missing() const {
@@ -211,7 +246,7 @@ void Column::append_bool(bool v) { append_int(v ? 1 : 0); }
 
 void Column::append_text(std::string_view v) {
   chars_.append(v);
-  text_ends_.push_back(chars_.size());
+  text_ends_.push_back(static_cast<int64_t>(chars_.size()));
   mark_missing(false);
   push_label();
 }
@@ -226,10 +261,10 @@ void Column::append(const Value& v) {
       break;
     case ValueKind::Text:
       if (missing) {
-        text_ends_.push_back(chars_.size());
+        text_ends_.push_back(static_cast<int64_t>(chars_.size()));
       } else {
         chars_.append(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : to_text(v));
-        text_ends_.push_back(chars_.size());
+        text_ends_.push_back(static_cast<int64_t>(chars_.size()));
       }
       break;
     case ValueKind::Date:

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/int_cells.h"
 #include "data/value.h"
 
 namespace morvane {
@@ -32,6 +33,7 @@ class Column {
   // missing mask (1 = missing), and text cells stored back to back with their end offsets.
   static Column from_int_storage(ValueKind kind, std::vector<int64_t> values,
                                  std::vector<uint8_t> missing = {});
+  static Column from_int_cells(ValueKind kind, IntCells values, std::vector<uint8_t> missing = {});
   static Column from_text_storage(std::string chars, std::vector<uint64_t> ends,
                                   std::vector<uint8_t> missing = {});
   // Cells of any kind; missing cells stay missing. Every present cell must fit `kind`.
@@ -65,6 +67,8 @@ class Column {
   // A new column of the rows at `positions`, with their labels.
   Column take(std::span<const size_t> positions) const;
   Column drop_missing() const;
+  // This column's rows get the labels of `other`, a column of the same length.
+  void adopt_labels(const Column& other);
 
   // Building, in row order. Appending without a label continues the default labels;
   // a column given explicit labels keeps them all.
@@ -79,7 +83,7 @@ class Column {
 
   // Raw storage for fast loops: integer, boolean (0/1), date (days) and date-time (micros)
   // cells live in int_data, float cells in float_data (NaN when missing).
-  const std::vector<int64_t>& int_data() const { return ints_; }
+  const IntCells& int_data() const { return ints_; }
   const std::vector<double>& float_data() const { return floats_; }
 
  private:
@@ -87,10 +91,10 @@ class Column {
   void push_label();  // the label after the last one
 
   ValueKind kind_;
-  std::vector<int64_t> ints_;
+  IntCells ints_;
   std::vector<double> floats_;
   std::string chars_;               // text cells back to back
-  std::vector<uint64_t> text_ends_;  // end offset of each text cell in chars_
+  IntCells text_ends_;  // end offset of each text cell in chars_
   std::vector<uint8_t> missing_;    // empty while nothing is missing (not used for floats)
   std::vector<int64_t> labels_;     // empty while the labels are 0..n-1
 };

@@ -92,7 +92,7 @@ StoredJson encode_column(const Column& column) {
     j["values"] = pack(ends);
     j["chars"] = StoredJson::binary_t(std::vector<uint8_t>(chars.begin(), chars.end()));
   } else {
-    j["values"] = pack(column.int_data());
+    j["values"] = pack(column.int_data().to_vector());
   }
   if (column.kind() != ValueKind::Float && column.missing_count() > 0) {
     std::vector<uint8_t> mask(n);

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "data/column.h"
+#include "data/classify.h"
 #include "data/data_table.h"
+#include "data/int_cells.h"
 
 using namespace morvane;
 
@@ -59,6 +61,59 @@ TEST(Column, HoldsEveryKindWithMissingCells) {
   EXPECT_EQ(to_text(stamps.at(0)), "1969-12-31 01:00:00");
 
   EXPECT_THROW(ints.append(2.5), std::invalid_argument);
+}
+
+TEST(IntCells, WidensOnceAValueNeedsItAndKeepsEveryValue) {
+  const int64_t big = int64_t{1} << 40;
+  const struct { std::vector<int64_t> values; int bytes; } cases[] = {
+      {{0, 1, -128, 127}, 1},
+      {{5, 128}, 2},
+      {{-32768, 40000}, 4},
+      {{3, -(int64_t{1} << 31)}, 4},
+      {{1, big, -big, INT64_MIN, INT64_MAX}, 8},
+  };
+  for (const auto& c : cases) {
+    IntCells pushed;
+    pushed.reserve(2);
+    for (int64_t v : c.values) pushed.push_back(v);
+    const IntCells built(c.values);
+    EXPECT_EQ(pushed.bytes_per_cell(), c.bytes) << c.values.back();
+    EXPECT_EQ(built.bytes_per_cell(), c.bytes) << c.values.back();
+    EXPECT_EQ(pushed.to_vector(), c.values);
+    EXPECT_EQ(built.to_vector(), c.values);
+    const std::vector<size_t> backwards{c.values.size() - 1, 0};
+    const IntCells taken = built.take(backwards);
+    EXPECT_EQ(taken.to_vector(), (std::vector<int64_t>{c.values.back(), c.values.front()}));
+  }
+}
+
+TEST(Column, NarrowStorageReadsLikeWideAndTakesKeepLabelsAndGaps) {
+  // A whole-number column with gaps becomes integers that read back exactly.
+  const Column codes = convert_series_dtype(Column::from_doubles({2, NAN, 0, 300, -1}));
+  ASSERT_EQ(codes.kind(), ValueKind::Integer);
+  EXPECT_EQ(codes.int_data().bytes_per_cell(), 2);
+  EXPECT_TRUE(codes.is_missing(1));
+  EXPECT_EQ(codes.number(3), 300);
+  EXPECT_EQ(std::get<int64_t>(codes.at(4)), -1);
+
+  const Column kept = codes.drop_missing();
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept.missing_count(), 0u);
+  EXPECT_EQ(kept.label(1), 2);
+  EXPECT_EQ(kept.number(2), 300);
+
+  // Text offsets past 127 bytes widen the offsets, not the texts.
+  Column texts(ValueKind::Text);
+  texts.append(std::string(200, 'a'));
+  texts.append(Missing{});
+  texts.append(std::string("tail"));
+  const std::vector<size_t> last_first{2, 0};
+  const Column swapped = texts.take(last_first);
+  EXPECT_EQ(swapped.text(0), "tail");
+  EXPECT_EQ(swapped.text(1), std::string(200, 'a'));
+  EXPECT_EQ(swapped.label(0), 2);
+  EXPECT_EQ(swapped.missing_count(), 0u);
+  EXPECT_EQ(texts.drop_missing().text(1), "tail");
 }
 
 TEST(Value, TextFormsAndOrder) {
