@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "data/large_buffers.h"
 #include "data/loader_error.h"
 #include "data/text_source.h"
 #include "data/value.h"
@@ -361,10 +363,10 @@ int on_variable(int index, readstat_variable_t* variable, const char* label_set,
       const auto rows = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(c->expected_rows), per_variable));
       if (v.text) {
         v.chars.reserve(rows * std::min<size_t>(readstat_variable_get_storage_width(variable), 16));
-        v.ends.reserve(rows);
-        v.missing.reserve(rows);
+        reserve_large(v.ends, rows);
+        reserve_large(v.missing, rows);
       } else {
-        v.numbers.reserve(rows);
+        reserve_large(v.numbers, rows);
       }
     }
     c->variables.push_back(std::move(v));
@@ -517,9 +519,7 @@ Column numeric_column(RawVariable& v) {
     return std::trunc(x) == x && std::abs(x) < 9.2e18;  // NaN fails the first test
   });
   if (!whole) return Column::from_doubles(std::move(v.numbers));
-  std::vector<int64_t> ints(v.numbers.size());
-  std::transform(v.numbers.begin(), v.numbers.end(), ints.begin(), [](double x) { return static_cast<int64_t>(x); });
-  return Column::from_ints(std::move(ints));
+  return Column::from_int_cells(ValueKind::Integer, IntCells(v.numbers));
 }
 
 Column build_column(RawVariable& v, const ReadContext& c) {
@@ -547,6 +547,40 @@ readstat_error_t parse(readstat_parser_t* parser, StatFileFormat format, const s
 struct ParserDeleter {
   void operator()(readstat_parser_t* p) const { readstat_parser_free(p); }
 };
+using Parser = std::unique_ptr<readstat_parser_t, ParserDeleter>;
+
+// Whether an SPSS system file declares its text UTF-8. The library would otherwise pass every
+// text cell through a UTF-8 to UTF-8 conversion, a sixth of the whole load. Reads the
+// dictionary only: the parse stops at the metadata, which follows it.
+bool declares_utf8(const std::string& path) {
+  Parser parser(readstat_parser_init());
+  if (!parser) return false;
+  std::string encoding;
+  readstat_set_metadata_handler(parser.get(), [](readstat_metadata_t* metadata, void* ctx) -> int {
+    const char* e = readstat_get_file_encoding(metadata);
+    *static_cast<std::string*>(ctx) = e ? e : "";
+    return READSTAT_HANDLER_ABORT;
+  });
+  readstat_parse_sav(parser.get(), path.c_str(), &encoding);
+  std::string bare;
+  for (char ch : encoding)
+    if (ch != '-') bare += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return bare == "utf8";
+}
+
+// Texts taken unconverted must still be valid UTF-8: names, labels, label texts and cells.
+bool all_text_is_utf8(const ReadContext& c) {
+  const auto valid = [](std::string_view text) { return !find_invalid_utf8(text); };
+  for (const auto& v : c.variables)
+    if (!valid(v.name) || !valid(v.label) || !valid(v.chars)) return false;
+  for (const auto& [set, labels] : c.label_sets) {
+    for (const auto& [value, label] : labels.numbers)
+      if (!valid(label)) return false;
+    for (const auto& [value, label] : labels.texts)
+      if (!valid(value) || !valid(label)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -572,7 +606,7 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
     check_signature(head, format, name);
   }
 
-  std::unique_ptr<readstat_parser_t, ParserDeleter> parser(readstat_parser_init());
+  Parser parser(readstat_parser_init());
   if (!parser) fail("The " + std::string(format_title(format)) + " " + name + " is too large to load into memory.");
   readstat_set_metadata_handler(parser.get(), on_metadata);
   readstat_set_variable_handler(parser.get(), on_variable);
@@ -587,6 +621,10 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
     readstat_set_update_handler(parser.get(), PortableFile::update);
     readstat_set_io_ctx(parser.get(), &portable);
   }
+
+  // A UTF-8 file's text is taken as it is stored and checked afterwards.
+  const bool unconverted = format == StatFileFormat::Spss && declares_utf8(path);
+  if (unconverted) readstat_set_handler_character_encoding(parser.get(), nullptr);
 
   ReadContext context;
   context.format = format;
@@ -608,6 +646,8 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
     fail(what + " is truncated: it announces " + std::to_string(context.expected_rows) + " rows but holds " +
          std::to_string(rows) + ".");
   if (context.variables.empty()) fail(what + " has no variables.");
+  if (unconverted && !all_text_is_utf8(context))
+    fail(what + " holds text in a character encoding that cannot be read.");
 
   Table table;
   table.rows = rows;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <optional>
 
@@ -174,6 +175,35 @@ TEST(StatFiles, TheLibrarysMessageQuotingTheFileIsUtf8) {
   EXPECT_NE(message.find("is damaged or truncated and cannot be read (Invalid timestamp"), std::string::npos)
       << message;
   EXPECT_FALSE(find_invalid_utf8(message)) << message;
+}
+
+// Text of a file that declares UTF-8 is taken as stored, so it is checked; text of any other
+// declared encoding is converted.
+TEST(StatFiles, TextIsCheckedOrConvertedByTheDeclaredEncoding) {
+  const struct { const char* encoding; int32_t code_page; const char* city; const char* read_as; } cases[] = {
+      {"UTF-8", 65001, "N\xc3\xae" "c", "N\xc3\xae" "c"},  // "Nîc" in UTF-8
+      {"UTF-8", 65001, "N\xff" "ce", nullptr},          // not UTF-8
+      {"CP850", 850, "N\x8c" "c", "N\xc3\xae" "c"},      // "Nîc" in code page 850
+  };
+  // The machine record (type 7, subtype 3, eight 4-byte fields) ends in the code page.
+  const std::string machine_record("\7\0\0\0\3\0\0\0\4\0\0\0\x08\0\0\0", 16);
+  for (const auto& c : cases) {
+    std::string bytes = file_bytes(kFixtures + "survey.sav");
+    bytes.replace(bytes.find("UTF-8"), 5, c.encoding);
+    const size_t machine = bytes.find(machine_record);
+    ASSERT_NE(machine, std::string::npos);
+    std::memcpy(&bytes[machine + 16 + 7 * 4], &c.code_page, 4);
+    bytes.replace(bytes.find("Nice"), 4, std::string(c.city).append(4 - std::strlen(c.city), ' '));
+    TempFile sav("cities.sav", bytes);
+    SCOPED_TRACE(std::string(c.encoding) + " " + c.city);
+    if (!c.read_as) {
+      EXPECT_EQ(loading_error(sav.path()),
+                "The SPSS data file cities.sav holds text in a character encoding that cannot be read.");
+      continue;
+    }
+    const Table table = FileLoader().load(sav.path());
+    EXPECT_EQ(texts(column(table, "city").column)[3], c.read_as);
+  }
 }
 
 TEST(StatFiles, AnEmptyDataSetHasItsColumnsAndNoVariables) {
