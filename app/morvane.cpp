@@ -7,7 +7,7 @@
 #include "app/platform.h"
 
 int main(int argc, char** argv) {
-  morvane::share_one_heap_between_threads();
+  morvane::return_large_blocks_to_the_system();
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName(QStringLiteral("Morvane"));
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -74,9 +74,9 @@ std::string get_os_type() {
 #endif
 }
 
-void share_one_heap_between_threads() {
+void return_large_blocks_to_the_system() {
 #if defined(__GLIBC__)
-  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
 }
 

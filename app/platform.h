@@ -17,11 +17,12 @@ std::string get_user_data_dir();
 // missing. An installed program in a system folder thus still logs.
 std::string get_files_dir(const std::string& app_dir);
 
-// Lets every thread allocate from one shared heap (glibc; elsewhere nothing). Columns of a
-// large table are freed by the loading thread and their room is wanted again by the workers;
-// with a heap per thread that room stays with the loader and the process grows by a quarter.
-// Call first thing in main, before any thread starts.
-void share_one_heap_between_threads();
+// Blocks of 4 MiB and more (the columns of tables from about half a million rows up) get
+// memory of their own that goes back to the system when freed (glibc; elsewhere nothing).
+// glibc would raise this threshold as big blocks are freed and keep later ones in per-thread
+// heaps, where room freed by the loading thread is not reused by the workers: a million-row
+// table grew the process by a quarter. Call first thing in main, before any thread starts.
+void return_large_blocks_to_the_system();
 
 // "windows", "linux", "macos" or "unknown".
 std::string get_os_type();

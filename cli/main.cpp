@@ -52,7 +52,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   using namespace morvane::cli;
-  morvane::share_one_heap_between_threads();
+  morvane::return_large_blocks_to_the_system();
   if (argc < 2) return usage();
   const auto& table = command_table();
   auto it = table.find(argv[1]);
