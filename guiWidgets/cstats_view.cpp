@@ -14,10 +14,8 @@
 #include <QShortcut>
 #include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <chrono>
 
 #include "app/global_settings.h"
 #include "app/log.h"
@@ -82,7 +80,6 @@ CstatsContentFrameWidget::~CstatsContentFrameWidget() {
   for (bool predictor : {false, true})
     if (predictor ? predictor_window_ : select_window_) close_child(predictor);
   unbind_scroll();
-  if (export_ && export_->worker.joinable()) export_->worker.join();
 }
 
 void CstatsContentFrameWidget::build() {
@@ -94,20 +91,14 @@ void CstatsContentFrameWidget::build() {
   const QFont italic = font_of(setting_, "text_font_italic");
   variable_test_ = nav_button(QStringLiteral("Variable Test"), bar);
   find_predictor_ = nav_button(QStringLiteral("Find Predictor"), bar);
-  auto* search_label = new QLabel(QStringLiteral("Search:"), bar);
-  search_label->setFont(italic);
-  KelvorStyle::set_style(search_label, QStringLiteral("simple.TLabel"));
-  search_ = new QLineEdit(bar);
-  search_->setFont(italic);
-  search_->setAccessibleName(QStringLiteral("Search"));
-  search_->setFixedWidth(QFontMetrics(italic).averageCharWidth() * 20 + 12);
-  search_label->setBuddy(search_);
+  const SearchField search = labelled_search_field(bar, italic);
+  search_ = search.edit;
   significant_ = new QCheckBox(QStringLiteral("Show only significant"), bar);
   nav_label_ = new ElidedLabel(bar);  // ends in "…" rather than widen the window
   nav_label_->setFont(italic);
   KelvorStyle::set_style(nav_label_, QStringLiteral("simple.TLabel"));
   export_button_ = nav_button(QStringLiteral("Export Stats"), bar);
-  for (QWidget* w : std::initializer_list<QWidget*>{variable_test_, find_predictor_, search_label, search_, significant_, nav_label_})
+  for (QWidget* w : std::initializer_list<QWidget*>{variable_test_, find_predictor_, search.label, search_, significant_, nav_label_})
     row->addWidget(w, w == nav_label_ ? 1 : 0);
   row->addWidget(export_button_);
   outer->addWidget(bar);
@@ -321,62 +312,37 @@ void CstatsContentFrameWidget::export_stats() {
     const QString folder = ask_folder_ ? ask_folder_(this)
                                        : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder to Save Files"));
     if (folder.isEmpty()) return;
-    auto job = std::make_unique<Export>();
     const std::vector<StatAnalysisPtr> analyses = all_stats_ ? *all_stats_ : std::vector<StatAnalysisPtr>{};
-    job->maximum = 2 * static_cast<long>(analyses.size());
+    export_value_ = 0;
+    export_maximum_ = 2 * static_cast<long>(analyses.size());
     if (progressbar_) {
-      progressbar_->setRange(0, static_cast<int>(std::max<long>(1, job->maximum)));
+      progressbar_->setRange(0, static_cast<int>(std::max<long>(1, export_maximum_)));
       progressbar_->setValue(0);
       progressbar_->show();
     }
     KelvorStyle::set_progress_text(QStringLiteral("Export Statistics"));
-    Export* e = job.get();
-    const std::string target = folder.toStdString();
-    job->worker = std::thread([e, analyses, target] {
-      e->status = export_results_worker(FileExporter("docx"), analyses, target, WorkerControl{&e->queue, nullptr, 0});
-      e->done.store(true);
-    });
-    export_ = std::move(job);
-    const auto start = std::chrono::steady_clock::now();
-    if (!export_timer_) {
-      export_timer_ = new QTimer(this);
-      export_timer_->setInterval(100);
-      connect(export_timer_, &QTimer::timeout, this, &CstatsContentFrameWidget::poll_export);
-    }
-    export_timer_->setProperty("start", QVariant::fromValue<qint64>(start.time_since_epoch().count()));
-    export_timer_->start();
+    export_ = std::make_unique<ExportJob>(
+        this,
+        [analyses, target = folder.toStdString()](const WorkerControl& control) {
+          return export_results_worker(FileExporter("docx"), analyses, target, control);
+        },
+        "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
+        [this](const QString& status) { finish_export(status); });
   } catch (const std::exception& error) {
     new CustomMessageWindow(this, QStringLiteral("Export to file"), QString::fromUtf8(error.what()));
   }
 }
 
-void CstatsContentFrameWidget::poll_export() {
-  if (!export_) return export_timer_->stop();
-  try {
-    export_->value += export_->queue.take();
-    const long shown = std::min(export_->value, export_->maximum);
-    if (progressbar_) progressbar_->setValue(static_cast<int>(shown));
-    const auto start = std::chrono::steady_clock::time_point(
-        std::chrono::steady_clock::duration(export_timer_->property("start").value<qint64>()));
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    KelvorStyle::set_progress_text(q(progress_text("Export Statistics", shown, export_->maximum, elapsed)));
-    if (progressbar_ && shown >= export_->maximum) progressbar_->hide();
-  } catch (const std::exception& error) {
-    log::error("cstats_view", std::string("Export progress: ") + error.what());
-    if (progressbar_) progressbar_->hide();
-    new CustomMessageWindow(this, QStringLiteral("Export to file"),
-                            QStringLiteral("A problem occurred while exporting the data."));
-  }
-  if (export_->done.load()) {
-    export_->worker.join();
-    const QString status = q(export_->status);
-    export_.reset();
-    finish_export(status);
-  }
+void CstatsContentFrameWidget::show_export_progress(long tokens) {
+  export_value_ += tokens;
+  const long shown = std::min(export_value_, export_maximum_);
+  if (progressbar_) progressbar_->setValue(static_cast<int>(shown));
+  KelvorStyle::set_progress_text(q(progress_text("Export Statistics", shown, export_maximum_, export_->elapsed_seconds())));
+  if (progressbar_ && shown >= export_maximum_) progressbar_->hide();
 }
 
 void CstatsContentFrameWidget::finish_export(const QString& status) {
-  export_timer_->stop();
+  export_.reset();
   if (progressbar_) progressbar_->hide();
   KelvorStyle::set_progress_text({});
   new CustomMessageWindow(this, QStringLiteral("Export to file"), status, QStringLiteral("INFO"));

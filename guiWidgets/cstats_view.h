@@ -19,6 +19,7 @@
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 #include "app/gui_settings.h"
+#include "guiWidgets/export_job.h"
 #include "guiWidgets/result_card.h"
 #include "guiWidgets/view_wheel.h"
 
@@ -29,7 +30,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
-class QTimer;
 
 namespace morvane {
 
@@ -109,7 +109,7 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   bool wheel(int step, const QPoint& global_position);
   CstatsChildWindow* open_child(bool predictor);
   void close_child(bool predictor);
-  void poll_export();
+  void show_export_progress(long tokens);
   void finish_export(const QString& status);
 
   std::vector<StatvarPtr> variables_;
@@ -137,16 +137,9 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   QPointer<CstatsChildWindow> select_window_;
   QPointer<CstatsChildWindow> predictor_window_;
 
-  struct Export {
-    ProgressQueue queue;
-    std::thread worker;
-    long maximum = 0;
-    long value = 0;
-    std::string status;
-    std::atomic<bool> done{false};
-  };
-  std::unique_ptr<Export> export_;
-  QTimer* export_timer_ = nullptr;
+  std::unique_ptr<ExportJob> export_;
+  long export_value_ = 0;
+  long export_maximum_ = 0;
   FolderAsker ask_folder_;
 };
 

@@ -25,6 +25,7 @@
 #include "export/exporter.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/variable_card.h"
+#include "guiWidgets/widget_kit.h"
 
 namespace morvane {
 
@@ -55,9 +56,6 @@ DescriptiveContentFrameWidget::DescriptiveContentFrameWidget(QWidget* parent, st
   draw_timer_->setSingleShot(true);
   draw_timer_->setInterval(50);
   connect(draw_timer_, &QTimer::timeout, this, &DescriptiveContentFrameWidget::load_cards);
-  export_timer_ = new QTimer(this);
-  export_timer_->setInterval(100);
-  connect(export_timer_, &QTimer::timeout, this, &DescriptiveContentFrameWidget::poll_export);
 
   // Keyboard paging, for those who do not use the wheel.
   auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { page_forward(); });
@@ -84,11 +82,6 @@ DescriptiveContentFrameWidget::DescriptiveContentFrameWidget(QWidget* parent, st
 
 DescriptiveContentFrameWidget::~DescriptiveContentFrameWidget() {
   unbind_scroll();
-  if (export_ && export_->worker.joinable()) {
-    // The exporter writes its document whole; closing waits for it rather than leave half a file.
-    export_->stop.request();
-    export_->worker.join();
-  }
 }
 
 void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {
@@ -109,16 +102,9 @@ void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {
   lines->addLayout(bar_third_row_);
   const QFont italic = to_qfont(setting_.at("text_font_italic"));
 
-  auto* search_label = new QLabel(QStringLiteral("Search:"), bar);
-  search_label->setFont(italic);
-  KelvorStyle::set_style(search_label, QStringLiteral("simple.TLabel"));
-  row->addWidget(search_label);
-  search_ = new QLineEdit(bar);
-  search_->setFont(italic);
-  search_->setAccessibleName(QStringLiteral("Search"));
-  search_->setPlaceholderText(QStringLiteral("variable name"));
-  search_->setFixedWidth(QFontMetrics(italic).averageCharWidth() * 20 + 12);
-  search_label->setBuddy(search_);
+  const SearchField search = labelled_search_field(bar, italic, QStringLiteral("variable name"));
+  search_ = search.edit;
+  row->addWidget(search.label);
   connect(search_, &QLineEdit::textChanged, this, &DescriptiveContentFrameWidget::apply_search);
   row->addWidget(search_);
 
@@ -452,10 +438,10 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
       if (!created)
         throw LoaderError("Export to file", "The file " + path.toStdString() + " cannot be written.");
     }
-    export_ = std::make_unique<Export>();
-    export_->progress.maximum = static_cast<long>(vars.size());
+    export_progress_ = {};
+    export_progress_.maximum = static_cast<long>(vars.size());
     if (progressbar_) {
-      progressbar_->setRange(0, static_cast<int>(export_->progress.maximum));
+      progressbar_->setRange(0, static_cast<int>(export_progress_.maximum));
       progressbar_->setValue(0);
       KelvorStyle::set_progress_text(QStringLiteral("Export Descriptive Data"));
       progressbar_->show();
@@ -463,20 +449,13 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
     export_all_->setEnabled(false);
     export_displayed_->setEnabled(false);
     for (auto* card : cards_) card->set_actions_enabled(false);
-    Export* job = export_.get();
-    job->worker = std::thread([this, job, vars = std::move(vars), file = path.toStdString()] {
-      std::string status;
-      try {
-        const WorkerControl control{&job->queue, &job->stop, 0};
-        const FileExporter exporter("docx");
-        status = export_descriptives_worker(exporter, descriptive_entries(vars), file, control);
-      } catch (const std::exception& error) {
-        status = std::string("Error Saving file: ") + error.what();
-      }
-      QMetaObject::invokeMethod(
-          this, [this, status] { finish_export(QString::fromStdString(status)); }, Qt::QueuedConnection);
-    });
-    export_timer_->start();
+    export_ = std::make_unique<ExportJob>(
+        this,
+        [vars = std::move(vars), file = path.toStdString()](const WorkerControl& control) {
+          return export_descriptives_worker(FileExporter("docx"), descriptive_entries(vars), file, control);
+        },
+        "Error Saving file: ", [this](long tokens) { show_export_progress(tokens); },
+        [this](const QString& status) { finish_export(status); });
   } catch (const LoaderError& error) {
     new CustomMessageWindow(window(), QString::fromStdString(error.title()), QString::fromStdString(error.message()));
   } catch (const std::exception& error) {
@@ -484,25 +463,12 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
   }
 }
 
-void DescriptiveContentFrameWidget::poll_export() {
-  if (!export_) return;
-  try {
-    if (export_->progress.add(export_->queue.take()))
-      KelvorStyle::set_progress_text(QStringLiteral("Saving Document"));
-    if (progressbar_) progressbar_->setValue(static_cast<int>(export_->progress.shown()));
-  } catch (const std::exception& error) {
-    log::error("descriptive_view", std::string("Export progress: ") + error.what());
-    export_timer_->stop();
-    if (progressbar_) progressbar_->hide();
-    new CustomMessageWindow(window(), QStringLiteral("Export to file"),
-                            QStringLiteral("A problem occurred while exporting the data."));
-  }
+void DescriptiveContentFrameWidget::show_export_progress(long tokens) {
+  if (export_progress_.add(static_cast<int>(tokens))) KelvorStyle::set_progress_text(QStringLiteral("Saving Document"));
+  if (progressbar_) progressbar_->setValue(static_cast<int>(export_progress_.shown()));
 }
 
 void DescriptiveContentFrameWidget::finish_export(const QString& status) {
-  if (!export_) return;
-  if (export_->worker.joinable()) export_->worker.join();
-  export_timer_->stop();
   export_.reset();
   if (progressbar_) {
     progressbar_->hide();

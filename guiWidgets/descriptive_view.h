@@ -12,13 +12,13 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/progress.h"
 #include "analysis/statvar.h"
 #include "app/gui_settings.h"
 #include "guiWidgets/desc_paging.h"
+#include "guiWidgets/export_job.h"
 #include "guiWidgets/view_wheel.h"
 
 class QHBoxLayout;
@@ -106,7 +106,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   void redraw_cards();
   void load_cards();
   bool wheel(int units, const QPoint& global_position);
-  void poll_export();
+  void show_export_progress(long tokens);
   void finish_export(const QString& status);
 
   std::map<std::string, FontSpec> setting_;
@@ -136,15 +136,9 @@ class DescriptiveContentFrameWidget : public QWidget {
   QScrollBar* scrollbar_ = nullptr;
   QTimer* draw_timer_ = nullptr;
 
-  // The running export: its worker, queue and the bar's phase.
-  struct Export {
-    ProgressQueue queue;
-    StopRequest stop;
-    std::thread worker;
-    descview::ExportProgress progress;
-  };
-  std::unique_ptr<Export> export_;
-  QTimer* export_timer_ = nullptr;
+  // The running export and its bar's phase.
+  std::unique_ptr<ExportJob> export_;
+  descview::ExportProgress export_progress_;
   SavePathAsker ask_save_path_;
 };
 

@@ -12,7 +12,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
@@ -26,6 +25,7 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/flow_layout.h"
+#include "guiWidgets/widget_kit.h"
 
 namespace morvane {
 
@@ -33,7 +33,6 @@ namespace {
 
 // The scrollbar works on fractions of its trough; Qt's on integers of this resolution.
 constexpr int RESOLUTION = 100000;
-constexpr int EXPORT_POLL_MS = 100;
 constexpr size_t STATS_PER_FILE = 100;
 const QString EXPORT_LABEL = QStringLiteral("Export Statistics");
 
@@ -79,9 +78,6 @@ QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::vector<
   row->addWidget(scrollbar_);
   layout->addWidget(content, 1);
 
-  export_timer_ = new QTimer(this);
-  export_timer_->setInterval(EXPORT_POLL_MS);
-  connect(export_timer_, &QTimer::timeout, this, &QstatsContentFrameWidget::poll_export);
 
   // The keyboard moves through the analyses as the wheel does.
   auto* next = new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { show_next(); });
@@ -99,11 +95,6 @@ QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::vector<
 
 QstatsContentFrameWidget::~QstatsContentFrameWidget() {
   unbind_scroll();
-  if (export_ && export_->worker.joinable()) {
-    // The exporter writes its documents whole; closing waits for it rather than leave half a file.
-    export_->stop.request();
-    export_->worker.join();
-  }
 }
 
 void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
@@ -125,16 +116,9 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
   lines->addLayout(second_row);
   const QFont italic = to_qfont(setting_.at("text_font_italic"));
 
-  auto* search_label = new QLabel(QStringLiteral("Search:"), bar);
-  search_label->setFont(italic);
-  KelvorStyle::set_style(search_label, QStringLiteral("simple.TLabel"));
-  first_row_->addWidget(search_label);
-  search_ = new QLineEdit(bar);
-  search_->setFont(italic);
-  search_->setAccessibleName(QStringLiteral("Search"));
-  search_->setPlaceholderText(QStringLiteral("variable or result"));
-  search_->setFixedWidth(QFontMetrics(italic).averageCharWidth() * 20 + 12);
-  search_label->setBuddy(search_);
+  const SearchField search = labelled_search_field(bar, italic, QStringLiteral("variable or result"));
+  search_ = search.edit;
+  first_row_->addWidget(search.label);
   connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
     search_pattern_ = text;
     filters_changed();
@@ -408,32 +392,24 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
         ask_folder_ ? ask_folder_(this)
                     : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder to Save Files"));
     if (folder.isEmpty()) return;
-    export_ = std::make_unique<Export>();
-    export_->maximum = 2 * static_cast<long>(stats.size());
+    export_value_ = 0;
+    export_maximum_ = 2 * static_cast<long>(stats.size());
     if (progressbar_) {
-      progressbar_->setRange(0, static_cast<int>(std::max(1L, export_->maximum)));
+      progressbar_->setRange(0, static_cast<int>(std::max(1L, export_maximum_)));
       progressbar_->setValue(0);
       KelvorStyle::set_progress_text(EXPORT_LABEL);
       progressbar_->show();
     }
     export_all_->setEnabled(false);
     export_displayed_->setEnabled(false);
-    export_->clock.start();
-    Export* job = export_.get();
-    job->worker = std::thread([this, job, stats = std::move(stats), dir = folder.toStdString()] {
-      std::string status;
-      try {
-        const WorkerControl control{&job->queue, &job->stop, 0};
-        const FileExporter exporter("docx");
-        status = exporter.export_statistics_to_docx(
-            stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE);
-      } catch (const std::exception& error) {
-        status = std::string("Error Saving files: ") + error.what();
-      }
-      QMetaObject::invokeMethod(
-          this, [this, status] { finish_export(QString::fromStdString(status)); }, Qt::QueuedConnection);
-    });
-    export_timer_->start();
+    export_ = std::make_unique<ExportJob>(
+        this,
+        [stats = std::move(stats), dir = folder.toStdString()](const WorkerControl& control) {
+          return FileExporter("docx").export_statistics_to_docx(
+              stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE);
+        },
+        "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
+        [this](const QString& status) { finish_export(status); });
   } catch (const LoaderError& error) {
     new CustomMessageWindow(window(), QString::fromStdString(error.title()), QString::fromStdString(error.message()));
   } catch (const std::exception& error) {
@@ -441,32 +417,16 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
   }
 }
 
-void QstatsContentFrameWidget::poll_export() {
-  if (!export_) return;
-  try {
-    export_->value += export_->queue.take();
-    const double elapsed = static_cast<double>(export_->clock.elapsed()) / 1000.0;
-    KelvorStyle::set_progress_text(QString::fromStdString(
-        progress_text(EXPORT_LABEL.toStdString(), export_->value, export_->maximum, elapsed)));
-    if (progressbar_) progressbar_->setValue(static_cast<int>(std::min(export_->value, export_->maximum)));
-    if (export_->value >= export_->maximum) {
-      export_timer_->stop();
-      if (progressbar_) progressbar_->hide();
-    }
-  } catch (const std::exception& error) {
-    log::error("qstats_view", std::string("Export progress: ") + error.what());
-    export_timer_->stop();
-    if (progressbar_) progressbar_->hide();
-    new CustomMessageWindow(window(), QStringLiteral("Export to file"),
-                            QStringLiteral("A problem occurred while exporting the data."));
-  }
+void QstatsContentFrameWidget::show_export_progress(long tokens) {
+  export_value_ += tokens;
+  const long shown = std::min(export_value_, export_maximum_);
+  KelvorStyle::set_progress_text(QString::fromStdString(
+      progress_text(EXPORT_LABEL.toStdString(), shown, export_maximum_, export_->elapsed_seconds())));
+  if (progressbar_) progressbar_->setValue(static_cast<int>(shown));
+  if (progressbar_ && shown >= export_maximum_) progressbar_->hide();
 }
 
 void QstatsContentFrameWidget::finish_export(const QString& status) {
-  if (!export_) return;
-  if (export_->worker.joinable()) export_->worker.join();
-  poll_export();  // the last tokens
-  export_timer_->stop();
   export_.reset();
   if (progressbar_) {
     progressbar_->hide();

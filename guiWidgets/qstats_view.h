@@ -5,7 +5,6 @@
 // type, by test, by significance (plain, or after the false discovery adjustment) and by a
 // search text, and export all or the displayed analyses to Word documents on a worker thread.
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,12 +12,12 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/progress.h"
 #include "analysis/statanalysis.h"
 #include "app/gui_settings.h"
+#include "guiWidgets/export_job.h"
 #include "guiWidgets/qstats_filter.h"
 #include "guiWidgets/result_card.h"
 #include "guiWidgets/view_wheel.h"
@@ -30,7 +29,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
-class QTimer;
 
 namespace morvane {
 
@@ -108,7 +106,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void on_slider_released();
   void on_scrollbar_action(int action);
   bool wheel(int step, const QPoint& global_position);
-  void poll_export();
+  void show_export_progress(long tokens);
   void finish_export(const QString& status);
 
   std::map<std::string, FontSpec> setting_;
@@ -144,16 +142,9 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   StatisticResultsWidget* card_ = nullptr;
   QScrollBar* scrollbar_ = nullptr;
 
-  struct Export {
-    ProgressQueue queue;
-    StopRequest stop;
-    std::thread worker;
-    long maximum = 0;
-    long value = 0;
-    QElapsedTimer clock;
-  };
-  std::unique_ptr<Export> export_;
-  QTimer* export_timer_ = nullptr;
+  std::unique_ptr<ExportJob> export_;
+  long export_value_ = 0;
+  long export_maximum_ = 0;
   FolderAsker ask_folder_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces the windows share: engine text to Qt text, a font of the window's font table,
-// and the theme's plain navigation button.
+// the theme's plain navigation button and the toolbars' search field.
 
 #include <QFont>
 #include <QString>
@@ -8,6 +8,8 @@
 
 #include "analysis/statvar.h"
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -20,5 +22,13 @@ QFont font_of(const FontTable& table, const std::string& key);
 
 // A push button of style `nav_not_selected.TButton`.
 QPushButton* nav_button(const QString& text, QWidget* parent);
+
+// A toolbar's "Search:" label and its field of 20 characters (accessible name "Search", the
+// label its buddy), both in `italic`; the caller places them.
+struct SearchField {
+  QLabel* label;
+  QLineEdit* edit;
+};
+SearchField labelled_search_field(QWidget* bar, const QFont& italic, const QString& placeholder = {});
 
 }  // namespace morvane
