@@ -17,6 +17,7 @@ namespace morvane {
 namespace {
 
 constexpr size_t kMaxFileBytes = 256u << 20;
+constexpr size_t kColumnsPerSheet = 256;
 
 // Record types of the BIFF8 workbook stream that the reader uses.
 enum : uint16_t {
@@ -286,7 +287,7 @@ class SheetReader {
           if ((d.size() - 6) % 6 != 0) fail("a MULRK record has a wrong length");
           const uint16_t row = u16(d, 0), first = u16(d, 2);
           const size_t n = (d.size() - 6) / 6;
-          for (size_t i = 0; i < n; ++i) grid_.add(row, first + i, rk(u32(d, 4 + 6 * i + 2), u16(d, 4 + 6 * i)));
+          for (size_t i = 0; i < n; ++i) place(row, first + i, rk(u32(d, 4 + 6 * i + 2), u16(d, 4 + 6 * i)));
           break;
         }
         case kLabelSst: need(*r, 10); add(d, g_.strings.at(u32(d, 6))); break;
@@ -323,7 +324,7 @@ class SheetReader {
         case kString: {
           Reader reader = records.continued(*r);
           std::string text = reader.unicode_string(false);
-          if (pending_string) grid_.add(pending_row, pending_column, std::move(text));
+          if (pending_string) place(pending_row, pending_column, std::move(text));
           pending_string = false;
           break;
         }
@@ -334,7 +335,13 @@ class SheetReader {
   }
 
  private:
-  void add(std::string_view d, Value v) { grid_.add(u16(d, 0), u16(d, 2), std::move(v)); }
+  void add(std::string_view d, Value v) { place(u16(d, 0), u16(d, 2), std::move(v)); }
+  // A sheet of this format ends at column IV, the 256th: a cell further right is damage, and
+  // taking it would make the table tens of thousands of empty columns wide.
+  void place(size_t row, size_t column, Value v) {
+    if (column >= kColumnsPerSheet) fail("a cell lies right of the sheet's last column (IV)");
+    grid_.add(row, column, std::move(v));
+  }
 
   const Globals& g_;
   CellGrid grid_;

@@ -125,6 +125,17 @@ TEST(WorkbookHostile, DateSerialsOutsideTheRangeKeepTheirNumbers) {
     }
 }
 
+// A 6 KB legacy workbook with a cell at column 65,528 (the format ends at 256) made a table of
+// 65,528 columns.
+TEST(WorkbookHostile, ACellPastTheLastLegacyColumnIsDamage) {
+  try {
+    read_xls_bytes(file_bytes(kCorpus + "xls/xls-fuzz-cell-past-column-iv.xls"));
+    ADD_FAILURE() << "read";
+  } catch (const ReadError& e) {
+    EXPECT_STREQ(e.what(), "The workbook cannot be read: a cell lies right of the sheet's last column (IV).");
+  }
+}
+
 // Every prefix of a good legacy workbook, and the workbook with any one byte in its first
 // sectors changed, gives a table or a ReadError; nothing else.
 TEST(WorkbookHostile, DamagedLegacyWorkbooksFailCleanly) {
