@@ -287,8 +287,7 @@ void VarnelGUI::load_data() {
   Generation* g = job_.get();
   g->thread = std::thread([g, path = file_path_] {
     try {
-      const Table table = FileLoader().load(path);
-      g->parsed = parse_dataframe(table);
+      g->parsed = parse_dataframe(FileLoader().load(path));  // the variables take over the columns
     } catch (const LoaderError& e) {
       g->read_failure = e.printed();
     } catch (const std::exception& e) {
