@@ -63,6 +63,20 @@ void BM_PairedTTest(benchmark::State& state) {
 }
 BENCHMARK(BM_PairedTTest)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A condition column chosen by mistake: every row its own number, so every row a condition.
+// Splitting must stay linear in the rows (100,000 rows took 11 s when conditions were looked
+// up one by one).
+void BM_PairedTTestManyConditions(benchmark::State& state) {
+  const auto rows = static_cast<size_t>(state.range(0));
+  std::mt19937_64 g(13);
+  std::normal_distribution<double> noise(0, 1);
+  std::vector<double> condition(rows), value(rows);
+  for (size_t i = 0; i < rows; ++i) condition[i] = 50 + 10 * noise(g), value[i] = noise(g);
+  const auto c = morvane::Column::from_doubles(condition), v = morvane::Column::from_doubles(value);
+  for (auto _ : state) benchmark::DoNotOptimize(morvane::paired_t_test_analysis_with_ci(c, "phase", v, "score"));
+}
+BENCHMARK(BM_PairedTTestManyConditions)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // Includes the two bootstrap intervals of the medians (1000 resamples each).
 void BM_WilcoxonAnalysis(benchmark::State& state) {
   const auto data = paired_data(static_cast<size_t>(state.range(0)));

@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "stats/statistical_functions/category_codes.h"
+
 namespace morvane {
 
 ConditionSamples split_by_condition(const Column& condition, const Column& value, const std::string& value_name) {
@@ -14,19 +16,14 @@ ConditionSamples split_by_condition(const Column& condition, const Column& value
   for (const auto& [i, j] : align_by_label(condition, value))
     if (!value.is_missing(j)) value_of_row[i] = value.number(j);
 
+  // Conditions are numbered once, in order of first appearance: a condition column of many
+  // distinct values costs no more than one of two.
+  const CategoryCodes codes = category_codes(condition);
   ConditionSamples out;
-  for (size_t i = 0; i < condition.size(); ++i) {
-    if (condition.is_missing(i)) continue;
-    const Value c = condition.at(i);
-    const auto known = std::find_if(out.conditions.begin(), out.conditions.end(),
-                                    [&](const Value& v) { return value_equal(v, c); });
-    const auto position = static_cast<size_t>(known - out.conditions.begin());
-    if (known == out.conditions.end()) {
-      out.conditions.push_back(c);
-      out.samples.emplace_back();
-    }
-    out.samples[position].push_back(value_of_row[i]);
-  }
+  out.conditions = codes.labels;
+  out.samples.resize(codes.labels.size());
+  for (size_t i = 0; i < condition.size(); ++i)
+    if (codes.codes[i] >= 0) out.samples[static_cast<size_t>(codes.codes[i])].push_back(value_of_row[i]);
   return out;
 }
 
