@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include <random>
+
 #include <benchmark/benchmark.h>
 
 #include "stats/ml/cross_validation.h"
@@ -175,6 +177,23 @@ void BM_MutualInformationRegression(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(mutual_information_regression(problem().x, problem().y, kSeed));
 }
 BENCHMARK(BM_MutualInformationRegression)->Unit(benchmark::kMillisecond);
+
+// A flag and a five-level code against a continuous outcome on `rows` rows: the jitter alone
+// separates the tied values, so neighbours must be found across the ties, not along them.
+void BM_MutualInformationTiedPredictors(benchmark::State& state) {
+  const auto rows = static_cast<Eigen::Index>(state.range(0));
+  std::mt19937_64 g(21);
+  std::normal_distribution<double> noise(0, 1);
+  Eigen::MatrixXd x(rows, 2);
+  Eigen::VectorXd y(rows);
+  for (Eigen::Index r = 0; r < rows; ++r) {
+    x(r, 0) = static_cast<double>(r % 2);
+    x(r, 1) = static_cast<double>(r % 5);
+    y(r) = x(r, 0) + 0.5 * x(r, 1) + noise(g);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(mutual_information_regression(x, y, kSeed));
+}
+BENCHMARK(BM_MutualInformationTiedPredictors)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 Eigen::VectorXd regression_permutation() {
   const LinearFit fit = ridge(problem().x, problem().y);

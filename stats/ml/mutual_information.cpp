@@ -97,37 +97,88 @@ double mi_continuous_discrete(const std::vector<double>& x, const std::vector<in
   return std::max(0.0, psi(kept.size()) + (sum_k - sum_class - sum_m) / n);
 }
 
-// Kraskov-Stögbauer-Grassberger estimator 1 between two continuous variables, with the
-// k-th neighbour found in the max norm by walking outwards along x.
+// The k nearest other points of each point of a plane in the max norm, from a k-d tree that
+// splits each range across its wider side. A category or flag taken as a number puts
+// thousands of points within a jitter of one x; the tree then splits them by y, where walking
+// along x would visit every one of them for each of them.
+class MaxNormNeighbours {
+ public:
+  MaxNormNeighbours(const std::vector<double>& x, const std::vector<double>& y) : x_(x), y_(y), order_(x.size()) {
+    std::iota(order_.begin(), order_.end(), 0);
+    split_on_y_.resize(x.size());
+    build(0, order_.size());
+  }
+
+  // The distance from point i to its k-th nearest other point.
+  double kth_distance(size_t i, int k) const {
+    std::priority_queue<double> nearest;  // the k smallest distances so far, largest on top
+    search(0, order_.size(), i, static_cast<size_t>(k), nearest);
+    return nearest.top();
+  }
+
+ private:
+  static constexpr size_t kLeaf = 8;
+  double coordinate(size_t point, bool on_y) const { return on_y ? y_[point] : x_[point]; }
+
+  void build(size_t begin, size_t end) {
+    if (end - begin <= kLeaf) return;
+    const auto [x_low, x_high] = std::minmax_element(order_.begin() + begin, order_.begin() + end,
+                                                     [&](size_t a, size_t b) { return x_[a] < x_[b]; });
+    const auto [y_low, y_high] = std::minmax_element(order_.begin() + begin, order_.begin() + end,
+                                                     [&](size_t a, size_t b) { return y_[a] < y_[b]; });
+    const bool on_y = y_[*y_high] - y_[*y_low] > x_[*x_high] - x_[*x_low];
+    const size_t mid = begin + (end - begin) / 2;
+    std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end,
+                     [&](size_t a, size_t b) { return coordinate(a, on_y) < coordinate(b, on_y); });
+    split_on_y_[mid] = on_y;
+    build(begin, mid);
+    build(mid + 1, end);
+  }
+
+  void offer(size_t i, size_t j, size_t k, std::priority_queue<double>& nearest) const {
+    if (j == i) return;
+    const double d = std::max(std::abs(x_[i] - x_[j]), std::abs(y_[i] - y_[j]));
+    if (nearest.size() < k) nearest.push(d);
+    else if (d < nearest.top()) {
+      nearest.pop();
+      nearest.push(d);
+    }
+  }
+
+  void search(size_t begin, size_t end, size_t i, size_t k, std::priority_queue<double>& nearest) const {
+    if (end - begin <= kLeaf) {
+      for (size_t t = begin; t < end; ++t) offer(i, order_[t], k, nearest);
+      return;
+    }
+    const size_t mid = begin + (end - begin) / 2;
+    const bool on_y = split_on_y_[mid];
+    offer(i, order_[mid], k, nearest);
+    const double across = coordinate(i, on_y) - coordinate(order_[mid], on_y);
+    // The near side first; the far side's points are at least |across| away.
+    const bool left_first = across < 0;
+    search(left_first ? begin : mid + 1, left_first ? mid : end, i, k, nearest);
+    if (nearest.size() < k || std::abs(across) < nearest.top())
+      search(left_first ? mid + 1 : begin, left_first ? end : mid, i, k, nearest);
+  }
+
+  const std::vector<double>& x_;
+  const std::vector<double>& y_;
+  std::vector<size_t> order_;
+  std::vector<bool> split_on_y_;  // per range, at the position of its middle point
+};
+
+// Kraskov-Stögbauer-Grassberger estimator 1 between two continuous variables, neighbours in
+// the max norm.
 double mi_continuous_continuous(const std::vector<double>& x, const std::vector<double>& y, int n_neighbors,
                                 const IntegerDigamma& psi) {
   const size_t n = x.size();
-  std::vector<size_t> by_x(n);
-  std::iota(by_x.begin(), by_x.end(), 0);
-  std::ranges::sort(by_x, {}, [&](size_t i) { return x[i]; });
-  std::vector<double> xs(n), ys(y);
-  for (size_t s = 0; s < n; ++s) xs[s] = x[by_x[s]];
+  std::vector<double> xs(x), ys(y);
+  std::ranges::sort(xs);
   std::ranges::sort(ys);
-
-  std::priority_queue<double> nearest;  // the k smallest distances so far, largest on top
+  const MaxNormNeighbours neighbours(x, y);
   double sum = 0;
-  for (size_t s = 0; s < n; ++s) {
-    const size_t i = by_x[s];
-    nearest = {};
-    const auto offer = [&](size_t j) {
-      const double d = std::max(std::abs(x[i] - x[j]), std::abs(y[i] - y[j]));
-      if (nearest.size() < static_cast<size_t>(n_neighbors)) nearest.push(d);
-      else if (d < nearest.top()) {
-        nearest.pop();
-        nearest.push(d);
-      }
-    };
-    const auto beyond = [&](size_t j) {
-      return nearest.size() == static_cast<size_t>(n_neighbors) && std::abs(x[i] - x[j]) >= nearest.top();
-    };
-    for (size_t t = s; t-- > 0 && !beyond(by_x[t]);) offer(by_x[t]);
-    for (size_t t = s + 1; t < n && !beyond(by_x[t]); ++t) offer(by_x[t]);
-    const double radius = just_inside(nearest.top());
+  for (size_t i = 0; i < n; ++i) {
+    const double radius = just_inside(neighbours.kth_distance(i, n_neighbors));
     sum += psi(count_within(xs, x[i], radius)) + psi(count_within(ys, y[i], radius));
   }
   return std::max(0.0, psi(n) + psi(static_cast<size_t>(n_neighbors)) - sum / static_cast<double>(n));
