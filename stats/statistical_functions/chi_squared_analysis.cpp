@@ -11,7 +11,15 @@ namespace morvane {
 
 ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& first_name, const Column& second,
                                       const std::string& second_name) {
-  DataTable table = contingency_table(first, second);
+  DataTable table;
+  try {
+    table = contingency_table(first, second);
+  } catch (const ContingencyTooLarge& large) {
+    return failure<ChiSquaredResult>(
+        "The contingency table of " + first_name + " (" + std::to_string(large.rows) + " values) and " + second_name +
+        " (" + std::to_string(large.columns) + " values) would have more than " +
+        "1,000,000 cells; a chi-squared test needs variables with fewer categories.");
+  }
   if (table.row_count() == 0) return failure<ChiSquaredResult>("Contingency table could not be calculated");
   const ChiSquaredIndependence test = chi_squared_independence(table_counts(table));
   if (test.df == 0 || std::isnan(test.p)) return failure<ChiSquaredResult>("No p-value. Analysis could not be performed.");

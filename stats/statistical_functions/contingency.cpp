@@ -15,6 +15,8 @@ DataTable contingency_table(const Column& first, const Column& second) {
   // Counts of every (row, column) cell; categories that only occur beside a missing cell of
   // the other column are dropped afterwards.
   const size_t width = columns.labels.size();
+  if (width != 0 && rows.labels.size() > kMaxContingencyCells / width)
+    throw ContingencyTooLarge(rows.labels.size(), width);
   std::vector<int64_t> counts(rows.labels.size() * width, 0);
   const auto count = [&](size_t i, size_t j) {
     const int32_t r = rows.codes[i], c = columns.codes[j];

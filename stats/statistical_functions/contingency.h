@@ -1,6 +1,8 @@
 #pragma once
 // Cross tabulation of two columns and Pearson's chi-squared test of independence.
 
+#include <cstddef>
+#include <stdexcept>
 #include <vector>
 
 #include "data/column.h"
@@ -12,7 +14,19 @@ namespace morvane {
 // the distinct values of `first` in ascending order, columns those of `second` (column
 // names in text form), cells int64_t. Rows with a missing value in either column are not
 // counted, so no row or column is all zeros. No rows at all gives an empty table.
+// Throws ContingencyTooLarge past kMaxContingencyCells cells.
 DataTable contingency_table(const Column& first, const Column& second);
+
+// A table past this many cells is none a test can use (nearly every expected count would be
+// far below one), and would take gigabytes: two identifier columns of 10,000 rows each ask
+// for 100 million cells.
+constexpr size_t kMaxContingencyCells = 1000000;  // "1,000,000" in the chi-squared failure text
+
+struct ContingencyTooLarge : std::length_error {
+  ContingencyTooLarge(size_t rows, size_t columns)
+      : std::length_error("contingency table too large"), rows(rows), columns(columns) {}
+  size_t rows, columns;  // the distinct values of each column
+};
 
 // The counts of a contingency table as numbers, row by row.
 std::vector<std::vector<double>> table_counts(const DataTable& table);

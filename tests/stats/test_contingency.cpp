@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,13 @@ TEST(ChiSquaredAnalysis, ReturnedFailures) {
     Column first, second;
     std::string reason;
   };
+  // Two identifier columns: every row its own category on both sides, 1001 × 1001 cells.
+  std::vector<int64_t> ids(1001);
+  std::iota(ids.begin(), ids.end(), 0);
   const std::vector<Case> cases{
+      {"identifiers", Column::from_ints(ids), Column::from_ints(ids),
+       "The contingency table of a (1001 values) and b (1001 values) would have more than 1,000,000 cells; a "
+       "chi-squared test needs variables with fewer categories."},
       {"single category", Column::from_texts({"same", "same", "same", "same"}), Column::from_texts({"a", "b", "a", "b"}),
        no_p},
       {"single category on the second side", Column::from_texts({"a", "b", "a"}), Column::from_ints({1, 1, 1}), no_p},
