@@ -8,11 +8,26 @@
 
 namespace morvane {
 
+namespace {
+
+// "x" of a term label "C(x)" or "C(x, Treatment(reference='a'))".
+std::string variable_of(const std::string& label) {
+  if (label.rfind("C(", 0) != 0) return label;
+  const size_t end = label.find_first_of(",)", 2);
+  return label.substr(2, end == std::string::npos ? std::string::npos : end - 2);
+}
+
+}  // namespace
+
 std::string CategoricalPredictor::column_name(size_t level) const { return label + "[T." + levels.at(level) + "]"; }
 
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> levels,
                                            std::span<const uint32_t> codes,
                                            const std::optional<std::string>& reference) {
+  if (levels.size() > kMaxPredictorLevels)
+    throw std::invalid_argument(variable_of(label) + " has " + std::to_string(levels.size()) +
+                                " categories; a model can take a categorical variable of at most " +
+                                std::to_string(kMaxPredictorLevels) + ".");
   CategoricalPredictor out;
   out.label = std::move(label);
   std::vector<uint32_t> order(levels.size());

@@ -37,9 +37,14 @@ struct CategoricalPredictor {
   std::string column_name(size_t level) const;
 };
 
+// A categorical predictor takes a column for each level but one; past this many levels it is
+// an identifier or free text, whose model would take gigabytes and hours (10,000 rows of an
+// identifier ask for 10,000 columns).
+constexpr size_t kMaxPredictorLevels = 1000;
+
 // Levels in ascending byte order (that is, code point order for UTF-8); the reference is
 // `reference` when given, else the first level. Throws std::invalid_argument when `reference`
-// is not among the texts.
+// is not among the texts, or for more than kMaxPredictorLevels levels.
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> texts,
                                            const std::optional<std::string>& reference = std::nullopt);
 

@@ -63,6 +63,13 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
   if (data.categories.size() < 3)
     return failure<CoefficientTableResult>(
         "Outcome variable must have at least three categories for multinomial regression.");
+  // Newton's method solves for a coefficient per predictor column and category: an identifier
+  // as the outcome (thousands of categories) would ask for a system of millions of unknowns.
+  constexpr size_t kMaxOutcomeCategories = 100;
+  if (data.categories.size() > kMaxOutcomeCategories)
+    return failure<CoefficientTableResult>(outcome_name + " has " + std::to_string(data.categories.size()) +
+                                           " categories; a multinomial regression can take an outcome of at most " +
+                                           std::to_string(kMaxOutcomeCategories) + ".");
 
   const int classes = static_cast<int>(data.categories.size());
   const DesignMatrix design(data.predictors, main_effect_terms(data.predictors.size()));

@@ -139,6 +139,21 @@ TEST(DesignMatrix, ReferenceLevelIsChosenByTheCaller) {
   EXPECT_THROW(categorical_predictor("C(g)", texts, std::string("d")), std::invalid_argument);
 }
 
+// An identifier taken as a categorical predictor would ask for a column per row.
+TEST(DesignMatrix, APredictorOfMoreThanAThousandLevelsIsRefusedByName) {
+  std::vector<std::string> ids;
+  for (int i = 0; i <= 1000; ++i) ids.push_back("ID" + std::to_string(i));
+  EXPECT_NO_THROW(categorical_predictor("C(id)", std::span(ids).first(1000)));
+  for (const std::string label : {"C(id)", "C(id, Treatment(reference='ID0'))", "id"}) {
+    try {
+      categorical_predictor(label, ids);
+      ADD_FAILURE() << label;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "id has 1001 categories; a model can take a categorical variable of at most 1000.");
+    }
+  }
+}
+
 TEST(DesignMatrix, FactorialTermsComeByDegreeInExpansionOrder) {
   const DesignMatrix design(
       {categorical_predictor("A", std::vector<std::string>{"x", "y"}),

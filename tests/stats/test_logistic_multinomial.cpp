@@ -170,6 +170,14 @@ TEST(MultinomialRegressionEdges, FailuresCarryTheirTexts) {
   EXPECT_FALSE(two.significant);
   EXPECT_FALSE(two.summary_table);
 
+  std::vector<std::string> ids;
+  std::vector<double> xs;
+  for (int i = 0; i < 101; ++i) ids.push_back("ID" + std::to_string(i)), xs.push_back(i % 7);
+  const CoefficientTableResult identifier =
+      multiple_multinomial_regression(Column::from_texts(ids), "id", {Column::from_doubles(xs)}, {"x"});
+  EXPECT_FALSE(identifier.success);
+  EXPECT_EQ(identifier.result_text, "id has 101 categories; a multinomial regression can take an outcome of at most 100.");
+
   const Column y = Column::from_texts({"a", "b", "c", "a", "b", "c"});
   const CoefficientTableResult none = multiple_multinomial_regression(y, "y", {}, {});
   EXPECT_FALSE(none.success);
