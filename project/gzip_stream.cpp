@@ -40,20 +40,83 @@ bool has_gzip_magic(std::span<const uint8_t> data) {
   return data.size() >= 2 && data[0] == 0x1f && data[1] == 0x8b;
 }
 
-std::vector<uint8_t> gzip_compress(std::span<const uint8_t> data, int level) {
-  ZlibCursor z;
-  if (deflateInit2(&z.stream, level, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+struct GzipWriter::State {
+  z_stream stream{};
+  std::vector<uint8_t> out;
+  size_t produced = 0;
+};
+
+GzipWriter::GzipWriter(int level) : state_(std::make_unique<State>()) {
+  if (deflateInit2(&state_->stream, level, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw GzipError("the compressor could not start");
-  const std::unique_ptr<z_stream, decltype(&deflateEnd)> end(&z.stream, deflateEnd);
-  std::vector<uint8_t> out(deflateBound(&z.stream, data.size()));
+  setp(staging_.data(), staging_.data() + staging_.size());
+}
+
+GzipWriter::~GzipWriter() { deflateEnd(&state_->stream); }
+
+void GzipWriter::compress(const uint8_t* data, size_t size, bool last) {
+  z_stream& z = state_->stream;
+  std::vector<uint8_t>& out = state_->out;
+  size_t consumed = 0;
   for (;;) {
-    const int rc = z.step(data, out, [](z_stream* s, bool last) { return deflate(s, last ? Z_FINISH : Z_NO_FLUSH); });
-    if (rc == Z_STREAM_END) break;
-    if (rc == Z_STREAM_ERROR) throw GzipError("the compressor failed: " + zlib_message(z.stream, "stream error"));
-    if (z.produced == out.size()) out.resize(out.size() + out.size() / 2 + 64);
+    if (state_->produced == out.size()) out.resize(out.size() + std::max<size_t>(out.size() / 2, size_t{1} << 16));
+    const size_t in_chunk = std::min(kChunk, size - consumed);
+    const size_t out_chunk = std::min(kChunk, out.size() - state_->produced);
+    z.next_in = const_cast<Bytef*>(data + consumed);
+    z.avail_in = static_cast<uInt>(in_chunk);
+    z.next_out = out.data() + state_->produced;
+    z.avail_out = static_cast<uInt>(out_chunk);
+    const bool final_chunk = last && consumed + in_chunk == size;
+    const int rc = deflate(&z, final_chunk ? Z_FINISH : Z_NO_FLUSH);
+    if (rc == Z_STREAM_ERROR) throw GzipError("the compressor failed: " + zlib_message(z, "stream error"));
+    consumed += in_chunk - z.avail_in;
+    state_->produced += out_chunk - z.avail_out;
+    if (rc == Z_STREAM_END) return;
+    // Done with this input once zlib took all of it and had room to spare for its output.
+    if (!last && consumed == size && z.avail_out > 0) return;
   }
-  out.resize(z.produced);
-  return out;
+}
+
+void GzipWriter::compress_staged() {
+  compress(reinterpret_cast<const uint8_t*>(pbase()), static_cast<size_t>(pptr() - pbase()), false);
+  setp(staging_.data(), staging_.data() + staging_.size());
+}
+
+GzipWriter::int_type GzipWriter::overflow(int_type ch) {
+  compress_staged();
+  if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+  *pptr() = traits_type::to_char_type(ch);
+  pbump(1);
+  return ch;
+}
+
+std::streamsize GzipWriter::xsputn(const char* data, std::streamsize size) {
+  const auto n = static_cast<size_t>(size);
+  if (n > static_cast<size_t>(epptr() - pptr())) compress_staged();
+  if (n >= staging_.size()) {
+    compress(reinterpret_cast<const uint8_t*>(data), n, false);
+  } else {
+    std::copy_n(data, n, pptr());
+    pbump(static_cast<int>(n));
+  }
+  return size;
+}
+
+void GzipWriter::write(std::span<const uint8_t> data) {
+  xsputn(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+std::vector<uint8_t> GzipWriter::finish() {
+  compress_staged();
+  compress(nullptr, 0, true);
+  state_->out.resize(state_->produced);
+  return std::move(state_->out);
+}
+
+std::vector<uint8_t> gzip_compress(std::span<const uint8_t> data, int level) {
+  GzipWriter writer(level);
+  writer.write(data);
+  return writer.finish();
 }
 
 std::vector<uint8_t> gzip_inflate(std::span<const uint8_t> data, size_t max_size) {

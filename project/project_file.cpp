@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <ostream>
 
 #include "analysis/false_discovery.h"
 #include "app/log.h"
@@ -34,8 +35,13 @@ std::vector<uint8_t> read_file(const std::filesystem::path& path, const ProjectL
 
 std::vector<uint8_t> project_bytes(const ProjectState& state) {
   try {
-    const auto record = StoredJson::to_cbor(encode_project(state));
-    return gzip_compress(record, kProjectGzipLevel);
+    // The record goes into the compressor as it is written: at no time is it held whole
+    // in both forms.
+    GzipWriter gzip(kProjectGzipLevel);
+    std::ostream into(&gzip);
+    into.exceptions(std::ios::badbit);
+    StoredJson::to_cbor(encode_project(state), into);
+    return gzip.finish();
   } catch (const std::bad_alloc&) {
     throw ProjectError(kErrorSavingProject, "There is not enough memory to save the project.");
   } catch (const std::exception& e) {
