@@ -57,7 +57,7 @@ class IntCells {
   static std::vector<T> narrowed(const Source& source, size_t capacity) {
     std::vector<T> out;
     out.reserve(std::max(capacity, source.size()));
-    for (auto v : source) out.push_back(static_cast<T>(v));
+    out.assign(source.begin(), source.end());  // one converting copy the compiler vectorises
     return out;
   }
   void widen_for(int64_t v);
