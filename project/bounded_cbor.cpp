@@ -1,5 +1,6 @@
 #include "project/bounded_cbor.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -9,36 +10,100 @@ namespace morvane {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using DomBuilder = nlohmann::detail::json_sax_dom_parser<Json>;
 
-// The library's tree builder, stopped when the stream nests or counts past the limits.
-class LimitedBuilder : public DomBuilder {
+// Builds the tree as the library's own builder does, but makes each object with room for the
+// members its header announces. An object's member list copies every member it holds when it
+// grows (its pairs cannot move), and a project's variables hold their columns' bytes.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(Json& root) : root_(root) {}
+
+  bool null() { return place(nullptr); }
+  bool boolean(bool v) { return place(v); }
+  bool number_integer(Json::number_integer_t v) { return place(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return place(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return place(v); }
+  bool string(Json::string_t& v) { return place(std::move(v)); }
+  bool binary(Json::binary_t& v) { return place(Json::binary(std::move(v))); }
+  bool key(Json::string_t& k) {
+    key_ = std::move(k);
+    return true;
+  }
+  bool start_object(size_t members) {
+    place(Json::object());
+    // The count comes from the file: it only sizes a first reservation.
+    open_.back()->get_ref<Json::object_t&>().reserve(std::min<size_t>(members, 1024));
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(size_t) { return place(Json::array()); }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+ private:
+  // Stores a value where the stream has reached; a container stays open until its end. The
+  // parent of an open container gets no member meanwhile, so the pointers stay valid.
+  bool place(Json&& value) {
+    const bool container = value.is_object() || value.is_array();
+    Json* slot = &root_;
+    if (!open_.empty()) {
+      Json& parent = *open_.back();
+      if (parent.is_array()) {
+        parent.get_ref<Json::array_t&>().push_back(std::move(value));
+        slot = &parent.get_ref<Json::array_t&>().back();
+      } else {
+        slot = &parent[key_];
+        *slot = std::move(value);
+      }
+    } else {
+      root_ = std::move(value);
+    }
+    if (container) open_.push_back(slot);
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Json*> open_;
+  Json::string_t key_;
+};
+
+// The tree builder, stopped when the stream nests or counts past the limits.
+class LimitedBuilder : public TreeBuilder {
  public:
   LimitedBuilder(Json& root, const CborLimits& limits, const CborHeadCheck& head)
-      : DomBuilder(root, true), limits_(limits), head_check_(head) {
+      : TreeBuilder(root), limits_(limits), head_check_(head) {
     head_done_ = !head_check_.check;
   }
 
-  bool null() { return count() && scalar(nullptr) && DomBuilder::null(); }
-  bool boolean(bool v) { return count() && scalar(v) && DomBuilder::boolean(v); }
-  bool number_integer(Json::number_integer_t v) { return count() && scalar(v) && DomBuilder::number_integer(v); }
-  bool number_unsigned(Json::number_unsigned_t v) { return count() && scalar(v) && DomBuilder::number_unsigned(v); }
+  bool null() { return count() && scalar(nullptr) && TreeBuilder::null(); }
+  bool boolean(bool v) { return count() && scalar(v) && TreeBuilder::boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return count() && scalar(v) && TreeBuilder::number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return count() && scalar(v) && TreeBuilder::number_unsigned(v); }
   bool number_float(Json::number_float_t v, const Json::string_t& s) {
-    return count() && scalar(v) && DomBuilder::number_float(v, s);
+    return count() && scalar(v) && TreeBuilder::number_float(v, s);
   }
-  bool string(Json::string_t& v) { return count() && scalar(v) && DomBuilder::string(v); }
-  bool binary(Json::binary_t& v) { return count() && scalar(nullptr) && DomBuilder::binary(v); }
+  bool string(Json::string_t& v) { return count() && scalar(v) && TreeBuilder::string(v); }
+  bool binary(Json::binary_t& v) { return count() && scalar(nullptr) && TreeBuilder::binary(v); }
   bool key(Json::string_t& k) {
     if (depth_ == 1 && !head_done_) head_key_ = k;
-    return DomBuilder::key(k);
+    return TreeBuilder::key(k);
   }
-  bool start_object(size_t n) { return count() && container(true) && enter() && DomBuilder::start_object(n); }
-  bool start_array(size_t n) { return count() && container(false) && enter() && DomBuilder::start_array(n); }
+  bool start_object(size_t n) { return count() && container(true) && enter() && TreeBuilder::start_object(n); }
+  bool start_array(size_t n) { return count() && container(false) && enter() && TreeBuilder::start_array(n); }
   bool end_object() {
     if (--depth_ == 0) finish_head();
-    return DomBuilder::end_object();
+    return TreeBuilder::end_object();
   }
-  bool end_array() { --depth_; return DomBuilder::end_array(); }
+  bool end_array() { --depth_; return TreeBuilder::end_array(); }
 
   const char* exceeded() const { return exceeded_; }
 

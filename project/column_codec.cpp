@@ -82,7 +82,9 @@ Column relabel(const Column& cells, const std::vector<int64_t>& labels) {
 
 StoredJson encode_column(const Column& column) {
   const size_t n = column.size();
-  StoredJson j = {{"kind", kind_name(column.kind())}, {"size", n}};
+  StoredJson j = object_with_room(6);
+  j["kind"] = kind_name(column.kind());
+  j["size"] = n;
   if (column.kind() == ValueKind::Float) {
     j["values"] = pack(column.float_data());
   } else if (column.kind() == ValueKind::Text) {

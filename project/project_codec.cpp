@@ -81,7 +81,9 @@ StoredJson encode_project(const ProjectState& state) {
   StoredJson stored_analyses = StoredJson::array();
   for (const auto* a : analyses.order()) stored_analyses.push_back(encode_analysis(*a, variables.positions()));
 
-  StoredJson record = {{"format", kProjectFormatName}, {"version", kProjectFormatVersion}};
+  StoredJson record = object_with_room(5);
+  record["format"] = kProjectFormatName;
+  record["version"] = kProjectFormatVersion;
   record["variables"] = std::move(stored_variables);
   record["analyses"] = std::move(stored_analyses);
   record["state"] = {{"variables", positions_of(state.variables, variables)},

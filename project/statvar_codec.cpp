@@ -49,11 +49,12 @@ StoredJson encode_statvar(const Statvar& v) {
   if (!known_type(v.type)) throw std::invalid_argument("variable " + v.name + " has the unknown type " + v.type);
   require_object(v.descriptives, v, "descriptives");
   if (v.figure) require_object(*v.figure, v, "figure");
-  StoredJson out = {{"name", v.name},
-                    {"type", v.type},
-                    {"data", encode_column(v.data)},
-                    {"descriptives", v.descriptives},
-                    {"has_outliers", v.has_outliers}};
+  StoredJson out = object_with_room(11);
+  out["name"] = v.name;
+  out["type"] = v.type;
+  out["data"] = encode_column(v.data);
+  out["descriptives"] = v.descriptives;
+  out["has_outliers"] = v.has_outliers;
   if (!v.label.empty()) out["label"] = v.label;
   write_optional(out, "figure", v.figure);
   write_optional(out, "fig_type", v.fig_type);

@@ -16,6 +16,15 @@ namespace morvane {
 
 using StoredJson = nlohmann::ordered_json;
 
+// An empty object whose member list takes `members` without growing. The list keeps its
+// members in order and copies every one of them when it grows (its pairs cannot move), so an
+// object that holds a column's bytes is made with room for all of its members.
+inline StoredJson object_with_room(size_t members) {
+  StoredJson out = StoredJson::object();
+  out.get_ref<StoredJson::object_t&>().reserve(members);
+  return out;
+}
+
 // A project file whose content is not what this program writes.
 struct DamagedProject : std::runtime_error {
   using std::runtime_error::runtime_error;
