@@ -30,6 +30,15 @@ std::string title_text(const Axis& axis) {
   return text_or(title, "text", "");
 }
 
+// Every how many ticks a label goes where labels `needed` pixels deep stand `spacing` apart.
+// Ticks that stand on one another (a spacing of zero) leave one label, not an endless stride.
+std::size_t label_stride(double needed, double spacing, std::size_t ticks) {
+  if (!(spacing < needed)) return 1;
+  const std::size_t all = std::max<std::size_t>(ticks, 1);
+  const double stride = spacing > 0 ? std::ceil(needed / spacing) : INFINITY;
+  return stride < static_cast<double>(all) ? static_cast<std::size_t>(stride) : all;
+}
+
 }  // namespace
 
 double AxisDecor::depth() const {
@@ -68,7 +77,7 @@ AxisDecor plan_axis(const Axis& axis, const TextStyle& global) {
   const double spacing = tick_spacing(axis);
   const auto fixed_angle = number(*axis.spec, "tickangle");
   if (axis.letter == 'y') {
-    decor.stride = spacing < tallest * 1.1 ? static_cast<std::size_t>(std::ceil(tallest * 1.1 / spacing)) : 1;
+    decor.stride = label_stride(tallest * 1.1, spacing, axis.ticks.size());
     decor.angle = fixed_angle.value_or(0);
     decor.label_depth = decor.angle == 0 ? widest : std::abs(std::sin(decor.angle * std::numbers::pi / 180)) * tallest + std::abs(std::cos(decor.angle * std::numbers::pi / 180)) * widest;
     return decor;
@@ -81,7 +90,7 @@ AxisDecor plan_axis(const Axis& axis, const TextStyle& global) {
     decor.angle = -30;
   } else {
     decor.angle = -90;
-    if (tallest * 1.1 > spacing) decor.stride = static_cast<std::size_t>(std::ceil(tallest * 1.1 / spacing));
+    decor.stride = label_stride(tallest * 1.1, spacing, axis.ticks.size());
   }
   const double radians = std::abs(decor.angle) * std::numbers::pi / 180;
   decor.label_depth = std::sin(radians) * widest + std::cos(radians) * tallest;
