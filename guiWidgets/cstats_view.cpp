@@ -335,10 +335,7 @@ void CstatsContentFrameWidget::export_stats() {
 
 void CstatsContentFrameWidget::show_export_progress(long tokens) {
   export_value_ += tokens;
-  const long shown = std::min(export_value_, export_maximum_);
-  if (progressbar_) progressbar_->setValue(static_cast<int>(shown));
-  KelvorStyle::set_progress_text(q(progress_text("Export Statistics", shown, export_maximum_, export_->elapsed_seconds())));
-  if (progressbar_ && shown >= export_maximum_) progressbar_->hide();
+  show_counted_export(progressbar_, "Export Statistics", export_value_, export_maximum_, export_->elapsed_seconds());
 }
 
 void CstatsContentFrameWidget::finish_export(const QString& status) {

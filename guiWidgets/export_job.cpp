@@ -1,9 +1,11 @@
 #include "guiWidgets/export_job.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include "app/log.h"
+#include "app/style.h"
 #include "guiWidgets/custom_error_window.h"
 
 namespace morvane {
@@ -49,6 +51,15 @@ void ExportJob::finish(const QString& status) {
   hand_over_tokens();
   const Finished finished = finished_;  // the view may destroy this job in it
   finished(status);
+}
+
+void show_counted_export(QProgressBar* bar, const std::string& label, long value, long maximum,
+                         double elapsed_seconds) {
+  const long shown = std::min(value, maximum);
+  KelvorStyle::set_progress_text(QString::fromStdString(progress_text(label, shown, maximum, elapsed_seconds)));
+  if (!bar) return;
+  bar->setValue(static_cast<int>(shown));
+  if (shown >= maximum) bar->hide();
 }
 
 }  // namespace morvane

@@ -6,6 +6,7 @@
 // writes its documents whole, so closing a view never leaves half a file.
 
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -46,5 +47,10 @@ class ExportJob {
   Finished finished_;
   std::thread worker_;
 };
+
+// An export counted in tokens up to `maximum`, on `bar` (which may be absent) and in the bars'
+// shared text "{label} - {percent}% ({ETA})"; the bar hides once the count is reached.
+void show_counted_export(QProgressBar* bar, const std::string& label, long value, long maximum,
+                         double elapsed_seconds);
 
 }  // namespace morvane

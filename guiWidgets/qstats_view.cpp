@@ -419,11 +419,8 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
 
 void QstatsContentFrameWidget::show_export_progress(long tokens) {
   export_value_ += tokens;
-  const long shown = std::min(export_value_, export_maximum_);
-  KelvorStyle::set_progress_text(QString::fromStdString(
-      progress_text(EXPORT_LABEL.toStdString(), shown, export_maximum_, export_->elapsed_seconds())));
-  if (progressbar_) progressbar_->setValue(static_cast<int>(shown));
-  if (progressbar_ && shown >= export_maximum_) progressbar_->hide();
+  show_counted_export(progressbar_, EXPORT_LABEL.toStdString(), export_value_, export_maximum_,
+                      export_->elapsed_seconds());
 }
 
 void QstatsContentFrameWidget::finish_export(const QString& status) {
