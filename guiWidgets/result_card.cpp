@@ -424,6 +424,10 @@ void StatisticResultsWidget::load_variable(const StatAnalysisPtr& stat) {
   show_report();
   remove_->setEnabled(owner_ != nullptr);
   explore_->setEnabled(static_cast<bool>(stat_->figure));
+  // A screen reader hears which result a button acts on, not only what it does.
+  const QString& which = title.text;
+  remove_->setAccessibleName(QStringLiteral("Remove Statistic: %1").arg(which));
+  explore_->setAccessibleName(QStringLiteral("Explore in Browser: %1").arg(which));
   setUpdatesEnabled(true);
   // Once the new content is laid out the figure takes the size of its pane.
   QTimer::singleShot(50, this, [this] { on_resize_finished(); });
@@ -440,6 +444,8 @@ void StatisticResultsWidget::clear_variable() {
   report_->clear();
   remove_->setEnabled(false);
   explore_->setEnabled(false);
+  remove_->setAccessibleName(remove_->text());
+  explore_->setAccessibleName(explore_->text());
 }
 
 void StatisticResultsWidget::show_report() {
