@@ -73,10 +73,11 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   const double k = static_cast<double>(groups.size()), n = static_cast<double>(groups.total_count());
   const double cohen_f = std::sqrt(anova.f * (k - 1) / (n - k));
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's f";
-  options.empty_line_when_strong = false;
-  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n, options);
+  options.design = StudyDesign::k_groups(static_cast<int>(groups.size()));
+  options.empty_line_without_advice = false;
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n,
+                                          *result.significant, options);
 
   std::vector<std::string> lines{"ANOVA Test Results:",
                                  "F-statistic: " + text::fixed(anova.f, 2),

@@ -28,8 +28,9 @@ ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& fi
   // the power model has one degree of freedom whatever the table's size.
   const double w = std::sqrt(test.uncorrected / test.total);
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::Hidden;
-  const PowerAnalysis power = power_block(power::PowerModel::gof_chisquare(2), w, test.total, options);
+  options.effect_line = false;
+  const PowerAnalysis power =
+      power_block(power::PowerModel::gof_chisquare(2), w, test.total, is_significant(test.p), options);
 
   const std::string statistic = text::fixed(test.statistic, 2), df = std::to_string(test.df);
   std::vector<std::string> lines{"Chi-squared Test Results:",     "Chi-squared Statistic: " + statistic,

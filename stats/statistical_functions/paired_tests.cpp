@@ -86,10 +86,10 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
   const MeanCi ci1 = compute_ci(samples.first), ci2 = compute_ci(samples.second);
   const double d = std::abs(ci2.mean - ci1.mean) / difference_sd(samples);
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's d";
+  options.design = StudyDesign::pairs();
   const PowerAnalysis power =
-      power_block(power::PowerModel::one_sample_t(), d, static_cast<double>(n), options);
+      power_block(power::PowerModel::one_sample_t(), d, static_cast<double>(n), is_significant(p.p), options);
 
   const auto ci_line = [n](const std::string& name, const MeanCi& ci) {
     return name + ": N = " + std::to_string(n) + " Mean = " + fixed2(ci.mean) + ", STD = " + fixed2(ci.sd) +
@@ -140,10 +140,9 @@ TestResult wilcoxon_analysis(const Column& condition, const std::string& conditi
   const double effect = std::abs(m2.median - m1.median) /
                         std::sqrt(sample_variance(samples.first) + sample_variance(samples.second));
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's D for ranks";
   const PowerAnalysis power =
-      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), options);
+      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), is_significant(p.p), options);
 
   const auto stats_line = [n](const std::string& name, const MedianCi& m) {
     return name + ": N = " + std::to_string(n) + " Median = " + fixed2(m.median) + ", IQR = " + fixed2(m.iqr) +

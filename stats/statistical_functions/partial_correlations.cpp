@@ -83,7 +83,7 @@ TestResult partial_correlation(const Column& first, const std::string& first_nam
   const Correlation c = pearson(residuals(data[0], design), residuals(data[1], design));
   if (std::isnan(c.p)) throw NoPValue{};
 
-  const PowerAnalysis power = correlation_power(std::abs(c.r), static_cast<double>(n));
+  const PowerAnalysis power = correlation_power(std::abs(c.r), static_cast<double>(n), is_significant(c.p));
   const std::string controls = fmt::format("{}", fmt::join(covariate_names, ", "));
   std::vector<std::string> lines{
       "Partial " + wording.method + " Correlation Results (controlling for " + controls + "):",

@@ -66,12 +66,10 @@ KGroupResult repeated_measures_anova(const Column& condition, const std::string&
   // Cohen's f from the test's own degrees of freedom (F df1 / df2 estimates f^2).
   const double f = std::sqrt(test.f * test.df_conditions / test.df_error);
   PowerBlockOptions options;
-  options.floor_effect_size = false;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
-  options.recommendation = PowerBlockOptions::Recommendation::TotalSubjects;
-  options.empty_line_when_strong = false;
-  const PowerAnalysis power =
-      power_block(power::PowerModel::anova_f(static_cast<int>(k)), f, static_cast<double>(n * k), options);
+  options.design = StudyDesign::repeated(static_cast<int>(k));
+  options.empty_line_without_advice = false;
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(k)), f,
+                                          static_cast<double>(n * k), is_significant(test.p_value), options);
 
   std::vector<std::string> lines{
       "Repeated Measures ANOVA Results:",

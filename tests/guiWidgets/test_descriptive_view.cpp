@@ -289,6 +289,7 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
       {"continuous", {"Change to Categorical", "Change to Label"}},
       {"categorical", {"Change to Continuous", "Change to Label"}},
       {"binary", {"Change to Continuous", "Change to Label"}},
+      {"label", {"Change to Continuous", "Change to Categorical"}},
       {"datetime", {}}};
   std::set<std::string> seen;
   for (const auto& v : vars) {
@@ -320,6 +321,17 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   morvane::testing::maybe_shoot(&h.window, "desc_card_with_label");
   card->load_variable(find(vars, "sex"));
   EXPECT_EQ(card->subtitle_text(), "");
+  EXPECT_EQ(card->reason_text(), "");
+
+  // An identifier says why it is not for statistics, until a button makes it a variable.
+  const StatvarPtr id = find(vars, "patient_id");
+  ASSERT_EQ(id->type, "label");
+  card->load_variable(id);
+  EXPECT_EQ(card->reason_text(), "Identifier: the values are the row numbers");
+  ASSERT_FALSE(button_texts(card).empty());
+  card->action_buttons().front()->click();  // "Change to Continuous"
+  EXPECT_EQ(id->type, "continuous");
+  EXPECT_EQ(card->reason_text(), "");
 
   // An 80-character name in a narrow pane: 47 characters and "...".
   auto long_name = std::make_shared<Statvar>(*find(vars, "age"));

@@ -59,11 +59,10 @@ TEST(ChiSquaredAnalysis, TextsAndTableAgreeWithReference) {
         "Chi-squared Test Results:\nChi-squared Statistic: {:.2f}\nDegrees of Freedom: {}\nP-value: {:.10f}\n"
         "Interpretation: {}\n\nPower Analysis:\nPower: {:.2f} ({} power)\n",
         statistic, df, p, p < 0.05 ? "Significant" : "Not Significant", power, reference::power_class(power));
-    // "strong" ends with an empty line, the others with the recommendation.
-    expected += entry["power"].contains("required")
-                    ? reference::recommendation(std::ceil(entry["power"]["required"].get<double>() -
-                                                          entry["n"].get<double>())) + "\n"
-                    : "\n";
+    // The advice line, or an empty line where it would stand.
+    const double n = entry["n"].get<double>(), w = std::sqrt(entry["uncorrected"].get<double>() / n);
+    const auto total = static_cast<long long>(std::ceil(entry["power"].value("required", 0.0)));
+    expected += reference::advice_line(p < 0.05, power, w, total, n) + "\n";
     reference::expect_same_lines(result.result_text, expected);
     EXPECT_EQ(result.report_text,
               fmt::format("A chi-squared test was conducted to evaluate the association between smoker and sex.\nThe "

@@ -143,15 +143,18 @@ TEST(AnovaAnalysis, TextsGroupStatisticsAndPairwiseTableAgreeWithReference) {
 
     std::vector<std::string> lines{"ANOVA Test Results:",
                                    fmt::format("F-statistic: {:.2f}", f),
-                                   fmt::format("P-value: {:.10f}", p),
+                                   reference::p_value_line(p),
                                    std::string("Equal Variances Assumed: ") + (equal ? "Yes" : "No"),
                                    p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
                                    "",
                                    "Power Analysis:",
-                                   fmt::format("Effect Size: {:.2f} (Cohen's f)", std::max(0.01, power["effect_size"].get<double>())),
+                                   "Effect Size: " + reference::effect_text(power["effect_size"].get<double>()) + " (Cohen's f)",
                                    fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved))};
-    if (power.contains("required"))
-      lines.push_back(reference::recommendation(std::ceil(power["required"].get<double>() - entry["n"].get<double>())));
+    const auto total = static_cast<long long>(std::ceil(power.value("required", 0.0)));
+    const long long k = entry["k"].get<long long>();
+    const std::string advice = reference::equal_groups_advice(p < 0.05, achieved, power["effect_size"].get<double>(),
+                                                              total, entry["n"].get<double>(), k);
+    if (!advice.empty()) lines.push_back(advice);
     lines.insert(lines.end(), {"", "Group Statistics:"});
     for (size_t g = 0; g < entry["groups"].size(); ++g) {
       const json& row = entry["groups"][g];
@@ -210,15 +213,16 @@ TEST(KruskalWallisAnalysis, TextsAndDunnTableAgreeWithReference) {
 
     std::vector<std::string> lines{"Kruskal-Wallis H Test Results:",
                                    fmt::format("H-statistic: {:.2f}", h),
-                                   fmt::format("P-value: {:.10f}", p),
+                                   reference::p_value_line(p),
                                    p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
                                    "",
                                    "Power Analysis:",
-                                   fmt::format("Effect Size: {}", std::max(0.01, power["effect_size"].get<double>())),
+                                   "Effect Size: " + reference::effect_text(power["effect_size"].get<double>()),
                                    fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved)),
-                                   power.contains("required") ? reference::recommendation(std::ceil(
-                                                                    power["required"].get<double>() - entry["n"].get<double>()))
-                                                              : "",
+                                   reference::equal_groups_advice(
+                                       p < 0.05, achieved, power["effect_size"].get<double>(),
+                                       static_cast<long long>(std::ceil(power.value("required", 0.0))),
+                                       entry["n"].get<double>(), entry["k"].get<long long>()),
                                    "",
                                    "Group Statistics:"};
     const auto actual = reference::split_lines(result.result_text);
