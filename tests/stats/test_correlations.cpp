@@ -142,13 +142,18 @@ std::vector<Column> covariate_columns(const json& entry) {
 
 TEST(PartialCorrelations, ResultAndReportTextsLineByLine) {
   const auto ref = reference::load("corr_reference.json");
+  // R's partial r and its p on n - 2 - k degrees of freedom; the power comes from the first file.
+  const auto with_df = reference::load("partial_df_reference.json");
   for (const auto& [name, entry] : ref["partial"].items()) {
     SCOPED_TRACE(name);
     const Column x = reference::number_column(entry["x"]), y = reference::number_column(entry["y"]);
     const auto names = entry["names"].get<std::vector<std::string>>();
     const std::string controls = fmt::format("{}", fmt::join(names, ", "));
     for (const bool ranked : {false, true}) {
-      const json& r = entry[ranked ? "spearman" : "pearson"];
+      json r = entry[ranked ? "spearman" : "pearson"];
+      const json& from_r = with_df[name][ranked ? "spearman" : "pearson"];
+      ASSERT_NEAR(r["r"].get<double>(), from_r["r"].get<double>(), 1e-12);
+      r["p"] = from_r["p"];
       const TestResult result = ranked ? spearman_partial_correlation(x, "x", y, "y", covariate_columns(entry), names)
                                        : pearson_partial_correlation(x, "x", y, "y", covariate_columns(entry), names);
       ASSERT_TRUE(result.success) << result.result_text;
