@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/config.h"
-#include "log_capture.h"
+#include "../desktop/log_capture.h"
 
 namespace morvane::testing {
 namespace {
