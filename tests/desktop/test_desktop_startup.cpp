@@ -94,14 +94,16 @@ TEST(DesktopStartup, StepsInOrderWithTheDefaults) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return s->splash.isNull();
   }, 2000));
-  EXPECT_FALSE(s->update_prompt);  // the check failed
-  ASSERT_TRUE(s->docs_server);      // and the help server still started
+  ASSERT_TRUE(s->docs_server);  // the help server started, and the check failed on its worker
+  EXPECT_TRUE(log.arrives("Failed to check for updates"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(s->update_prompt);
   EXPECT_EQ(global_settings::get_docs_port(), s->docs_server->port());
 
   const auto lines = log.snapshot();
   const auto at = positions(lines, {"Start main", "Make display_fig", "Config file: ", "Style Load",
                                     "Init Splash window", "Start GUI APP", "Project path: " + project,
-                                    "Close Splash", "Failed to check for updates", "Preparing to start docs server",
+                                    "Close Splash", "Preparing to start docs server",
                                     "Docs server running at"});
   for (std::size_t i = 0; i < at.size(); ++i) {
     EXPECT_LT(at[i], lines.size()) << "step " << i << " not logged";
@@ -131,8 +133,9 @@ TEST(DesktopStartup, ConfigVariationsReachTheWindowsAndTheUpdatePrompt) {
     launch_main_app(*s);
     EXPECT_EQ(s->main_window->windowTitle(), QStringLiteral("Morvane Version 2.5"));
     EXPECT_EQ(s->main_window->project_path(), std::nullopt);  // a data file is not a project
-    EXPECT_TRUE(log.contains("Latest version: 3.0"));
-    // Another version is offered on Windows only.
+    EXPECT_TRUE(log.arrives("Latest version: 3.0"));
+    // Another version is offered on Windows only, once the answer is back on this thread.
+    QTest::qWaitFor([&] { return static_cast<bool>(s->update_prompt); }, os == "windows" ? 5000 : 50);
     EXPECT_EQ(static_cast<bool>(s->update_prompt), os == "windows") << os;
     if (s->update_prompt) {
       EXPECT_EQ(s->update_prompt->windowTitle(), QStringLiteral("Update Available"));
