@@ -12,8 +12,8 @@
 #include "export/descriptives_document.h"
 #include "export/image_folder.h"
 #include "export/image_pool.h"
+#include "export/print_figure.h"
 #include "export/results_document.h"
-#include "plots/render/render.h"
 
 namespace morvane {
 
@@ -27,10 +27,10 @@ void post(const ProgressPost& queue) {
   if (queue) queue(1);
 }
 
-void render_png(const Figure& figure, const fs::path& path, double scale) {
+void render_png(const Figure& figure, const fs::path& path, double width_inches) {
   // Fonts belong to the application object, which only the program's main thread may create.
   if (!QCoreApplication::instance()) throw std::runtime_error("figures cannot be drawn before the application starts");
-  render::render_to_file(figure, path.string(), scale);
+  write_print_png(figure, width_inches, path.string());
 }
 
 // Two exports of the same analyses may finish at once; their workers take turns in setting
@@ -64,7 +64,7 @@ std::string failure_text(std::exception_ptr failure) {
 }  // namespace
 
 FileExporter::FileExporter(std::string_view type, fs::path temp_dir)
-    : type_(type), temp_dir_(std::move(temp_dir)) {
+    : type_(type), temp_dir_(std::move(temp_dir)), page_setup_(page_setup_for(QLocale::system())) {
   std::error_code ignored;  // a failure shows in the export that needs the directory
   fs::create_directories(temp_dir_, ignored);
 }
@@ -81,7 +81,7 @@ void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>&
   run_on_pool(entries.size(), image_worker_count(), [&](size_t i) {
     if (entries[i].desc_figure) {
       const fs::path path = folder.file(fmt::format("desc_{}.png", i));
-      render_png(*entries[i].desc_figure, path, 1.0);
+      render_png(*entries[i].desc_figure, path, kDescriptivesFigureInches);
       paths[i] = path.string();
     }
     post(queue);
@@ -95,7 +95,7 @@ std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveE
     const ImageFolder folder(temp_dir_);
     std::vector<std::string> images;
     write_descriptive_images(entries_data, folder, images, queue);
-    docx::Document document = new_descriptives_document();
+    docx::Document document = new_descriptives_document(page_setup_);
     for (size_t i = 0; i < entries_data.size(); ++i) {
       const bool has_image = !images[i].empty();
       add_descriptive_entry(document, entries_data[i], has_image ? std::optional(images[i]) : std::nullopt);
@@ -119,7 +119,7 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
   run_on_pool(chunk.size(), image_worker_count(), [&](size_t i) {
     if (const auto& figure = chunk[i]->figure) {
       const fs::path image = folder.file(fmt::format("plot_{}.png", i));
-      render_png(*figure, image, 2.0);
+      render_png(*figure, image, kResultsFigureInches);
       images[i] = image.string();
     }
     post(queue);
@@ -130,6 +130,7 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
     for (size_t i = 0; i < chunk.size(); ++i) chunk[i]->image_path = images[i];
   }
   docx::Document document;
+  apply_page_setup(document, page_setup_);
   if (preface) document.add_paragraph(*preface, docx::Alignment::Left);
   for (size_t i = 0; i < chunk.size(); ++i) {
     add_analysis_results(document, *chunk[i], images[i]);

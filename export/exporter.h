@@ -2,7 +2,8 @@
 // FileExporter writes Word documents: one of descriptives for a list of variables, and a series
 // "stats_part_{k}.docx" of test results, at most max_stats_per_file analyses each.
 //
-// Both exports run on a worker thread of the caller and never throw: they return a status text
+// Figures are placed at 300 pixels per inch of their width on the page, their text at the size
+// it has on screen. Both exports run on a worker thread of the caller and never throw: they return a status text
 // for the caller to show. Figures are rendered to PNG files by a pool of image writers
 // (image_worker_count()), inserted and deleted again: each export (each chunk of a results
 // export) writes into a folder of its own inside the temporary image directory and removes it
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "export/descriptive_entry.h"
+#include "export/page_setup.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane {
@@ -50,6 +52,10 @@ class FileExporter {
 
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
 
+  // The paper and language of the documents; from the system's locale unless set.
+  void set_page_setup(PageSetup setup) { page_setup_ = std::move(setup); }
+  const PageSetup& page_setup() const { return page_setup_; }
+
  private:
   void require_known_type() const;
   void write_descriptive_images(const std::vector<DescriptiveEntry>& entries, const ImageFolder& folder,
@@ -60,6 +66,7 @@ class FileExporter {
 
   std::string type_;
   std::filesystem::path temp_dir_;
+  PageSetup page_setup_;
 };
 
 }  // namespace morvane

@@ -1,10 +1,11 @@
 #include "export/results_document.h"
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 
 #include "analysis/false_discovery.h"
+#include "export/apa_table.h"
+#include "export/print_figure.h"
 #include "export/table_cells.h"
 #include "analysis/test_catalogue.h"
 #include "stats/statistical_functions/text_format.h"
@@ -12,8 +13,6 @@
 namespace morvane {
 
 namespace {
-
-using CellText = std::function<std::string(const Value&)>;
 
 constexpr std::string_view kPairwiseExplanation =
     "The pairwise table displays p-values for comparisons between individual groups, indicating the strength of "
@@ -35,36 +34,9 @@ void left_paragraph(docx::Document& document, std::string text) {
   document.add_paragraph(std::move(text), docx::Alignment::Left);
 }
 
-// Header cells and row labels: centred, bold, 12 points; values: centred, regular.
-void set_cell(docx::Cell& cell, std::string text, bool emphasised) {
-  docx::Paragraph& paragraph = cell.paragraph();
-  paragraph.alignment = docx::Alignment::Center;
-  docx::Run& run = paragraph.add_run(std::move(text));
-  if (emphasised) {
-    run.bold = true;
-    run.size_pt = 12;
-  }
-}
-
-// A "Table Grid" table of `data`: a header row, then one row per table row, led by its row
-// label under `label_header` when one is given.
-void add_grid_table(docx::Document& document, const DataTable& data, const std::optional<std::string>& label_header,
-                    const CellText& cell_text) {
-  const size_t lead = label_header ? 1 : 0;
-  docx::Table& table = document.add_table(data.row_count() + 1, data.column_count() + lead);
-  table.style = "Table Grid";
-  if (label_header) set_cell(table.cell(0, 0), *label_header, true);
-  for (size_t c = 0; c < data.column_count(); ++c) set_cell(table.cell(0, c + lead), data.columns[c], true);
-  for (size_t r = 0; r < data.row_count(); ++r) {
-    if (label_header) set_cell(table.cell(r + 1, 0), r < data.index.size() ? to_text(data.index[r]) : "", true);
-    for (size_t c = 0; c < data.column_count(); ++c)
-      set_cell(table.cell(r + 1, c + lead), c < data.rows[r].size() ? cell_text(data.rows[r][c]) : "", false);
-  }
-}
-
 void add_pairwise_block(docx::Document& document, const std::string& label, const DataTable& table) {
   document.add_heading("Category: " + label, 3);
-  add_grid_table(document, table, "Group", rounded_cell_text);
+  add_apa_table(document, shown_table(table, "Group", Numbers::Rounded));
 }
 
 // The tests that give their analyses a pairwise field. Without a significant result the field
@@ -110,23 +82,22 @@ void add_analysis_results(docx::Document& document, const StatAnalysis& analysis
   if (has_pairwise_field(analysis)) add_pairwise_section(document, analysis);
   if (analysis.summary_table) {
     document.add_heading("Summary:", 3);
-    add_grid_table(document, *analysis.summary_table, std::nullopt, rounded_cell_text);
+    add_apa_table(document, shown_table(*analysis.summary_table, std::nullopt, Numbers::Rounded));
   }
   if (analysis.anova_analysis) {
     document.add_heading("Anova Analysis", 2);
-    add_grid_table(document, *analysis.anova_analysis, "Analysis", rounded_cell_text);
+    add_apa_table(document, shown_table(*analysis.anova_analysis, "Source", Numbers::Rounded));
   }
   if (analysis.contingency_table) {
     document.add_heading("Contingency Table", 2);
-    add_grid_table(document, with_sums(*analysis.contingency_table), "Group", [](const Value& v) { return to_text(v); });
+    add_apa_table(document, shown_table(with_sums(*analysis.contingency_table), "Group", Numbers::Exact));
   }
   if (image_path) {
-    document.add_heading("Bar Plot", 2);
-    document.add_paragraph().add_run().picture = document.add_image_file(*image_path, 5.5);
+    document.add_heading("Figure", 2);
+    document.add_paragraph().add_run().picture = document.add_image_file(*image_path, kResultsFigureInches);
   }
   document.add_heading("Report Summary", 2);
   left_paragraph(document, analysis.report_text.value_or(""));
-  document.add_page_break();
 }
 
 }  // namespace morvane
