@@ -40,6 +40,8 @@ int run_quick(const Args& args) {
   if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick);
   // --export DIR writes the results documents there.
   if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir);
+  // --report FILE.html or FILE.pdf writes them as one page.
+  if (const auto page = option(args, "--report"); !page.empty()) out["report"] = export_results_page(quick.analyses, page);
   std::cout << out.dump() << '\n';
   return 0;
 }

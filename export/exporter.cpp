@@ -4,16 +4,20 @@
 
 #include <QCoreApplication>
 #include <cctype>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 
 #include "analysis/false_discovery.h"
 #include "app/log.h"
 #include "export/descriptives_document.h"
+#include "export/html_blocks.h"
+#include "export/html_report.h"
 #include "export/image_folder.h"
 #include "export/image_pool.h"
 #include "export/print_figure.h"
 #include "export/results_document.h"
+#include "plots/render/image_writers.h"
 
 namespace morvane {
 
@@ -51,6 +55,13 @@ void remove_file(const std::string& path) {
   fs::remove(path, ignored);
 }
 
+void write_text_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) throw std::runtime_error("cannot write '" + path + "'");
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write '" + path + "'");
+}
+
 std::string failure_text(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
@@ -58,6 +69,20 @@ std::string failure_text(std::exception_ptr failure) {
     return e.what();
   } catch (...) {
     return "unknown error";
+  }
+}
+
+// Runs `write` and says how it went: "Document saved as {output_file}", or the logged failure
+// as "Error Saving file: {failure}".
+template <class Write>
+std::string saved_document(const std::string& output_file, const Write& write) {
+  try {
+    write();
+    return "Document saved as " + output_file;
+  } catch (...) {
+    const std::string failure = failure_text(std::current_exception());
+    log::error(kLogComponent, failure);
+    return "Error Saving file: " + failure;
   }
 }
 
@@ -90,7 +115,7 @@ void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>&
 
 std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data,
                                                   const ProgressPost& queue, const std::string& output_file) const {
-  try {
+  return saved_document(output_file, [&] {
     require_known_type();
     const ImageFolder folder(temp_dir_);
     std::vector<std::string> images;
@@ -103,12 +128,7 @@ std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveE
       post(queue);
     }
     document.save(output_file);
-    return "Document saved as " + output_file;
-  } catch (...) {
-    const std::string failure = failure_text(std::current_exception());
-    log::error(kLogComponent, failure);
-    return "Error Saving file: " + failure;
-  }
+  });
 }
 
 void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path,
@@ -157,6 +177,50 @@ std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalys
     log::error(kLogComponent, failure);
     return "Error Saving files: " + failure;
   }
+}
+
+std::vector<std::optional<std::string>> FileExporter::print_images(const std::vector<StatAnalysisPtr>& stats,
+                                                                   const ProgressPost& queue) const {
+  if (!stats.empty() && !QCoreApplication::instance())
+    throw std::runtime_error("figures cannot be drawn before the application starts");
+  std::vector<std::optional<std::string>> images(stats.size());
+  run_on_pool(stats.size(), image_worker_count(), [&](size_t i) {
+    if (const auto& figure = stats[i]->figure) {
+      const PrintFigure print = print_figure(*figure, kResultsFigureInches);
+      images[i] = render::png_bytes(print.figure, print.scale).toStdString();
+    }
+    post(queue);
+  });
+  return images;
+}
+
+std::string FileExporter::export_statistics_to_html(const std::vector<StatAnalysisPtr>& stats,
+                                                    const ProgressPost& queue, const std::string& output_file) const {
+  return saved_document(output_file, [&] {
+    const auto images = print_images(stats, queue);
+    const std::string page = results_html_page(
+        stats, false_discovery_summary(stats),
+        [&](size_t i) { return images[i] ? std::optional(html::png_data_url(*images[i])) : std::nullopt; },
+        page_setup_.language);
+    write_text_file(output_file, page);
+    for (size_t i = 0; i < stats.size(); ++i) post(queue);
+  });
+}
+
+std::string FileExporter::export_statistics_to_pdf(const std::vector<StatAnalysisPtr>& stats,
+                                                   const ProgressPost& queue, const std::string& output_file) const {
+  return saved_document(output_file, [&] {
+    const auto images = print_images(stats, queue);
+    auto name = [](size_t i) { return fmt::format("figure-{}.png", i + 1); };
+    std::vector<std::pair<std::string, std::string>> resources;
+    for (size_t i = 0; i < images.size(); ++i)
+      if (images[i]) resources.emplace_back(name(i), *images[i]);
+    const std::string page = results_html_page(
+        stats, false_discovery_summary(stats),
+        [&](size_t i) { return images[i] ? std::optional(name(i)) : std::nullopt; }, page_setup_.language);
+    print_html_to_pdf(page, resources, page_setup_, output_file);
+    for (size_t i = 0; i < stats.size(); ++i) post(queue);
+  });
 }
 
 }  // namespace morvane

@@ -7,14 +7,10 @@
 #include <string>
 
 #include "export/docx_document.h"
+#include "export/result_outline.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane {
-
-// "Results {test}: {v1} and {v2}" with the names of a list joined by ",", and the third item
-// after ", " when v2 is a single variable. Throws std::invalid_argument for an analysis that
-// has not run a test.
-std::string results_heading(const StatAnalysis& analysis);
 
 // The analysis's sections. The picture is the PNG file at
 // `image_path`, when there is one. A quick analysis's q-value line follows its result text.

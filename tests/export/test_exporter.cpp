@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/log.h"
@@ -439,6 +441,45 @@ TEST_F(ExporterTest, PicturesAtPrintResolutionOnTheSetupsPaper) {
     const auto styles = testing::parse_xml(package.entries().at("word/styles.xml").data);
     EXPECT_STREQ(styles.select_node("//w:docDefaults//w:lang").node().attribute("w:val").value(), "de-DE") << path;
   }
+}
+
+// The HTML page and the PDF printed from it carry the Word report's content in one file.
+TEST_F(ExporterTest, HtmlAndPdfReportsInOneFileWithTheirFigures) {
+  auto chi = analysis(TEST_CHISQUARE, variable("group"), true);
+  chi->contingency_table = table_of({"x", "z"}, {{std::string("f"), {int64_t{3}, int64_t{5}}}});
+  auto plain = analysis(TEST_TTEST, variable("b"));
+  const std::string html_path = (dir_ / "results.html").string();
+  EXPECT_EQ(exporter().export_statistics_to_html({chi, plain}, counter(), html_path), "Document saved as " + html_path);
+  EXPECT_EQ(tokens_, 4);
+  std::ifstream in(html_path);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(page.find("<html lang=\"en-US\">"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Results Chi-Squared Test: y and group</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Results T-Test: y and b</h1>"), std::string::npos);
+  EXPECT_NE(page.find(">Sum</th>"), std::string::npos);
+  size_t images = 0;
+  for (size_t at = page.find("<img src=\"data:image/png;base64,"); at != std::string::npos;
+       at = page.find("<img src=\"data:image/png;base64,", at + 1))
+    ++images;
+  EXPECT_EQ(images, 1u) << "one figure inline, none for the analysis without";
+
+  FileExporter a4 = exporter();
+  a4.set_page_setup({Paper::A4, "en-GB"});
+  const std::string pdf_path = (dir_ / "results.pdf").string();
+  EXPECT_EQ(a4.export_statistics_to_pdf({chi, plain}, counter(), pdf_path), "Document saved as " + pdf_path);
+  std::ifstream pdf(pdf_path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(pdf)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+  EXPECT_NE(bytes.find("/MediaBox [0 0 595.000000 842.000000]"), std::string::npos) << "A4 pages";
+  EXPECT_NE(bytes.find("/Subtype /Image"), std::string::npos) << "the figure is printed";
+
+  log::set_sink([](log::Level, std::string_view, std::string_view) {});
+  const std::string nowhere = (dir_ / "no_such_folder" / "r.pdf").string();
+  EXPECT_EQ(a4.export_statistics_to_pdf({chi}, counter(), nowhere).rfind("Error Saving file: ", 0), 0u);
+  EXPECT_EQ(a4.export_statistics_to_html({chi}, counter(), (dir_ / "no_such_folder" / "r.html").string())
+                .rfind("Error Saving file: ", 0),
+            0u);
+  log::set_sink(nullptr);
 }
 
 }  // namespace
