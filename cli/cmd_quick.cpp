@@ -20,7 +20,8 @@ namespace morvane::cli {
 
 int run_quick(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR]");
+  if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
+  if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);  // refused before the work
   const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
   const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
 

@@ -58,11 +58,15 @@ std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses,
                  "Error Saving files:");
 }
 
-std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path) {
+bool results_page_is_pdf(const std::string& path) {
   const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
-  const bool pdf = suffix == "pdf";
-  if (!pdf && suffix != "html" && suffix != "htm")
-    throw CliError("Usage", "the results page '" + path + "' must end in .html, .htm or .pdf");
+  if (suffix != "pdf" && suffix != "html" && suffix != "htm")
+    throw UsageError("the results page '" + path + "' must end in .html, .htm or .pdf");
+  return suffix == "pdf";
+}
+
+std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path) {
+  const bool pdf = results_page_is_pdf(path);
   render::ensure_gui_application();
   ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
   const FileExporter exporter("docx");

@@ -17,8 +17,12 @@ std::string export_descriptives_report(const std::vector<StatvarPtr>& variables,
 // The results documents "stats_part_{k}.docx" in `dir`, created when missing; as above.
 std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir);
 
+// Whether a results page path names a PDF file (.pdf) or an HTML page (.html, .htm); throws
+// UsageError for another ending.
+bool results_page_is_pdf(const std::string& path);
+
 // One HTML page or one PDF file of the results (by the extension of `path`: .html, .htm or
-// .pdf; another throws CliError("Usage", ...)); as above.
+// .pdf; another throws UsageError); as above.
 std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path);
 
 }  // namespace morvane::cli

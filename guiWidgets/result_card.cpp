@@ -28,7 +28,7 @@
 #include "analysis/test_catalogue.h"
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "export/html_blocks.h"
 #include "export/html_report.h"
 #include "export/table_cells.h"
