@@ -77,6 +77,9 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   options.effect_label = "Cohen's f";
   options.empty_line_when_strong = false;
   const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n, options);
+  result.numbers.set_statistic("F", anova.f, {k - 1, n - k});
+  result.numbers.set_effect("Cohen's f", cohen_f);
+  result.numbers.n = static_cast<long long>(n);
 
   std::vector<std::string> lines{"ANOVA Test Results:",
                                  "F-statistic: " + text::fixed(anova.f, 2),
