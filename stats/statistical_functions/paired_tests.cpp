@@ -120,6 +120,9 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
   };
 
   auto result = succeeded<TwoGroupResult>(lines, report, p.p);
+  result.numbers.set_statistic("t", test.t, {test.df});
+  result.numbers.set_effect("Cohen's d", d);
+  result.numbers.n = static_cast<long long>(n);
   const auto row = [n](const std::string& name, const MeanCi& ci) {
     return GroupStatisticsRow{Value{name}, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -174,7 +177,11 @@ TestResult wilcoxon_analysis(const Column& condition, const std::string& conditi
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, p.p);
+  auto result = succeeded<TestResult>(lines, report, p.p);
+  result.numbers.set_statistic("W", test.w);
+  result.numbers.set_effect("Cohen's d for ranks", effect);
+  result.numbers.n = static_cast<long long>(n);
+  return result;
 }
 
 }  // namespace morvane
