@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 
 #include "app/log.h"
 #include "docx_reader.h"
@@ -58,10 +59,15 @@ class ExporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     render::ensure_gui_application();
-    dir_ = fs::temp_directory_path() / "morvane_test_export" /
+    // One folder per process: test runs of other build trees on this machine use the same names.
+    dir_ = fs::temp_directory_path() / ("morvane_test_export_" + std::to_string(getpid())) /
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_.parent_path(), ignored);
   }
 
   // US Letter in English, whatever the machine's locale, so the page sizes below hold.
