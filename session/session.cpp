@@ -27,7 +27,7 @@ Session::Session(QObject* parent) : QObject(parent) {
   connect(&undo_, &QUndoStack::cleanChanged, this, [this] { emit modifiedChanged(modified()); });
 }
 
-Session::~Session() = default;
+Session::~Session() { jobs_.stop_all(); }
 
 std::string Session::display_name() const {
   const std::string& path = project_path_.empty() ? source_path_ : project_path_;
@@ -38,6 +38,7 @@ std::string Session::display_name() const {
 // --- replacing the work ----------------------------------------------------------------------
 
 void Session::replace_all(ProjectState state, std::string source_path) {
+  jobs_.stop_all();
   undo_.clear();  // the commands refer to the objects going now
   state_ = std::move(state);
   source_path_ = std::move(source_path);

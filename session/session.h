@@ -23,6 +23,7 @@
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 #include "project/project_state.h"
+#include "session/job_runner.h"
 
 namespace morvane {
 
@@ -108,6 +109,9 @@ class Session : public QObject {
   void replace_results(const StatAnalysisPtr& analysis, const StatAnalysis& rerun);
 
   QUndoStack& undo_stack() { return undo_; }
+  // Every worker on the work runs here; replacing the work stops and joins them all.
+  JobRunner& jobs() { return jobs_; }
+  const JobRunner& jobs() const { return jobs_; }
   bool modified() const { return !undo_.isClean() || modified_without_undo_; }
 
   // --- what follows the data ---------------------------------------------------------------
@@ -158,6 +162,7 @@ class Session : public QObject {
   // The variable versions each custom analysis was computed on.
   std::map<const StatAnalysis*, VersionStamp> computed_on_;
   std::vector<QuickPair> stale_pairs_;
+  JobRunner jobs_;  // last: its workers end before the work they read goes
 };
 
 }  // namespace morvane

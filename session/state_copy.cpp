@@ -71,6 +71,22 @@ void rebind_variables(StatAnalysis& analysis, const VariableMap& map) {
   });
 }
 
+VariableMap detach_variables(std::vector<std::vector<AnalysisItem>>& lists) {
+  VariableMap copies, originals;
+  for (auto& list : lists)
+    for (auto& item : list)
+      visit_item(item, [&](StatvarPtr& v) {
+        if (!v) return;
+        auto& copy = copies[v.get()];
+        if (!copy) {
+          copy = std::make_shared<Statvar>(*v);
+          originals[copy.get()] = v;
+        }
+        v = copy;
+      });
+  return originals;
+}
+
 ProjectState detached_copy(const ProjectState& state) {
   Copier copier;
   ProjectState copy;

@@ -21,6 +21,10 @@ using VariableMap = std::map<const Statvar*, StatvarPtr>;
 // Points each of the analysis's variables that the map holds at its mapped object.
 void rebind_variables(StatAnalysis& analysis, const VariableMap& map);
 
+// Replaces every variable in the item lists by a copy (each once), for a worker; the map
+// leads from the copies back to the originals, for rebind_variables() on what it made.
+VariableMap detach_variables(std::vector<std::vector<AnalysisItem>>& lists);
+
 // Copies every variable and analysis once.
 ProjectState detached_copy(const ProjectState& state);
 
