@@ -104,7 +104,8 @@ void add_analysis_results(docx::Document& document, const StatAnalysis& analysis
   const auto explanation = TEST_EXPLANATION.find(*analysis.test);
   left_paragraph(document, explanation == TEST_EXPLANATION.end() ? "" : explanation->second);
   document.add_heading("Detailed Results", 2);
-  left_paragraph(document, analysis.result_text);
+  const VerdictTexts texts = texts_with_verdict(analysis);
+  left_paragraph(document, texts.result_text);
   if (const auto line = q_value_line(analysis)) left_paragraph(document, *line);
 
   if (has_pairwise_field(analysis)) add_pairwise_section(document, analysis);
@@ -125,7 +126,7 @@ void add_analysis_results(docx::Document& document, const StatAnalysis& analysis
     document.add_paragraph().add_run().picture = document.add_image_file(*image_path, 5.5);
   }
   document.add_heading("Report Summary", 2);
-  left_paragraph(document, analysis.report_text.value_or(""));
+  left_paragraph(document, texts.report_text);
   document.add_page_break();
 }
 

@@ -91,5 +91,12 @@ TEST(CliQuick, EverySuccessfulAnalysisCarriesItsQValue) {
     const double q = a["q_value"].get<double>();
     EXPECT_GE(q, 0.0);
     EXPECT_LE(q, 1.0);
+    // sig_q is the adjusted verdict; sig_p stays the raw one, and a result that loses its
+    // significance to the adjustment says so in its own texts.
+    EXPECT_EQ(a["sig_q"].get<bool>(), q < 0.05) << a["items"];
+    const bool lost = a["sig_p"].get<bool>() && q >= 0.05;
+    const auto text = a["result_text"].get<std::string>();
+    EXPECT_EQ(text.find("Interpretation: Significant before adjustment") != std::string::npos, lost) << text;
+    EXPECT_EQ(text.find("Interpretation: Significant\n") == std::string::npos, lost || !a["sig_p"].get<bool>());
   }
 }
