@@ -14,7 +14,7 @@
 
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/descriptive_view.h"
@@ -260,7 +260,7 @@ void DescriptiveVariableWidget::build_buttons() {
   auto add = [&](const QString& text, auto handler) {
     auto* button = new QPushButton(text, actions_);
     KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
-    button->setAccessibleName(text);
+    button->setAccessibleName(descview::accessible_action_name(text, QString::fromStdString(variable_->name)));
     button->setEnabled(actions_enabled_);
     connect(button, &QPushButton::clicked, this, handler);
     actions_layout_->addWidget(button);

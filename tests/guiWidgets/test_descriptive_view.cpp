@@ -305,8 +305,13 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
     EXPECT_EQ(table->topLevelItemCount(), static_cast<int>(v->get_stats_labels().size()));
     EXPECT_EQ(table->topLevelItem(0)->background(0).color(), QColor("#F5EBD4"));
     EXPECT_EQ(table->topLevelItem(1)->background(1).color(), QColor("#FFFFFF"));
-    EXPECT_EQ(card->figure_view()->accessibleName(),
-              QString::fromStdString(*v->fig_type + " of " + v->name));
+    // Heard: the figure's title, then its kind and variable; each button names the variable.
+    EXPECT_FALSE(card->figure_view()->accessibleName().isEmpty());
+    EXPECT_FALSE(card->figure_view()->accessibleName().contains(QLatin1Char('<')));
+    EXPECT_EQ(card->figure_view()->accessibleDescription(), QString::fromStdString(*v->fig_type + " of " + v->name));
+    for (auto* button : card->findChildren<QPushButton*>())
+      if (button->isVisible() && (button->text().startsWith("Change to") || button->text() == "Remove Outliers"))
+        EXPECT_TRUE(button->accessibleName().contains(QString::fromStdString(v->name))) << button->accessibleName().toStdString();
   }
   EXPECT_TRUE(seen.count("continuous") && seen.count("categorical") && seen.count("binary") &&
               seen.count("datetime"));
