@@ -39,7 +39,7 @@ DataTable pairwise_anova_table(const Groups& sorted, bool equal_variances) {
 }
 
 std::string group_line(const GroupStatisticsRow& row) {
-  return "  - " + to_text(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
+  return "  - " + text::label(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
          ", Std = " + text::fixed(row.sd, 2) + ", CI = (" + text::fixed(row.ci_low, 2) + ", " +
          text::fixed(row.ci_high, 2) + ")";
 }

@@ -31,7 +31,7 @@ DataTable dunn_pairwise_table(const Groups& groups, const std::vector<std::vecto
 }
 
 std::string group_line(const Value& label, const GroupMedianCi& m) {
-  return "  - " + to_text(label) + ": N = " + std::to_string(m.n) + ", Median = " + text::fixed(m.median, 2) +
+  return "  - " + text::label(label) + ": N = " + std::to_string(m.n) + ", Median = " + text::fixed(m.median, 2) +
          ", IQR = " + text::fixed(m.iqr, 2) + ", CI = (" + text::fixed(m.ci_low, 2) + ", " + text::fixed(m.ci_high, 2) +
          ")";
 }

@@ -100,7 +100,7 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
   const double d = std::abs(ci1.mean - ci2.mean) / pooled_sd;
   const PowerAnalysis power = two_group_power(d, groups, is_significant(test.p_value), labelled("Cohen's D"));
 
-  const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
+  const std::string label1 = text::label(groups.label1), label2 = text::label(groups.label2);
   const auto ci_line = [](const std::string& label, size_t n, const MeanCi& ci) {
     return label + ": N = " + std::to_string(n) + " Mean = " + fixed2(ci.mean) + ", STD = " + fixed2(ci.sd) +
            ", CI = [" + fixed2(ci.ci_low) + ", " + fixed2(ci.ci_high) + "]";
@@ -152,7 +152,7 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
   if (std::isnan(test.p_value)) return failure(kNoPValue);
 
   const MedianCi m1 = compute_median_iqr_ci_sorted(sorted1), m2 = compute_median_iqr_ci_sorted(sorted2);
-  const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
+  const std::string label1 = text::label(groups.label1), label2 = text::label(groups.label2);
   const double n1 = static_cast<double>(sorted1.size()), n2 = static_cast<double>(sorted2.size());
   const double r = rank_biserial(test.u1, n1, n2);
   const double d = d_from_rank_biserial(r);

@@ -13,6 +13,7 @@
 #include "text_lines.h"
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 namespace {
@@ -50,7 +51,12 @@ std::map<std::string, Dataset> datasets() {
     } else if (r.key() == "outcome") {
       d.outcome = Column::from_doubles(r.numbers_from(2));
     } else {
-      d.label1 = r.words.at(2), d.label2 = r.words.at(3);
+      // A whole number of a floating-point grouping reads without ".0" ("1", not "1.0").
+      const auto shown = [&](std::string label) {
+        if (kinds.at(name) == "float" && label.ends_with(".0")) label.resize(label.size() - 2);
+        return label;
+      };
+      d.label1 = shown(r.words.at(2)), d.label2 = shown(r.words.at(3));
       (r.key() == "ttest" ? d.t : d.mwu) = r.numbers_from(4);
     }
   }
@@ -137,7 +143,7 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
     for (size_t g = 0; g < 2; ++g) {
       const GroupStatisticsRow& row = (*r.group_statistics)[g];
       const double* ref = &v[2 + 6 * g];
-      EXPECT_EQ(to_text(row.group), g == 0 ? d.label1 : d.label2);
+      EXPECT_EQ(text::label(row.group), g == 0 ? d.label1 : d.label2);
       EXPECT_EQ(row.n, static_cast<int64_t>(ref[0]));
       const double got[] = {row.mean, row.sd, row.se, row.ci_low, row.ci_high};
       for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(got[k], ref[k + 1], 1e-8 * std::max(1.0, std::abs(ref[k + 1])));
