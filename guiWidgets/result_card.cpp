@@ -352,7 +352,7 @@ void StatisticResultsWidget::build_left_column() {
   explanation_->setAccessibleName(QStringLiteral("Explanation of the test"));
   make_text_copyable(explanation_);
 
-  result_ = new QLabel(QString::fromStdString(a.result_text), descriptive_frame_);
+  result_ = new QLabel(QString::fromStdString(texts_with_verdict(a).result_text), descriptive_frame_);
   result_->setWordWrap(true);
   result_->setTextFormat(Qt::PlainText);
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -464,7 +464,7 @@ void StatisticResultsWidget::clear_variable() {
 }
 
 void StatisticResultsWidget::show_report() {
-  report_->setPlainText(QString::fromStdString(stat_->report_text.value_or("")));
+  report_->setPlainText(QString::fromStdString(texts_with_verdict(*stat_).report_text));
   report_->moveCursor(QTextCursor::Start);
 }
 
