@@ -70,6 +70,37 @@ std::string joined(const std::vector<std::string>& lines) {
 
 double number(const Value& v) { return to_number(v); }
 
+// R's effects of a set (factorial_effects_reference.txt): each term as a reader names it, the
+// factors renamed from their roles, with "F(df1, df2) = F, p, partial η² = ...".
+struct Effect {
+  std::string name, statistics;
+  double p;
+};
+
+std::vector<Effect> effects_of(const std::string& set, const std::map<std::string, std::string>& names = {}) {
+  std::vector<Effect> out;
+  for (const Record& r : testing::read_records("factorial_effects_reference.txt")) {
+    if (r.key() != "effect" || r.words.at(1) != set) continue;
+    std::string name, term = r.words.at(2) + ":";
+    for (size_t start = 0, colon; (colon = term.find(':', start)) != std::string::npos; start = colon + 1) {
+      const std::string factor = term.substr(start, colon - start);
+      name += (name.empty() ? "" : " × ") + (names.count(factor) ? names.at(factor) : factor);
+    }
+    out.push_back({name,
+                   fmt::format("F({:.0f}, {:.0f}) = {:.2f}, {}, partial η² = {:.3f}", r.number(3), r.number(4),
+                               r.number(5), p_text(r.number(6)), r.number(7)),
+                   r.number(6)});
+  }
+  return out;
+}
+
+// The head of a factorial result text: title, the sums of squares' type, one line per effect.
+std::vector<std::string> effect_lines(const std::string& title, const std::vector<Effect>& effects) {
+  std::vector<std::string> lines{title, "Sums of Squares: Type II"};
+  for (const Effect& e : effects) lines.push_back(e.name + ": " + e.statistics);
+  return lines;
+}
+
 void expect_anova(const DataTable& table, const Case& c) {
   const auto& rows = c.all("anova");
   ASSERT_EQ(table.row_count(), rows.size() + 1);
@@ -134,16 +165,26 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
                                                  "2nd dose", c.column("covariate"), "_baseline_");
   ASSERT_TRUE(result.success) << result.result_text;
   const Record& a = c.one("ancova");
-  const double fv = a.number(2), p = a.number(3), cov_p = a.number(4), slopes_p = a.number(5);
+  const double fv = a.number(2), p = a.number(3), cov_p = a.number(4);
   const double shapiro_p = a.number(6), levene_p = a.number(7), effect = a.number(8), power = a.number(9);
   const long additional = static_cast<long>(a.number(10));
 
+  // Whether the slopes differ, as R's car finds it: a caveat then follows in both texts.
+  double r_slopes_p = NAN;
+  for (const Record& r : testing::read_records("factorial_effects_reference.txt"))
+    if (r.key() == "slopes" && r.words.at(1) == GetParam()) r_slopes_p = r.number(2);
+  const bool parallel = r_slopes_p >= 0.05;
+  const std::string caveat = "The slopes of baseline differ between the groups, so the groups' adjusted means depend "
+                             "on baseline and the single group effect should not be read alone.";
   std::vector<std::string> lines{
       "ANCOVA Test Results:",
       "F-statistic: " + f(fv, 2),
       "P-value: " + f(p, 10),
       "Covariate (baseline) P-value: " + f(cov_p, 10),
-      std::string("Homogeneity of Regression Slopes: ") + (slopes_p >= 0.05 ? "Yes" : "No"),
+      std::string("Homogeneity of Regression Slopes: ") + (parallel ? "Yes" : "No"),
+  };
+  if (!parallel) lines.push_back("Caveat: " + caveat);
+  lines.insert(lines.end(), {
       "Normality of Residuals (Shapiro): p = " + f(shapiro_p, 4),
       "Equal Variances (Levene): p = " + f(levene_p, 4),
       std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
@@ -151,7 +192,7 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
       "Power Analysis:",
       "Effect Size: " + f(std::max(effect, 0.01), 2),
       fmt::format("Power: {:.2f} ({} power)", power, cls(power)),
-  };
+  });
   if (additional >= 0)
     lines.push_back(fmt::format(
         "Recommendation: Increase the sample size by approximately {} for adequate power (>= 0.8).", additional));
@@ -162,14 +203,16 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
                     f(g.number(7), 2) + ", " + f(g.number(8), 2) + ")");
   EXPECT_EQ(result.result_text, lines_text(lines));
 
-  EXPECT_EQ(result.report_text,
-            joined({"An ANCOVA was conducted to compare var 2nd dose between levels of treatment group, controlling "
-                    "for baseline.",
-                    "The test yielded an F-statistic of " + f(fv, 2) + ", with " + p_text(p) + ".",
-                    std::string("Variances were ") + (levene_p >= 0.05 ? "equal" : "unequal") +
-                        " (Levene's test), and residuals were " + (shapiro_p >= 0.05 ? "normal" : "not normal") +
-                        " (Shapiro test).",
-                    fmt::format("The power of the test was {:.2f}, indicating {} power.", power, cls(power))}));
+  std::vector<std::string> report{
+      "An ANCOVA was conducted to compare var 2nd dose between levels of treatment group, controlling for baseline.",
+      "The test yielded an F-statistic of " + f(fv, 2) + ", with " + p_text(p) + "."};
+  if (!parallel) report.push_back(caveat);
+  report.insert(report.end(),
+                {std::string("Variances were ") + (levene_p >= 0.05 ? "equal" : "unequal") +
+                     " (Levene's test), and residuals were " + (shapiro_p >= 0.05 ? "normal" : "not normal") +
+                     " (Shapiro test).",
+                 fmt::format("The power of the test was {:.2f}, indicating {} power.", power, cls(power))});
+  EXPECT_EQ(result.report_text, joined(report));
   EXPECT_EQ(result.significant, p < 0.05);
 
   ASSERT_TRUE(result.anova_table.has_value());
@@ -253,20 +296,23 @@ TEST(TwoWayAnova, SignificantDesignAgreesWithStatsmodelsAndScipy) {
   ASSERT_TRUE(result.success);
   EXPECT_EQ(result.significant, true);
 
-  std::vector<std::string> lines{"Two-Way ANOVA Test Results:", "Interpretation: Significant", "", "Group Statistics:"};
+  const auto effects = effects_of("significant", {{"a", "dose"}, {"b", "diet"}});
+  ASSERT_EQ(effects.size(), 3u);
+  std::vector<std::string> lines = effect_lines("Two-Way ANOVA Test Results:", effects);
+  lines.insert(lines.end(), {"Interpretation: Significant", "", "Group Statistics:"});
   for (const Record& r : c.all("cell")) lines.push_back(cell_line(r));
   EXPECT_EQ(result.result_text, lines_text(lines));
 
   // Only the main effect of dose is significant (diet and the interaction are not).
-  const auto& anova = c.all("anova");
-  ASSERT_LT(anova[0].number(6), 0.05);
-  ASSERT_GE(anova[1].number(6), 0.05);
-  ASSERT_GE(anova[2].number(6), 0.05);
+  ASSERT_LT(effects[0].p, 0.05);
+  ASSERT_GE(effects[1].p, 0.05);
+  ASSERT_GE(effects[2].p, 0.05);
   EXPECT_EQ(result.report_text,
             joined({"A two-way Analysis of Variance (ANOVA) was performed to assess the effects of dose and diet on "
-                    "weight gain. The analysis included both main effects and their interaction.",
+                    "weight gain. The analysis included both main effects and their interaction, with type II sums "
+                    "of squares.",
                     "",
-                    "• The main effect of dose was significant (" + p_text(anova[0].number(6)) +
+                    "• The main effect of dose was significant (" + effects[0].statistics +
                         "), showing that average weight gain values differ between its levels.",
                     "",
                     "These findings confirm that at least one factor or their interaction significantly influences "
@@ -334,23 +380,25 @@ TEST(MultiFactorAnova, ThreeFactorsAgreeWithStatsmodelsAndScipy) {
   expect_anova(*result.anova_table, c);
   expect_tukey_map(*result.pairwise_tables, c);
 
-  std::vector<std::string> lines{"MANOVA Test Results:", "Interpretation: Significant", "", "Group Statistics:"};
+  const auto effects = effects_of("three");
+  std::vector<std::string> lines = effect_lines("MANOVA Test Results:", effects);
+  lines.insert(lines.end(), {"Interpretation: Significant", "", "Group Statistics:"});
   for (const Record& r : c.all("cell")) lines.push_back(cell_line(r));
   EXPECT_EQ(result.result_text, lines_text(lines));
 
   std::vector<std::string> report{"A multiple-factor ANOVA was conducted to assess the effects of sex, site, arm on "
-                                  "blood pressure. The model included both main and interaction effects.",
+                                  "blood pressure. The model included both main and interaction effects, with type "
+                                  "II sums of squares.",
                                   ""};
-  for (const Record& r : c.all("anova")) {
-    if (r.number(6) >= 0.05) continue;
-    const std::string& label = r.words.at(2);
-    const size_t colon = label.find(':');
-    if (colon == std::string::npos)
-      report.push_back("• The main effect of " + label + " was significant (" + p_text(r.number(6)) +
+  for (const Effect& e : effects) {
+    if (e.p >= 0.05) continue;
+    const size_t times = e.name.find(" × ");
+    if (times == std::string::npos)
+      report.push_back("• The main effect of " + e.name + " was significant (" + e.statistics +
                        "), suggesting group-level differences in blood pressure.");
     else
-      report.push_back("• A significant interaction was found between " + label.substr(0, colon) + " and " +
-                       label.substr(colon + 1) + " (" + p_text(r.number(6)) +
+      report.push_back("• A significant interaction was found between " + e.name.substr(0, times) + " and " +
+                       e.name.substr(times + std::string(" × ").size()) + " (" + e.statistics +
                        "), indicating that the effect of one factor depends on the level of the other.");
   }
   report.insert(report.end(), {"", "These findings indicate that at least one of the examined variables or their "
@@ -387,7 +435,7 @@ TEST(MultiFactorAnova, HigherOrderInteractionsNameTheirFirstTwoFactors) {
       manova_analysis({Column::from_texts(a), Column::from_texts(b), Column::from_texts(d)}, {"A", "B", "D"},
                       Column::from_doubles(y), "y");
   ASSERT_TRUE(result.success);
-  EXPECT_NE(result.report_text.find("• A significant interaction was found between A and B (p < 0.001)"),
+  EXPECT_NE(result.report_text.find("• A significant interaction was found between A and B (F(1, 40) = "),
             std::string::npos)
       << result.report_text;
   EXPECT_EQ(to_text(result.anova_table->index[6]), "A:B:D");
