@@ -67,11 +67,12 @@ FactorialResult manova_analysis(const std::vector<Column>& factors, const std::v
   const bool significant = any_significant(anova);
 
   LabelledPairwiseTables tables;
+  const ModelError error{anova.residual_sum_sq / anova.residual_df, anova.residual_df};
   if (significant) {
-    for (size_t f = 0; f < names.size(); ++f) add_overall_table(tables, data, f, names);
+    for (size_t f = 0; f < names.size(); ++f) add_overall_table(tables, data, f, names, error);
     for (size_t s = 0; s < names.size(); ++s)
       for (size_t g = 0; g < names.size(); ++g)
-        if (g != s) add_within_tables(tables, data, g, s, names);
+        if (g != s) add_within_tables(tables, data, g, s, names, error);
   }
 
   return factorial_anova_result("MANOVA Test Results:", anova, level_statistics(data, names), std::move(tables),

@@ -65,11 +65,12 @@ FactorialResult two_way_anova_analysis(const Column& factor_a, const std::string
   const bool significant = any_significant(anova);
 
   LabelledPairwiseTables tables;
+  const ModelError error{anova.residual_sum_sq / anova.residual_df, anova.residual_df};
   if (significant) {
-    add_overall_table(tables, data, 0, names);
-    add_overall_table(tables, data, 1, names);
-    add_within_tables(tables, data, 0, 1, names);
-    add_within_tables(tables, data, 1, 0, names);
+    add_overall_table(tables, data, 0, names, error);
+    add_overall_table(tables, data, 1, names, error);
+    add_within_tables(tables, data, 0, 1, names, error);
+    add_within_tables(tables, data, 1, 0, names, error);
   }
 
   return factorial_anova_result(
