@@ -118,10 +118,15 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   const double k = static_cast<double>(groups.size()), n = static_cast<double>(groups.total_count());
   const double cohen_f = std::sqrt(anova.f * (k - 1) / (n - k));
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's f";
-  options.empty_line_when_strong = false;
-  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n, options);
+  options.design = StudyDesign::k_groups(static_cast<int>(groups.size()));
+  options.empty_line_without_advice = false;
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n,
+                                          *result.significant, options);
+  result.numbers.set_statistic(reported.welch ? "Welch's F" : "F", reported.test.f,
+                               {reported.test.df_between, reported.test.df_within});
+  result.numbers.set_effect("Cohen's f", cohen_f);
+  result.numbers.n = static_cast<long long>(n);
 
   std::vector<std::string> lines{"ANOVA Test Results:", reported.statistic_line(), text::p_value_line(reported.test.p),
                                  std::string("Equal Variances Assumed: ") + (equal_variances ? "Yes" : "No")};

@@ -37,7 +37,7 @@ struct Approximation {
   std::vector<std::string> result_lines() const {
     std::vector<std::string> lines{counts_line};
     if (warning) lines.push_back("Warning: the chi-squared approximation is unreliable, as " + *warning + ".");
-    if (fisher_p) lines.push_back("Fisher's Exact Test P-value: " + text::fixed(*fisher_p, 10));
+    if (fisher_p) lines.push_back("Fisher's Exact Test " + text::p_value_line(*fisher_p));
     return lines;
   }
 
@@ -81,8 +81,9 @@ ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& fi
   // the power model has one degree of freedom whatever the table's size.
   const double w = std::sqrt(test.uncorrected / test.total);
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::Hidden;
-  const PowerAnalysis power = power_block(power::PowerModel::gof_chisquare(2), w, test.total, options);
+  options.effect_line = false;
+  const PowerAnalysis power =
+      power_block(power::PowerModel::gof_chisquare(2), w, test.total, is_significant(test.p), options);
 
   const std::string statistic = text::fixed(test.statistic, 2), df = std::to_string(test.df);
   std::vector<std::string> lines{"Chi-squared Test Results:", "Chi-squared Statistic: " + statistic,
@@ -103,6 +104,9 @@ ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& fi
       power.closing_sentence(),
   });
   result.decide(deciding_p);
+  result.numbers.set_statistic("chi2", test.statistic, {static_cast<double>(test.df)});
+  result.numbers.set_effect("Cohen's w", w);
+  result.numbers.n = static_cast<long long>(test.total);
   result.contingency_table = std::move(table);
   return result;
 }

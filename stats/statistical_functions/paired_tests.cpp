@@ -119,10 +119,10 @@ TwoGroupResult paired_t(const NamedSamples& named, std::optional<int> multiple_t
   const MeanCi ci1 = compute_ci(samples.first), ci2 = compute_ci(samples.second);
   const double d = std::abs(ci2.mean - ci1.mean) / difference_sd(samples);
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's d";
+  options.design = StudyDesign::pairs();
   const PowerAnalysis power =
-      power_block(power::PowerModel::one_sample_t(), d, static_cast<double>(n), options);
+      power_block(power::PowerModel::one_sample_t(), d, static_cast<double>(n), is_significant(p.p), options);
 
   const auto ci_line = [n](const std::string& name, const MeanCi& ci) {
     return name + ": N = " + std::to_string(n) + " Mean = " + fixed2(ci.mean) + ", STD = " + fixed2(ci.sd) +
@@ -160,6 +160,9 @@ TwoGroupResult paired_t(const NamedSamples& named, std::optional<int> multiple_t
   };
 
   auto result = succeeded<TwoGroupResult>(lines, report, p.p);
+  result.numbers.set_statistic("t", test.t, {test.df});
+  result.numbers.set_effect("Cohen's d", d);
+  result.numbers.n = static_cast<long long>(n);
   const auto row = [n](const std::string& name, const MeanCi& ci) {
     return GroupStatisticsRow{Value{name}, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -179,10 +182,9 @@ TestResult wilcoxon(const NamedSamples& named, std::optional<int> multiple_test)
   const double effect = std::abs(m2.median - m1.median) /
                         std::sqrt(sample_variance(samples.first) + sample_variance(samples.second));
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's D for ranks";
   const PowerAnalysis power =
-      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), options);
+      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), is_significant(p.p), options);
 
   const auto stats_line = [n](const std::string& name, const MedianCi& m) {
     return name + ": N = " + std::to_string(n) + " Median = " + fixed2(m.median) + ", IQR = " + fixed2(m.iqr) +
@@ -213,7 +215,11 @@ TestResult wilcoxon(const NamedSamples& named, std::optional<int> multiple_test)
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, p.p);
+  auto result = succeeded<TestResult>(lines, report, p.p);
+  result.numbers.set_statistic("W", test.w);
+  result.numbers.set_effect("Cohen's d for ranks", effect);
+  result.numbers.n = static_cast<long long>(n);
+  return result;
 }
 
 }  // namespace

@@ -141,15 +141,13 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
 
   // Cohen's f from the test's own degrees of freedom (F df1 / df2 estimates f^2).
   const double f = std::sqrt(test.f * test.df_conditions / test.df_error);
-  PowerBlockOptions options;
-  options.floor_effect_size = false;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
-  options.recommendation = PowerBlockOptions::Recommendation::TotalSubjects;
-  options.empty_line_when_strong = false;
-  const PowerAnalysis power =
-      power_block(power::PowerModel::anova_f(static_cast<int>(k)), f, static_cast<double>(n * k), options);
-
   const SphericityDecision decision(test, subjects.values);
+  PowerBlockOptions options;
+  options.design = StudyDesign::repeated(static_cast<int>(k));
+  options.empty_line_without_advice = false;
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(k)), f,
+                                          static_cast<double>(n * k), is_significant(decision.p), options);
+
   std::vector<std::string> lines{"Repeated Measures ANOVA Results:", "F-statistic: " + fixed2(test.f),
                                  text::p_value_line(decision.p)};
   const auto sphericity_lines = decision.lines();
@@ -173,6 +171,9 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
   result.report_text = text::join_lines(report);
   result.group_statistics = rows;
   result.decide(decision.p);
+  result.numbers.set_statistic("F", test.f, {decision.df1, decision.df2});
+  result.numbers.set_effect("Cohen's f", f);
+  result.numbers.n = static_cast<long long>(n);
   if (*result.significant) {
     result.pairwise_table = paired_comparisons(labels, subjects.values);
     result.pairwise_title = "Pairwise Comparisons (paired t-tests, Holm correction):";

@@ -22,7 +22,6 @@ namespace {
 
 std::string f2(double x) { return text::fixed(x, 2); }
 std::string f5(double x) { return text::fixed(x, 5); }
-const std::string kTarget = text::fixed(kLogRankTargetPower, 2);
 
 // The kept rows in ascending order of time (so that every subset taken in row order is
 // sorted too, and the curves and tests need not sort again). With a group column, `labels`
@@ -172,14 +171,7 @@ std::vector<std::string> pair_power_lines(const std::string& g1, const std::stri
   if (!power) return {"Approximate power for log-rank " + pair + " could not be reliably computed."};
   std::vector<std::string> lines{"Approximate power (α=0.05) for log-rank " + pair + ": " +
                                  text::fixed(power->power, 3) + "."};
-  if (power->additional && *power->additional > 0)
-    lines.push_back(fmt::format("To reach a target power of {} for {}, approximately {} additional participants "
-                                "would be needed in total for these two groups (combined N ≈ {}), assuming similar "
-                                "event rates and effect size.",
-                                kTarget, pair, *power->additional, *power->required));
-  else
-    lines.push_back("The current sample size for " + pair + " is sufficient to achieve at least the target power of " +
-                    kTarget + " under the observed effect size.");
+  if (power->advice) lines.push_back(*power->advice);
   return lines;
 }
 
@@ -187,13 +179,7 @@ std::vector<std::string> global_power_lines(const std::optional<LogRankPower>& p
   if (!power) return {"Approximate power for the global log-rank test could not be reliably computed."};
   std::vector<std::string> lines{"Approximate global log-rank test power (α=0.05, two-sided): " +
                                  text::fixed(power->power, 3) + "."};
-  if (power->additional && *power->additional > 0)
-    lines.push_back(fmt::format("To reach a target power of {}, approximately {} additional participants would be "
-                                "needed overall (total ≈ {}), assuming similar event rates and effect size.",
-                                kTarget, *power->additional, *power->required));
-  else
-    lines.push_back("The current overall sample size is sufficient to achieve at least the target power of " +
-                    kTarget + " under the observed effect size.");
+  if (power->advice) lines.push_back(*power->advice);
   return lines;
 }
 
@@ -214,12 +200,8 @@ std::string overall_sentences(const SurvivalFigures& f) {
 
 std::string power_sentence(const std::optional<LogRankPower>& power) {
   if (!power) return " An approximate power estimate for the global log-rank test could not be computed reliably.";
-  const std::string head = " The global log-rank test had an approximate power of " + f2(power->power) + " (α=0.05)";
-  if (power->additional && *power->additional > 0)
-    return fmt::format("{}; to achieve about {} power, roughly {} additional participants would be required overall, "
-                       "assuming similar event rates and effect size.",
-                       head, kTarget, *power->additional);
-  return head + ", which already meets or exceeds the conventional target of " + kTarget + ".";
+  const std::string head = " The global log-rank test had an approximate power of " + f2(power->power) + " (α=0.05).";
+  return power->advice ? head + " " + *power->advice : head;
 }
 
 // The rows of one group, in ascending order of time.
@@ -285,14 +267,15 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
       const LogRank test = log_rank_of(rows, {a, b});
       section.lines.push_back("Log-rank " + g1 + " vs " + g2 + " p=" + f5(test.p_value));
       const auto n = static_cast<long long>(groups[a].times.size() + groups[b].times.size());
-      const auto power = pair_power_lines(g1, g2, log_rank_power(test.chi_squared, n));
+      const auto power = pair_power_lines(g1, g2, log_rank_power(test.chi_squared, n, is_significant(test.p_value)));
       section.lines.insert(section.lines.end(), power.begin(), power.end());
     }
   }
   std::vector<size_t> all(groups.size());
   for (size_t g = 0; g < all.size(); ++g) all[g] = g;
   section.global = log_rank_of(rows, all);
-  section.global_power = log_rank_power(section.global->chi_squared, static_cast<long long>(rows.times.size()));
+  section.global_power = log_rank_power(section.global->chi_squared, static_cast<long long>(rows.times.size()),
+                                         is_significant(section.global->p_value));
   section.lines.push_back("Log-rank test p-value: " + f5(section.global->p_value));
   const auto power = global_power_lines(section.global_power);
   section.lines.insert(section.lines.end(), power.begin(), power.end());
@@ -326,6 +309,8 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
         section->group_count, f5(section->global->p_value), section->global->p_value < 0.05 ? "a" : "no",
         overall_sentences(overall), power_sentence(section->global_power));
     result.decide(section->global->p_value);
+    result.numbers.set_statistic("chi2", section->global->chi_squared, {section->global->df});
+    result.numbers.n = static_cast<long long>(rows.times.size());
   } else {
     result.report_text = "Kaplan-Meier survival analysis was conducted with a single group. " +
                          overall_sentences(overall) +

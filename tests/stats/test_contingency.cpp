@@ -67,7 +67,7 @@ struct Approximation {
              (r["smallest"].get<double>() < 1 ? "an expected count is below 1"
                                                : "more than 20% of the expected counts are below 5") +
              ".\n";
-    if (exact()) out += fmt::format("Fisher's Exact Test P-value: {:.10f}\n", r["fisher_p"].get<double>());
+    if (exact()) out += "Fisher's Exact Test " + reference::p_value_line(r["fisher_p"].get<double>()) + "\n";
     return out;
   }
   std::string sentence() const {
@@ -104,11 +104,10 @@ TEST(ChiSquaredAnalysis, TextsAndTableAgreeWithReference) {
         "Interpretation: {}\n\nPower Analysis:\nPower: {:.2f} ({} power)\n",
         statistic, df, p, approximation.lines(), deciding < 0.05 ? "Significant" : "Not Significant", power,
         reference::power_class(power));
-    // "strong" ends with an empty line, the others with the recommendation.
-    expected += entry["power"].contains("required")
-                    ? reference::recommendation(std::ceil(entry["power"]["required"].get<double>() -
-                                                          entry["n"].get<double>())) + "\n"
-                    : "\n";
+    // The advice line, or an empty line where it would stand.
+    const double n = entry["n"].get<double>(), w = std::sqrt(entry["uncorrected"].get<double>() / n);
+    const auto total = static_cast<long long>(std::ceil(entry["power"].value("required", 0.0)));
+    expected += reference::advice_line(deciding < 0.05, power, w, total, n) + "\n";
     reference::expect_same_lines(result.result_text, expected);
     EXPECT_EQ(result.report_text,
               fmt::format("A chi-squared test was conducted to evaluate the association between smoker and sex.\nThe "
@@ -169,7 +168,7 @@ TEST(ChiSquaredAnalysis, SmallExpectedCountsAreCountedAndFisherDecidesSmallTwoBy
     ASSERT_TRUE(result.success) << result.result_text;
     const auto lines = reference::split_lines(result.result_text);
     EXPECT_EQ(lines.at(1), fmt::format("Chi-squared Statistic: {:.2f}", entry["statistic"].get<double>()));
-    EXPECT_EQ(lines.at(3), fmt::format("P-value: {:.10f}", entry["p"].get<double>()));
+    EXPECT_EQ(lines.at(3), reference::p_value_line(entry["p"].get<double>()));
     const auto expected = reference::split_lines(approximation.lines());
     for (size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_EQ(lines.at(4 + i), expected[i]);
     EXPECT_EQ(lines.at(3 + expected.size()),

@@ -159,16 +159,19 @@ TEST(AnovaAnalysis, TextsGroupStatisticsAndPairwiseTableAgreeWithReference) {
     const json& power = entry["anova_power"];
     const double achieved = power["power"].get<double>();
 
-    std::vector<std::string> lines{"ANOVA Test Results:", statistic_line, fmt::format("P-value: {:.10f}", p),
+    std::vector<std::string> lines{"ANOVA Test Results:", statistic_line, reference::p_value_line(p),
                                    std::string("Equal Variances Assumed: ") + (equal ? "Yes" : "No")};
     if (welch) lines.push_back("Welch's ANOVA is reported, as it does not assume equal variances.");
     lines.insert(lines.end(), {p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
-                                   "",
-                                   "Power Analysis:",
-                                   fmt::format("Effect Size: {:.2f} (Cohen's f)", std::max(0.01, power["effect_size"].get<double>())),
-                                   fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved))});
-    if (power.contains("required"))
-      lines.push_back(reference::recommendation(std::ceil(power["required"].get<double>() - entry["n"].get<double>())));
+                               "",
+                               "Power Analysis:",
+                               "Effect Size: " + reference::effect_text(power["effect_size"].get<double>()) + " (Cohen's f)",
+                               fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved))});
+    const auto total = static_cast<long long>(std::ceil(power.value("required", 0.0)));
+    const long long k = entry["k"].get<long long>();
+    const std::string advice = reference::equal_groups_advice(p < 0.05, achieved, power["effect_size"].get<double>(),
+                                                              total, entry["n"].get<double>(), k);
+    if (!advice.empty()) lines.push_back(advice);
     lines.insert(lines.end(), {"", "Group Statistics:"});
     for (size_t g = 0; g < entry["groups"].size(); ++g) {
       const json& row = entry["groups"][g];
@@ -231,7 +234,7 @@ TEST(AnovaAnalysis, UnequalVariancesGiveWelchsFAndGamesHowellAsROnewayTest) {
     ASSERT_TRUE(result.success) << result.result_text;
     const auto lines = reference::split_lines(result.result_text);
     EXPECT_EQ(lines.at(1), statistic_texts(&entry["welch"], entry["welch"]["f"].get<double>()).first);
-    EXPECT_EQ(lines.at(2), fmt::format("P-value: {:.10f}", entry["welch"]["p"].get<double>()));
+    EXPECT_EQ(lines.at(2), reference::p_value_line(entry["welch"]["p"].get<double>()));
     EXPECT_EQ(result.significant, entry["welch"]["p"].get<double>() < 0.05);
     ASSERT_TRUE(result.pairwise_table);
     expect_pairwise_rows(*result.pairwise_table, entry["games_howell"], "Mean Diff.", 5e-5 + 1e-12);
@@ -251,15 +254,16 @@ TEST(KruskalWallisAnalysis, TextsAndDunnTableAgreeWithReference) {
 
     std::vector<std::string> lines{"Kruskal-Wallis H Test Results:",
                                    fmt::format("H-statistic: {:.2f}", h),
-                                   fmt::format("P-value: {:.10f}", p),
+                                   reference::p_value_line(p),
                                    p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
                                    "",
                                    "Power Analysis:",
-                                   fmt::format("Effect Size: {}", std::max(0.01, power["effect_size"].get<double>())),
+                                   "Effect Size: " + reference::effect_text(power["effect_size"].get<double>()),
                                    fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved)),
-                                   power.contains("required") ? reference::recommendation(std::ceil(
-                                                                    power["required"].get<double>() - entry["n"].get<double>()))
-                                                              : "",
+                                   reference::equal_groups_advice(
+                                       p < 0.05, achieved, power["effect_size"].get<double>(),
+                                       static_cast<long long>(std::ceil(power.value("required", 0.0))),
+                                       entry["n"].get<double>(), entry["k"].get<long long>()),
                                    "",
                                    "Group Statistics:"};
     const auto actual = reference::split_lines(result.result_text);

@@ -10,6 +10,7 @@
 #include "stats/statistical_functions/wilcoxon.h"
 #include "test_paired_fixture.h"
 #include "test_paired_survival_text.h"
+#include "text_lines.h"
 
 namespace morvane {
 namespace {
@@ -34,7 +35,7 @@ std::optional<int> bonferroni_count(const Record& r) {
 // "P-value: ..." with the Bonferroni note. The unadjusted p is printed in shortest form,
 // whose last digit depends on the last bit: it is compared as a number and then taken over.
 std::string expected_p_line(const std::string& actual_line, double raw, double reported, bool adjusted) {
-  std::string line = "P-value: " + f10(reported);
+  std::string line = reference::p_value_line(reported);
   if (!adjusted) return line;
   const std::string note = "(Bonferroni Corrected) - Uncorrected:";
   const size_t at = actual_line.find(note);
@@ -45,10 +46,10 @@ std::string expected_p_line(const std::string& actual_line, double raw, double r
   return line + note + shown;
 }
 
-std::string recommendation(double additional) {
+// The advice from the reference's additional pairs (negative where the power was strong).
+std::string advice(double p, double power, double effect, double additional, int64_t n) {
   if (additional < 0) return "";
-  return fmt::format("Recommendation: Increase the sample size by approximately {} for adequate power (>= 0.8).",
-                     static_cast<long long>(additional));
+  return reference::advice_line(p < 0.05, power, effect, static_cast<long long>(additional) + n, static_cast<double>(n));
 }
 
 // R's t.test(paired = TRUE) records of paired_wide_reference.txt.
@@ -112,9 +113,9 @@ TEST(PairedTTest, TextsAndRowsAgreeWithScipyAndStatsmodels) {
                   mean_difference_line(first, second, diff, diff_low, diff_high),
                   "",
                   "Power Analysis:",
-                  "Effect Size: " + f2(std::max(effect, 0.01)) + " (Cohen's d)",
+                  "Effect Size: " + reference::effect_text(effect) + " (Cohen's d)",
                   "Power: " + f2(power) + " (" + power_class(power) + " power)",
-                  recommendation(additional),
+                  advice(reported, power, effect, additional, n),
               }));
     EXPECT_EQ(result.report_text,
               testing::report_text({
@@ -200,9 +201,9 @@ TEST(WilcoxonAnalysis, TextsAgreeWithScipyAndStatsmodels) {
                   stats_line(second, median2, iqr2, ci2),
                   "",
                   "Power Analysis:",
-                  "Effect Size: " + f2(std::max(effect, 0.01)) + " (Cohen's D for ranks)",
+                  "Effect Size: " + reference::effect_text(effect) + " (Cohen's D for ranks)",
                   "Power: " + f2(power) + " (" + power_class(power) + " power)",
-                  recommendation(additional),
+                  advice(reported, power, effect, additional, n),
               }));
     const auto describe = [](const std::string& label, double median, double iqr, const ShownInterval& ci) {
       return fmt::format("{} had a median of {} (IQR = {}, CI95% = [{}, {}])", label, f2(median), f2(iqr), ci.low,
@@ -327,7 +328,7 @@ TEST(PairedTests, ConditionsInColumnsAgreeWithRsPairedTTest) {
     ASSERT_TRUE(t.success) << t.result_text;
     const auto lines = lines_of(t.result_text);
     EXPECT_EQ(lines.at(1), "T-statistic: " + f2(r.number(5)));
-    EXPECT_EQ(lines.at(2), "P-value: " + f10(r.number(6)));
+    EXPECT_EQ(lines.at(2), reference::p_value_line(r.number(6)));
     EXPECT_EQ(lines.at(8), mean_difference_line(names[0], names[1], r.number(7), r.number(8), r.number(9)));
     EXPECT_EQ(t.group_statistics->at(0).group, Value(names[0]));
     EXPECT_EQ(t.group_statistics->at(0).n, std::stoll(r.words.at(4)));

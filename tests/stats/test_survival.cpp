@@ -9,6 +9,7 @@
 #include "stats/statistical_functions/kaplan_meier.h"
 #include "stats/statistical_functions/log_rank.h"
 #include "test_paired_survival_text.h"
+#include "text_lines.h"
 
 namespace morvane {
 namespace {
@@ -126,6 +127,14 @@ std::string overall_sentences(const Record& summary) {
 
 std::string power_text(double p) { return fmt::format("{:.3f}", p); }
 
+// The follow-up advice from the reference's p-value, power, required and additional sizes:
+// the log-rank statistic has no "small" threshold, so only the 100-times rule applies.
+std::string log_rank_advice(double p, double power, double required, double additional) {
+  if (additional < 0) return "";  // the reference found no size
+  const double current = required - additional;
+  return reference::advice_line(p < 0.05, power, INFINITY, static_cast<long long>(required), current);
+}
+
 std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
   std::vector<std::string> lines{"Kaplan-Meier Survival Analysis:", std::string(31, '-')};
   if (s.group_kind != "none") {
@@ -141,14 +150,8 @@ std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
         continue;
       }
       lines.push_back("Approximate power (α=0.05) for log-rank " + pair + ": " + power_text(p.number(7)) + ".");
-      lines.push_back(p.number(9) > 0
-                          ? fmt::format("To reach a target power of 0.80 for {}, approximately {} additional "
-                                        "participants would be needed in total for these two groups (combined N ≈ "
-                                        "{}), assuming similar event rates and effect size.",
-                                        pair, p.words.at(9), p.words.at(8))
-                          : "The current sample size for " + pair +
-                                " is sufficient to achieve at least the target power of 0.80 under the observed "
-                                "effect size.");
+      const std::string advice = log_rank_advice(p.number(5), p.number(7), p.number(8), p.number(9));
+      if (!advice.empty()) lines.push_back(advice);
     }
     if (s.global) {
       const Record& g = *s.global;
@@ -157,13 +160,8 @@ std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
         lines.push_back("Approximate power for the global log-rank test could not be reliably computed.");
       } else {
         lines.push_back("Approximate global log-rank test power (α=0.05, two-sided): " + power_text(g.number(6)) + ".");
-        lines.push_back(g.number(8) > 0
-                            ? fmt::format("To reach a target power of 0.80, approximately {} additional participants "
-                                          "would be needed overall (total ≈ {}), assuming similar event rates and "
-                                          "effect size.",
-                                          g.words.at(8), g.words.at(7))
-                            : "The current overall sample size is sufficient to achieve at least the target power "
-                              "of 0.80 under the observed effect size.");
+        const std::string advice = log_rank_advice(g.number(4), g.number(6), g.number(7), g.number(8));
+        if (!advice.empty()) lines.push_back(advice);
       }
     } else {
       lines.push_back("Log-rank test p-value: -");
@@ -183,13 +181,11 @@ std::string expected_report(const SurvivalSet& s) {
   std::string power;
   if (g.number(6) < 0)
     power = " An approximate power estimate for the global log-rank test could not be computed reliably.";
-  else if (g.number(8) > 0)
-    power = " The global log-rank test had an approximate power of " + f2(g.number(6)) +
-            " (α=0.05); to achieve about 0.80 power, roughly " + g.words.at(8) +
-            " additional participants would be required overall, assuming similar event rates and effect size.";
-  else
-    power = " The global log-rank test had an approximate power of " + f2(g.number(6)) +
-            " (α=0.05), which already meets or exceeds the conventional target of 0.80.";
+  else {
+    const std::string advice = log_rank_advice(g.number(4), g.number(6), g.number(7), g.number(8));
+    power = " The global log-rank test had an approximate power of " + f2(g.number(6)) + " (α=0.05)." +
+            (advice.empty() ? "" : " " + advice);
+  }
   return fmt::format("Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test resulted in a "
                      "p-value of {:.5f}, indicating {} significant difference between the survival distributions. "
                      "{}{}",
