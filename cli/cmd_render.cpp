@@ -3,8 +3,10 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "app/bounded_json.h"
 #include "cli/command.h"
 #include "plots/render/render.h"
 
@@ -21,27 +23,29 @@ double parse_scale(const std::string& text) {
     used = 0;
   }
   if (used != text.size() || !(scale > 0) || scale > 20)
-    throw CliError("Render", "--scale must be a number above 0 and at most 20, not '" + text + "'");
+    throw UsageError("Render", "--scale must be a number above 0 and at most 20, not '" + text + "'");
   return scale;
 }
 
 render::Figure read_figure(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw CliError("Render", "cannot open figure description '" + path + "'");
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  render::Figure figure;
   try {
-    render::Figure figure = render::Figure::parse(in);
-    if (!figure.is_object()) throw CliError("Render", "'" + path + "' holds no figure description (a JSON object with data and layout)");
-    return figure;
-  } catch (const nlohmann::json::exception& e) {
+    figure = read_json(text);
+  } catch (const JsonReadError& e) {
     throw CliError("Render", "'" + path + "' is not valid JSON: " + e.what());
   }
+  if (!figure.is_object()) throw CliError("Render", "'" + path + "' holds no figure description (a JSON object with data and layout)");
+  return figure;
 }
 
 }  // namespace
 
 int run_render(const Args& args) {
   const std::vector<std::string> files = positionals(args);
-  if (files.size() != 2) throw CliError("Render", "usage: morvane-cli render FIGURE.json OUT [--scale S]");
+  if (files.size() != 2) throw UsageError("Render", "usage: morvane-cli render FIGURE.json OUT [--scale S]");
   const double scale = parse_scale(option(args, "--scale", "1"));
   const render::Figure figure = read_figure(files[0]);
   render::ensure_gui_application();

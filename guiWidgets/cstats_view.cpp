@@ -28,6 +28,7 @@
 #include "guiWidgets/select_stat_var.h"
 #include "guiWidgets/variable_card.h"
 #include "guiWidgets/widget_kit.h"
+#include "guiWidgets/window_fit.h"
 #include "session/session.h"
 
 namespace morvane {
@@ -282,17 +283,16 @@ CstatsChildWindow* CstatsContentFrameWidget::open_child(bool predictor) {
   else global_settings::open_custom_stat_window();
   auto* w = new CstatsChildWindow(this);
   w->setWindowTitle(predictor ? QStringLiteral("Find Predictor") : QStringLiteral("Variable Test"));
-  w->move(100, 100);
   auto* layout = new QVBoxLayout(w);
   const int width = window()->width();
   // What they add reaches the view through the session's signal.
   if (predictor) {
     layout->addWidget(new FindPredictorFrame(w, width, variables_, progressbar_, setting_, *session_, {}));
-    w->resize(900, 620);
+    fit_window(w, QSize(900, 620), this);
     predictor_window_ = w;
   } else {
     layout->addWidget(new SelectStatVarFrame(w, width, variables_, progressbar_, setting_, *session_, {}));
-    w->resize(1200, 860);
+    fit_window(w, QSize(1200, 860), this);
     select_window_ = w;
   }
   connect(w, &CstatsChildWindow::saveAndClose, this, [this, predictor] { close_child(predictor); });
