@@ -45,6 +45,10 @@ class StatisticResultsOwner {
   virtual void draw_content() = 0;
   // Takes the mouse wheel back (after a child window that used it closes).
   virtual void bind_scroll_wheel() = 0;
+  // An analysis computed on data that has changed since: the card says so and offers to run
+  // it again (`run_again`). Quick analyses are computed again by themselves.
+  virtual bool is_stale(const StatAnalysis&) const { return false; }
+  virtual void run_again(const StatAnalysisPtr&) {}
 };
 
 class StatisticResultsWidget : public QFrame {
@@ -84,6 +88,9 @@ class StatisticResultsWidget : public QFrame {
   FigureView* figure_view() const { return figure_; }
   QPlainTextEdit* report_box() const { return report_; }
   QPushButton* remove_button() const { return remove_; }
+  // "out of date – run again" with its button, shown for a stale analysis.
+  QWidget* stale_row() const { return stale_row_; }
+  QPushButton* run_again_button() const { return run_again_; }
   QPushButton* explore_button() const { return explore_; }
   QSplitter* splitter() const { return splitter_; }
   QWidget* content_area() const { return content_; }
@@ -135,6 +142,8 @@ class StatisticResultsWidget : public QFrame {
   QTextEdit* title_ = nullptr;
   QPushButton* explore_ = nullptr;
   QPushButton* remove_ = nullptr;
+  QWidget* stale_row_ = nullptr;
+  QPushButton* run_again_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QScrollArea* descriptive_canvas_ = nullptr;
   QWidget* descriptive_frame_ = nullptr;
