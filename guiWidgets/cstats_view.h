@@ -68,6 +68,7 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   const std::vector<StatAnalysisPtr>& all_stats() const;
   void remove_statistic(const StatAnalysisPtr& stat) override;
   bool is_stale(const StatAnalysis& stat) const override { return session_ && session_->is_stale(stat); }
+  Session* session() const override { return session_; }
   // Runs the test again on the present data, as a job; its results replace the old ones in
   // one undoable step.
   void run_again(const StatAnalysisPtr& stat) override;

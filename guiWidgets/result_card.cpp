@@ -498,9 +498,12 @@ void StatisticResultsWidget::open_plot_editor() {
   const StatAnalysisPtr stat = current_stat_;
   emit figureClicked(stat);
   QPointer<StatisticResultsWidget> card(this);
-  morvane::open_plot_editor(this, stat, [card, stat] {
-    if (card && card->stat_ == stat) card->draw_figure();
-  });
+  morvane::open_plot_editor(
+      this, stat,
+      [card, stat] {
+        if (card && card->stat_ == stat) card->draw_figure();
+      },
+      owner_ ? owner_->session() : nullptr);
 }
 
 void StatisticResultsWidget::draw_figure() {

@@ -31,6 +31,8 @@ class QVBoxLayout;
 
 namespace morvane {
 
+class Session;
+
 class FigureView;
 
 // What the card needs of the view that owns it.
@@ -48,6 +50,8 @@ class StatisticResultsOwner {
   // An analysis computed on data that has changed since: the card says so and offers to run
   // it again (`run_again`). Quick analyses are computed again by themselves.
   virtual bool is_stale(const StatAnalysis&) const { return false; }
+  // The work the analysis belongs to: a saved plot edit is an undoable change of it.
+  virtual Session* session() const { return nullptr; }
   virtual void run_again(const StatAnalysisPtr&) {}
 };
 
