@@ -91,6 +91,11 @@ void launch_main_app(DesktopStartup& s) {
   s.main_window = new VarnelGUI(s.root.get(), s.info.version, path);
   adopt_desktop_habits(*s.main_window, *s.desktop_settings);
 
+  // Work left by a crash or a killed process is offered once the window shows.
+  QTimer::singleShot(0, s.main_window, [window = s.main_window] {
+    if (window) window->offer_recovery();
+  });
+
   log::info(COMPONENT, "Close Splash");
   if (s.splash) {
     s.splash->close_splash();

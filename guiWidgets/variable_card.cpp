@@ -330,9 +330,12 @@ void DescriptiveVariableWidget::open_plot_editor() {
   const StatvarPtr variable = variable_;
   // Saved or not, the card shows the variable's figure again once the editor is gone.
   QPointer<DescriptiveVariableWidget> card(this);
-  morvane::open_plot_editor(this, variable, [card, variable] {
-    if (card && card->variable() == variable) card->load_variable(variable);
-  });
+  morvane::open_plot_editor(
+      this, variable,
+      [card, variable] {
+        if (card && card->variable() == variable) card->load_variable(variable);
+      },
+      parent_cf_ ? parent_cf_->session() : nullptr);
 }
 
 void DescriptiveVariableWidget::change_type(const std::string& new_type) {

@@ -498,6 +498,12 @@ TEST(DescriptiveView, FigureClickOpensTheEditor) {
   EXPECT_TRUE(editors().empty());
   EXPECT_EQ(card->variable()->figure->at("layout").at("title").at("text"), "Edited in the editor");
   EXPECT_TRUE(figure->render_pending() || figure->has_figure());
+  // The saved edit is one undoable step of the work.
+  const QString name = QString::fromStdString(card->variable()->name);
+  EXPECT_EQ(h.session.undo_stack().undoText(), QStringLiteral("Edit Plot (%1)").arg(name));
+  h.session.undo_stack().undo();
+  EXPECT_NE(card->variable()->figure->at("layout").at("title").at("text"), "Edited in the editor");
+  h.session.undo_stack().redo();
   // The keyboard opens it too.
   figure->setFocus();
   QTest::keyClick(figure, Qt::Key_Return);
