@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <array>
 #include <cstdio>
 #include <fmt/format.h>
@@ -39,8 +41,9 @@ TEST(CliDescribe, DescribesEveryVariable) {
 
 TEST(CliQuick, TestsUsablePairsInOrder) {
   const auto out = run_cli("quick " + kSample + " --width 800");
-  // 11 variables, one of them a date: 10 usable, 45 pairs, each tested or listed as failed.
-  EXPECT_EQ(out["analyses"].size() + out["failed"].size(), 45u);
+  // 11 variables, a date and an identifier among them: 9 usable, 36 pairs, each tested or
+  // listed as failed.
+  EXPECT_EQ(out["analyses"].size() + out["failed"].size(), 36u);
   const std::set<std::string> known{"Chi-Squared Test", "T-Test", "Mann-Whitney U Test", "ANOVA (Analysis of Variance)",
                                     "Kruskal-Wallis H Test", "Pearson Correlation Test", "Spearman Correlation Test"};
   for (const auto& a : out["analyses"]) {
@@ -49,8 +52,8 @@ TEST(CliQuick, TestsUsablePairsInOrder) {
     EXPECT_FALSE(a["fig_type"].is_null());
     EXPECT_EQ(a["items"].size(), 2u);
   }
-  // The first pair is (patient_id, age): both continuous.
-  EXPECT_EQ(out["analyses"][0]["items"], nlohmann::json::parse(R"(["patient_id", "age"])"));
+  // patient_id is an identifier, so the first pair is (age, sex).
+  EXPECT_EQ(out["analyses"][0]["items"], nlohmann::json::parse(R"(["age", "sex"])"));
   for (const auto& line : out["failed"]) EXPECT_EQ(line.get<std::string>().rfind("Statistics for (", 0), 0u);
 }
 
@@ -81,7 +84,11 @@ TEST(CliQuick, NumberFieldsAreTheNumbersTheTextsPrint) {
     ASSERT_TRUE(statistic_lines.count(name));
     ASSERT_TRUE(a["statistic"].is_number());
     EXPECT_EQ(fmt::format("{:.2f}", a["statistic"].get<double>()), text_number(text, statistic_lines.at(name)));
-    EXPECT_EQ(fmt::format("{:.10f}", a["p_value"].get<double>()), text_number(text, "P-value: ").substr(0, 12));
+    const std::string p_text = text_number(text, "P-value: ");
+    if (p_text.rfind("< ", 0) == 0)  // below the printed precision
+      EXPECT_LT(a["p_value"].get<double>(), 1e-10);
+    else
+      EXPECT_EQ(fmt::format("{:.10f}", a["p_value"].get<double>()), p_text.substr(0, 12));
     EXPECT_TRUE(a["n"].is_number_integer());
     EXPECT_TRUE(a["df"].is_array());
     if (name == "chi2") EXPECT_EQ(a["df"][0].get<double>(), std::stod(text_number(text, "Degrees of Freedom: ")));
@@ -89,9 +96,11 @@ TEST(CliQuick, NumberFieldsAreTheNumbersTheTextsPrint) {
     if (name == "F") EXPECT_EQ(a["df"].size(), 2u);
     if (name == "r") EXPECT_EQ(a["ci"].size(), 2u);
     if (name == "t" || name == "U") {
-      // "Effect Size: 1.635468088374278 (Cohen's D)": the effect as printed, and its name.
+      // "Effect Size: 1.64 (Cohen's d)": the effect as printed (3 decimals below 0.1), and its name.
       const std::string effect = text_number(text, "Effect Size: ");
-      EXPECT_DOUBLE_EQ(a["effect_size"].get<double>(), std::stod(effect.substr(0, effect.find(' '))));
+      const double value = a["effect_size"].get<double>();
+      const std::string shown = std::abs(value) < 0.1 ? fmt::format("{:.3f}", value) : fmt::format("{:.2f}", value);
+      EXPECT_EQ(shown, effect.substr(0, effect.find(' ')));
       EXPECT_FALSE(a["effect_size_name"].is_null());
     }
   }
