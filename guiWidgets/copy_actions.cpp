@@ -1,6 +1,6 @@
 #include "guiWidgets/copy_actions.h"
 
-#include <QAbstractItemView>
+#include <QTreeWidget>
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
@@ -91,10 +91,20 @@ std::unique_ptr<QMimeData> figure_mime(const Figure& figure, QSize size) {
   return data;
 }
 
-void make_table_copyable(QAbstractItemView* view, ShownTable table) {
-  QAction* copy = add_copy_action(view, QStringLiteral("Copy table"), true);
-  QObject::connect(copy, &QAction::triggered, view,
-                   [table = std::move(table)] { put_on_clipboard(table_mime(table)); });
+ShownTable shown_contents(const QTreeWidget* tree) {
+  ShownTable table;
+  const int columns = tree->columnCount();
+  for (int c = 0; c < columns; ++c) table.headers.push_back(tree->headerItem()->text(c).toStdString());
+  for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+    std::vector<std::string>& row = table.rows.emplace_back();
+    for (int c = 0; c < columns; ++c) row.push_back(tree->topLevelItem(r)->text(c).toStdString());
+  }
+  return table;
+}
+
+void make_table_copyable(QTreeWidget* tree) {
+  QAction* copy = add_copy_action(tree, QStringLiteral("Copy table"), true);
+  QObject::connect(copy, &QAction::triggered, tree, [tree] { put_on_clipboard(table_mime(shown_contents(tree))); });
 }
 
 void make_text_copyable(QLabel* label) {
