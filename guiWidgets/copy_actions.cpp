@@ -47,9 +47,9 @@ QByteArray svg_bytes(const Figure& figure, QSizeF size) {
   return buffer.data();
 }
 
-// "Copy text" among the box's actions, copying its whole text.
+// "Copy all text" among the box's actions, copying its whole text.
 void add_copy_text_action(QWidget* box, std::function<QString()> whole_text) {
-  auto* action = new QAction(QStringLiteral("Copy text"), box);
+  auto* action = new QAction(QStringLiteral("Copy all text"), box);
   QObject::connect(action, &QAction::triggered, box,
                    [whole_text = std::move(whole_text)] { QGuiApplication::clipboard()->setText(whole_text()); });
   box->addAction(action);

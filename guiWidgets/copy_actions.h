@@ -32,7 +32,7 @@ std::unique_ptr<QMimeData> html_mime(const std::string& html, const std::string&
 ShownTable shown_contents(const QTreeWidget* tree);
 // "Copy table" in the table's context menu and Ctrl+C on it, copying what it shows then.
 void make_table_copyable(QTreeWidget* tree);
-// "Copy text" (the whole text) beside the label's own selection menu; Ctrl+C keeps copying
+// "Copy all text" (the whole text) beside the label's own selection menu; Ctrl+C keeps copying
 // the selection.
 void make_text_copyable(QLabel* label);
 void make_text_copyable(QPlainTextEdit* box);
