@@ -1,6 +1,5 @@
 #include "guiWidgets/copy_actions.h"
 
-#include <QTreeWidget>
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
@@ -10,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSvgGenerator>
+#include <QTreeWidget>
 
 #include "export/html_blocks.h"
 #include "plots/render/render.h"
@@ -21,12 +21,10 @@ namespace {
 void put_on_clipboard(std::unique_ptr<QMimeData> data) { QGuiApplication::clipboard()->setMimeData(data.release()); }
 
 // An action of the widget's own context menu, with Ctrl+C while the widget has the focus.
-QAction* add_copy_action(QWidget* widget, const QString& text, bool with_shortcut) {
+QAction* add_copy_action(QWidget* widget, const QString& text) {
   auto* action = new QAction(text, widget);
-  if (with_shortcut) {
-    action->setShortcut(QKeySequence::Copy);
-    action->setShortcutContext(Qt::WidgetShortcut);
-  }
+  action->setShortcut(QKeySequence::Copy);
+  action->setShortcutContext(Qt::WidgetShortcut);
   widget->addAction(action);
   widget->setContextMenuPolicy(Qt::ActionsContextMenu);
   return action;
@@ -103,7 +101,7 @@ ShownTable shown_contents(const QTreeWidget* tree) {
 }
 
 void make_table_copyable(QTreeWidget* tree) {
-  QAction* copy = add_copy_action(tree, QStringLiteral("Copy table"), true);
+  QAction* copy = add_copy_action(tree, QStringLiteral("Copy table"));
   QObject::connect(copy, &QAction::triggered, tree, [tree] { put_on_clipboard(table_mime(shown_contents(tree))); });
 }
 
@@ -130,7 +128,7 @@ void make_text_copyable(QPlainTextEdit* box) {
 }
 
 void make_figure_copyable(QWidget* widget, std::function<const Figure*()> figure) {
-  QAction* copy = add_copy_action(widget, QStringLiteral("Copy figure"), true);
+  QAction* copy = add_copy_action(widget, QStringLiteral("Copy figure"));
   QObject::connect(copy, &QAction::triggered, widget, [widget, figure = std::move(figure)] {
     if (const Figure* shown = figure()) put_on_clipboard(figure_mime(*shown, widget->size()));
   });
