@@ -15,6 +15,7 @@
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "desktop/style.h"
+#include "guiWidgets/copy_actions.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/descriptive_view.h"
@@ -121,6 +122,7 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
   table_->header()->setSectionsMovable(false);
   KelvorStyle::set_style(table_, QStringLiteral("Desc.Treeview"));
   table_->hide();
+  make_table_copyable(table_);
   summary_layout->addWidget(table_);
 
   actions_ = new QWidget(content);
@@ -131,6 +133,9 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
 
   figure_ = new FigureView(content);
   connect(figure_, &FigureView::clicked, this, &DescriptiveVariableWidget::open_plot_editor);
+  make_figure_copyable(figure_, [this]() -> const Figure* {
+    return variable_ && variable_->figure ? &*variable_->figure : nullptr;
+  });
 
   grid->addWidget(summary, 0, 0);
   grid->addWidget(actions_, 1, 0, Qt::AlignBottom);
