@@ -97,6 +97,8 @@ const std::vector<HostileCase> kCases{
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
+    {"csv/csv-unclosed-quote.csv", "load", 1, "A quote opened in line 2 is never closed"},
+    {"csv/csv-inf-values.csv", "describe", 0, "\"Variable x: 2 infinite values were read as missing.\""},
     {"xlsx/fuzz-crash-1aebbaf5c041.xlsx", "load", 1, "The workbook part xl/worksheets/sheet1.xml cannot be read."},
     {"xlsx/fuzz-crash-376020de40c7.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
     {"xlsx/fuzz-crash-a078dd0f88c0.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HostileFile, ::testing::ValuesIn(kCases), [](co
 // A hostile file's name says how it misbehaved; the fuzz seeds beside them say nothing of it.
 bool is_hostile(const std::string& name) {
   static const std::vector<std::string> marks{"-mem-", "-asan-", "-ubsan-", "-hang-", "-oom-", "-slow-",
-                                              "-crash-", "-stack-overflow-"};
+                                              "-crash-", "-stack-overflow-", "-unclosed-", "-inf-", "-extreme-"};
   return std::any_of(marks.begin(), marks.end(), [&](const std::string& m) { return name.find(m) != std::string::npos; });
 }
 
