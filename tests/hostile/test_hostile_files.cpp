@@ -68,6 +68,7 @@ struct HostileCase {
   std::string command;   // load, project or render
   int exit_code;
   std::string expected;  // part of the output
+  bool figures = false;  // also draws the figures (--figures)
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
@@ -90,7 +91,9 @@ const std::vector<HostileCase> kCases{
      "a chunk of an indefinite-length string is no definite-length string of the same kind"},
     {"render/render-hang-log-ticks-few-decades.json", "render", 0, "\"written\""},
     {"render/render-hang-log-ticks-dtick.json", "render", 0, "\"written\""},
-    {"render/render-hang-linear-ticks-inf-span.json", "render", 1, "yaxis has a range whose span is not a finite number"},
+    {"render/render-hang-linear-ticks-inf-span.json", "render", 0, "\"written\""},
+    {"render/render-ubsan-histogram-nan-bin-index.json", "render", 0, "\"written\""},
+    {"render/render-ubsan-marker-symbol-float-to-int.json", "render", 0, "\"written\""},
     {"render/render-ubsan-zero-tick-spacing.json", "render", 0, "\"written\""},
     {"render/render-stack-overflow-deep-array-90k.json", "render", 1,
      "is not valid JSON: the JSON text nests arrays and objects deeper than 512 levels"},
@@ -99,6 +102,7 @@ const std::vector<HostileCase> kCases{
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
     {"csv/csv-unclosed-quote.csv", "load", 1, "A quote opened in line 2 is never closed"},
     {"csv/csv-inf-values.csv", "describe", 0, "\"Variable x: 2 infinite values were read as missing.\""},
+    {"csv/csv-extreme-values-histogram.csv", "describe", 0, "\"fig_type\":\"Histogram\"", true},
     {"xlsx/fuzz-crash-1aebbaf5c041.xlsx", "load", 1, "The workbook part xl/worksheets/sheet1.xml cannot be read."},
     {"xlsx/fuzz-crash-376020de40c7.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
     {"xlsx/fuzz-crash-a078dd0f88c0.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
@@ -117,6 +121,7 @@ TEST_P(HostileFile, AnswersClearlyQuicklyAndInBoundedMemory) {
   fs::create_directories(dir);
   std::vector<std::string> args{c.command, (kCorpus / c.file).string()};
   if (c.command == "render") args.push_back((dir / "figure.png").string());
+  if (c.figures) args.insert(args.end(), {"--figures", (dir / "figures").string()});
   const CliRun run = run_cli(args, dir);
   fs::remove_all(dir);
 
