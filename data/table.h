@@ -20,6 +20,10 @@ struct NamedColumn {
   std::string label;  // the variable label of a statistics package file; empty when there is none
 };
 
+// The most columns a table read from a file may have; no data set a person studies comes near,
+// while a damaged or hostile file may declare hundreds of thousands.
+inline constexpr size_t kMaxTableColumns = 20'000;
+
 struct Table {
   std::vector<NamedColumn> columns;
   size_t rows = 0;

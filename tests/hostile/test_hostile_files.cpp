@@ -106,6 +106,8 @@ const std::vector<HostileCase> kCases{
     {"xlsx/fuzz-crash-1aebbaf5c041.xlsx", "load", 1, "The workbook part xl/worksheets/sheet1.xml cannot be read."},
     {"xlsx/fuzz-crash-376020de40c7.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
     {"xlsx/fuzz-crash-a078dd0f88c0.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
+    {"statfile/sav-mem-20001-variables.sav", "describe", 1,
+     "it has 20001 variables, more than the 20000 columns a table may have."},
     {"statfile/statfile-oom-sav-row-count-reserve.sav", "load", 1, "is truncated: it ends before all of its data."},
     {"statfile/statfile-oom-dta-row-count-reserve.dta", "load", 1, "is truncated: it ends before all of its data."},
     {"statfile/statfile-asan-dta114-label-name-overread.dta", "load", 1, "is damaged or truncated and cannot be read"},
