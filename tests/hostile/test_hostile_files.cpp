@@ -140,6 +140,20 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HostileFile, ::testing::ValuesIn(kCases), [](co
   return name;
 });
 
+// A figure that cannot be written (its file's place taken by a folder) fails only its own entry:
+// the other figures are written, and the run ends normally with the failure listed.
+TEST(HostileFigures, QuickFiguresGoOnPastOneThatFails) {
+  const fs::path dir = fs::temp_directory_path() / ("morvane_quick_figures_" + std::to_string(getpid()));
+  fs::create_directories(dir / "figures" / "001_x_y.png");
+  std::ofstream(dir / "pairs.csv") << "x,y,g\n1,2,a\n2,3,b\n3,5,a\n4,4,b\n5,7,a\n6,8,b\n7,9,a\n8,9,b\n";
+  const CliRun run = run_cli({"quick", (dir / "pairs.csv").string(), "--figures", (dir / "figures").string()}, dir);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("\"Figure 001_x_y.png: cannot write"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_regular_file(dir / "figures" / "002_x_g.png"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "figures" / "003_y_g.png"));
+  fs::remove_all(dir);
+}
+
 // A hostile file's name says how it misbehaved; the fuzz seeds beside them say nothing of it.
 bool is_hostile(const std::string& name) {
   static const std::vector<std::string> marks{"-mem-", "-asan-", "-ubsan-", "-hang-", "-oom-", "-slow-",
