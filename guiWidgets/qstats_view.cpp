@@ -22,6 +22,7 @@
 #include "data/loader_error.h"
 #include "export/export_workers.h"
 #include "export/exporter.h"
+#include "export/part_numbering.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/flow_layout.h"
@@ -397,8 +398,9 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
     export_ = std::make_unique<ExportJob>(
         this,
         [stats = std::move(stats), dir = folder.toStdString()](const WorkerControl& control) {
+          // After the documents an earlier export left in the folder, never over them.
           return FileExporter("docx").export_statistics_to_docx(
-              stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE);
+              stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE, next_free_part(dir));
         },
         "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
         [this](const QString& status) { finish_export(status); });

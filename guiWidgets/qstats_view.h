@@ -21,6 +21,7 @@
 #include "guiWidgets/qstats_filter.h"
 #include "guiWidgets/result_card.h"
 #include "guiWidgets/view_wheel.h"
+#include "session/session.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -53,6 +54,9 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   const std::vector<StatAnalysisPtr>& all_stats() const { return all_stats_; }
   // Drops it from the shown list; the owner hears statisticRemoved and drops it from its own.
   void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(all_stats_, stat); }
+  // The work its analyses belong to (for undoable plot edits).
+  void set_session(Session* session) { session_ = session; }
+  Session* session() const override { return session_; }
   void export_qstats(bool displayed);
   // Loads the shown analysis again when the card shows it without the q-value it now has
   // (the q-values arrive when the whole run is done).
@@ -113,6 +117,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   std::map<std::string, FontSpec> setting_;
   QPointer<QProgressBar> progressbar_;
   std::vector<StatAnalysisPtr> all_stats_;
+  QPointer<Session> session_;
   std::vector<StatAnalysisPtr> display_stats_;
   qstats::Position show_index_;
   QString search_pattern_;

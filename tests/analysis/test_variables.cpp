@@ -139,9 +139,15 @@ TEST(Statvar, IntegerRestorationAndDates) {
   EXPECT_EQ(dates.data.size(), 2u);  // missing dates removed, labels kept
   EXPECT_EQ(dates.data.label(1), 2);
   const auto rows = dates.get_stats_labels();
-  EXPECT_EQ(row(rows, "Min"), "2020-06-01 00:00:00");
-  EXPECT_EQ(row(rows, "Max"), "2021-01-05 00:00:00");
+  // Dates read as dates: a midnight time says nothing.
+  EXPECT_EQ(row(rows, "Min"), "2020-06-01");
+  EXPECT_EQ(row(rows, "Max"), "2021-01-05");
   EXPECT_EQ(row(rows, "Missing Entries"), "1");
+
+  Statvar stamps(std::string("t"), Column::from_texts({"2021-01-05 08:30:00", "2020-06-01 00:00:00"}));
+  ASSERT_TRUE(stamps.generate_descriptives());
+  EXPECT_EQ(row(stamps.get_stats_labels(), "Min"), "2020-06-01");
+  EXPECT_EQ(row(stamps.get_stats_labels(), "Max"), "2021-01-05 08:30:00") << "a time of day stays";
 }
 
 TEST(Statvar, ContinuousSummaryAndOutliersMatchReference) {

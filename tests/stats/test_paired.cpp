@@ -339,7 +339,7 @@ TEST(PairedTests, ConditionsInColumnsAgreeWithRsPairedTTest) {
     ASSERT_TRUE(t.success) << t.result_text;
     const auto lines = lines_of(t.result_text);
     EXPECT_EQ(lines.at(1), "T-statistic: " + f2(r.number(5)));
-    EXPECT_EQ(lines.at(2), "P-value: " + f10(r.number(6)));
+    EXPECT_EQ(lines.at(2), reference::p_value_line(r.number(6)));
     EXPECT_EQ(lines.at(8), mean_difference_line(names[0], names[1], r.number(7), r.number(8), r.number(9)));
     EXPECT_EQ(t.group_statistics->at(0).group, Value(names[0]));
     EXPECT_EQ(t.group_statistics->at(0).n, std::stoll(r.words.at(4)));
