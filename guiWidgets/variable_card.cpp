@@ -174,6 +174,7 @@ void DescriptiveVariableWidget::clear_variable() {
   subtitle_->clear();
   subtitle_->hide();
   reason_->clear();
+  reason_->setAccessibleName({});
   reason_->hide();
   table_->clear();
   table_->hide();
@@ -203,6 +204,7 @@ void DescriptiveVariableWidget::update_title() {
     reason_->show();
   } else {
     reason_->clear();
+    reason_->setAccessibleName({});
     reason_->hide();
   }
 }
