@@ -228,7 +228,7 @@ TEST(CategoryFigures, OrderByValueOrByTextForm) {
   for (bool b : {true, false, true}) flags.append(Value(b));
   const std::vector<std::pair<Column, Figure>> cases = {
       {ints, {"2", "9", "10"}},
-      {floats, {"0.25", "2.0"}},
+      {floats, {"0.25", "2"}},  // whole numbers without ".0"
       {flags, {"False", "True"}},
       {texts({"9", "10", "a", "9"}), {"10", "9", "a"}},
   };
