@@ -60,4 +60,18 @@ inline std::string readable_column(const std::string& name, const std::map<std::
   return out;
 }
 
+// statsmodels' term as the tables name the effect: "C(supp):C(dose)" becomes "supp × dose".
+inline std::string readable_term(const std::string& term) {
+  std::string out;
+  size_t start = 0;
+  while (start <= term.size()) {
+    const size_t colon = std::min(term.find(':', start), term.size());
+    std::string factor = term.substr(start, colon - start);
+    if (factor.rfind("C(", 0) == 0) factor = factor.substr(2, factor.size() - 3);
+    out += (out.empty() ? "" : " × ") + factor;
+    start = colon + 1;
+  }
+  return out;
+}
+
 }  // namespace morvane::testing

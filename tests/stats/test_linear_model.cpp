@@ -118,7 +118,7 @@ TEST(LinearModel, AnovaTableHasTheResidualRowLast) {
   const DataTable table = type2_anova(model).to_table();
   EXPECT_EQ(table.columns, (std::vector<std::string>{"Sum Sq", "DF", "F-Value", "P-Value"}));
   ASSERT_EQ(table.row_count(), 4u);
-  EXPECT_EQ(to_text(table.index[2]), "C(a):C(b)");
+  EXPECT_EQ(to_text(table.index[2]), "a × b");
   EXPECT_EQ(to_text(table.index[3]), "Residual");
   EXPECT_TRUE(is_missing(table.cell(3, "F-Value")));
   EXPECT_TRUE(is_missing(table.cell(3, "P-Value")));
