@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_fixture.h"
 #include "text_lines.h"
 
 #include "stats/statistical_functions/friedman_analysis.h"
@@ -210,7 +211,8 @@ TEST(RepeatedMeasuresAnova, SphericityAndItsCorrectionAgreeWithAfex) {
   }
 }
 
-TEST(FriedmanAnalysis, AgreesWithScipyAndHolm) {
+TEST(FriedmanAnalysis, AgreesWithScipyHolmAndEffectsize) {
+  const auto rank = reference::rank_references("friedman_fixture");
   for (const Record& r : fixture().of("friedman")) {
     const std::string& name = r.words.at(1);
     SCOPED_TRACE(name);
@@ -219,11 +221,15 @@ TEST(FriedmanAnalysis, AgreesWithScipyAndHolm) {
     ASSERT_TRUE(result.success) << result.result_text;
 
     const double chi2 = r.number(4), p = r.number(5);
+    // Kendall's W from R's effectsize, with Cohen's words.
+    const double w = rank.at(name)["w"].get<double>();
+    const std::string agreement = reference::effect_text(w) + " (" + reference::correlation_word(w) + ")";
     std::vector<std::string> lines{
         "Friedman Test Results:",
         "Chi-square statistic: " + f2(chi2),
-        "P-value: " + f10(p),
+        reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
+        "Effect Size: " + agreement + " (Kendall's W)",
         "",
         "Group Statistics:",
     };
@@ -236,6 +242,7 @@ TEST(FriedmanAnalysis, AgreesWithScipyAndHolm) {
                   "The test produced a chi-square statistic of " + f2(chi2) + " with " + p_text(p) + ".",
                   std::string("This suggests ") + (p < 0.05 ? "a significant" : "no significant") +
                       " difference among the conditions.",
+                  "Kendall's W was " + agreement + ".",
               }));
     EXPECT_EQ(*result.significant, p < 0.05);
     ASSERT_TRUE(result.group_statistics);
