@@ -2,7 +2,7 @@
 // QstatsContentFrameWidget: the "Quick Statistics" view. One analysis at a time in a result
 // card, chosen by the mouse wheel, the view's own scrollbar (which selects an analysis rather
 // than scrolling pixels) or Page Up / Page Down; two toolbar rows filter the list by variable
-// type, by test, by significance (plain, or after the false discovery adjustment) and by a
+// type, by test, by significance (adjusted for the false discovery rate) and by a
 // search text, and export all or the displayed analyses to Word documents on a worker thread.
 
 #include <QPointer>
@@ -80,7 +80,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   // A filter button of either row by its text ("All", "Continous", ..., "ANOVA", ...).
   QPushButton* filter_button(const QString& text) const;
   QCheckBox* significant_box() const { return significant_; }
-  QCheckBox* adjusted_box() const { return adjusted_; }
   QScrollBar* scrollbar() const { return scrollbar_; }
   QPushButton* export_all_button() const { return export_all_; }
   QPushButton* export_displayed_button() const { return export_displayed_; }
@@ -139,7 +138,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   int category_selected_ = -1;
   int test_selected_ = -1;
   QCheckBox* significant_ = nullptr;
-  QCheckBox* adjusted_ = nullptr;
   QLabel* nav_label_ = nullptr;
   FlowLayout* first_row_ = nullptr;
   QHBoxLayout* first_line_ = nullptr;

@@ -70,6 +70,9 @@ class StatisticResultsWidget : public QFrame {
   void draw_figure();
   void remove_this_statistic();
   void open_explore_window();
+  // "Copy all": the result's texts, tables and figure as HTML (and as plain text) on the
+  // clipboard, in the order of the report.
+  void copy_all();
   // The click on the figure: opens the plot editor on the analysis's figure.
   void open_plot_editor();
   // Renders the figure again when the right-hand pane changed size since it was drawn.
@@ -96,6 +99,7 @@ class StatisticResultsWidget : public QFrame {
   QWidget* stale_row() const { return stale_row_; }
   QPushButton* run_again_button() const { return run_again_; }
   QPushButton* explore_button() const { return explore_; }
+  QPushButton* copy_all_button() const { return copy_all_; }
   QSplitter* splitter() const { return splitter_; }
   QWidget* content_area() const { return content_; }
   // The tables shown, with their kind and the title above them ("Category: ..." for the
@@ -145,6 +149,7 @@ class StatisticResultsWidget : public QFrame {
 
   QTextEdit* title_ = nullptr;
   QPushButton* explore_ = nullptr;
+  QPushButton* copy_all_ = nullptr;
   QPushButton* remove_ = nullptr;
   QWidget* stale_row_ = nullptr;
   QPushButton* run_again_ = nullptr;

@@ -215,6 +215,7 @@ void DescriptiveVariableWidget::fill_table() {
     for (int column = 0; column < 2; ++column) {
       item->setBackground(column, background);
       item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+      item->setToolTip(column, item->text(column));  // the whole text where a narrow card cuts it
     }
     items.append(item);
   }
@@ -243,6 +244,7 @@ void DescriptiveVariableWidget::size_columns() {
                                  cells.horizontalAdvance(table_->headerItem()->text(column)));
     const int width = descview::summary_column_width(heading, widths);
     table_->setColumnWidth(column, width);
+    if (column == 0) table_->setProperty("labelWidth", width);
     total += width;
   }
   const int wanted = total + table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 4;
@@ -251,10 +253,16 @@ void DescriptiveVariableWidget::size_columns() {
 }
 
 // The summary area is as wide as its columns and scrollbar, at most three fifths of the card:
-// a value cut off under the scrollbar is worse than a narrower figure.
+// a value cut off under the scrollbar is worse than a narrower figure. Where even that is too
+// narrow the labels give way (shortened, whole in their tooltips), never the values.
 void DescriptiveVariableWidget::fit_summary_width() {
   const int wanted = table_->property("wantedWidth").toInt();
-  if (wanted > 0) table_->parentWidget()->setFixedWidth(std::min(wanted, std::max(120, width() * 3 / 5)));
+  if (wanted <= 0) return;
+  const int area = std::min(wanted, std::max(120, width() * 3 / 5));
+  table_->parentWidget()->setFixedWidth(area);
+  const int label = table_->property("labelWidth").toInt();
+  const int shortest = table_->fontMetrics().averageCharWidth() * 5;  // "Miss…" still reads
+  table_->setColumnWidth(0, std::max(std::min(label, shortest), label - (wanted - area)));
 }
 
 void DescriptiveVariableWidget::build_buttons() {

@@ -97,6 +97,11 @@ std::string result_text(const PredictorFindings& f) {
       fmt::format("Selection methods compared ({}): {}", f.rankings.size(), joined(method_labels(f))),
       "Rankings by method (top shown):",
   };
+  if (!f.derived.empty())
+    lines.insert(lines.begin() + 3, std::string(f.derived_kept ? "Kept although probably derived from the outcome"
+                                                                : "Left out as probably derived from the outcome") +
+                                        " (alone each separates " + f.target + " almost perfectly): " +
+                                        joined(f.derived) + ".");
   for (std::string& line : method_lines(f)) lines.push_back(std::move(line));
   const std::string directions = directions_text(f);
   const std::vector<std::string> rest = {
@@ -110,7 +115,9 @@ std::string result_text(const PredictorFindings& f) {
       fmt::format("Final feature set ({}): {}", f.final_feature_set.size(), joined(f.final_feature_set)),
       directions.empty() ? "" : "Effect directions: " + directions,
       performance_text(f.performance),
-      f.positive_rate ? "Class balance (positive rate): " + text::fixed(*f.positive_rate, 2) + "." : "",
+      f.positive_rate ? "Class balance (positive rate of " + f.target + " = " + f.positive_level +
+                            "): " + text::fixed(*f.positive_rate, 2) + "."
+                      : "",
       fmt::format("Feature budget threshold: top-{}.", f.top_k),
       "",
       fmt::format("Reproducibility: random_state={}.", f.random_state),
@@ -133,6 +140,10 @@ std::string report_text(const PredictorFindings& f) {
       f.collinearity.flagged() ? "We noted collinearity and down-weighted or pruned redundancies."
                                : "Collinearity checks did not flag problematic redundancy among selected features.",
   };
+  if (!f.derived.empty())
+    sentences.push_back(joined(f.derived) + (f.derived.size() == 1 ? " alone separates " : " each alone separate ") +
+                        f.target + " almost perfectly and is probably derived from it; " +
+                        (f.derived_kept ? "it was kept as asked." : "it was left out of the consensus."));
   if (f.positive_rate) sentences.push_back("Class imbalance may affect thresholds and calibration; monitor during deployment.");
   return fmt::format("{}", fmt::join(sentences, " "));
 }

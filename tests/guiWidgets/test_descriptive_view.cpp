@@ -359,6 +359,21 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   wide->descriptives["top_categ"] = category;
   card->load_variable(wide);
   EXPECT_EQ(card->stats_table()->columnWidth(1), 220);
+
+  // In the window of a 1366 x 768 laptop the labels give way and every value is whole.
+  h.window.resize(1092, 614);
+  h.settle();
+  card->load_variable(find(vars, "age"));
+  h.settle();
+  QTreeWidget* table = card->stats_table();
+  EXPECT_LT(table->columnWidth(0), table->property("labelWidth").toInt());
+  const QFontMetrics metrics = table->fontMetrics();
+  for (int row = 0; row < table->topLevelItemCount(); ++row) {
+    const QString value = table->topLevelItem(row)->text(1);
+    EXPECT_LE(metrics.horizontalAdvance(value), table->columnWidth(1)) << value.toStdString();
+    EXPECT_EQ(table->topLevelItem(row)->toolTip(0), table->topLevelItem(row)->text(0));
+  }
+  EXPECT_LE(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
 }
 
 TEST(DescriptiveView, TypeChangesAndTheirFailure) {

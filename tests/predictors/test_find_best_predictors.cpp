@@ -13,6 +13,7 @@
 #include "tests/stats/text_lines.h"
 
 #include "predictor_fixture.h"
+#include "stats/predictors/derived_predictors.h"
 
 namespace morvane {
 namespace {
@@ -64,11 +65,13 @@ TEST_F(FindBestPredictors, BinaryOutcomeFindsThePlantedPredictorFirst) {
   EXPECT_TRUE(starts_with(lines[20], "ROC AUC: 0.")) << lines[20];
   EXPECT_TRUE(contains(lines[20], " (5-fold CV) → ")) << lines[20];
 
+  // The positive level is the second of the two in ascending order.
   const Column& y = outcome->data;
-  size_t first = 0, present = 0;
+  size_t positive = 0, present = 0;
   for (size_t i = 0; i < y.size(); ++i)
-    if (!y.is_missing(i)) ++present, first += y.text(i) == y.text(0);
-  EXPECT_EQ(lines[21], "Class balance (positive rate): " + fmt::format("{:.2f}", double(first) / present) + ".");
+    if (!y.is_missing(i)) ++present, positive += y.text(i) == "yes";
+  EXPECT_EQ(lines[21], "Class balance (positive rate of outcome = yes): " +
+                           fmt::format("{:.2f}", double(positive) / present) + ".");
   EXPECT_EQ(lines[22], "Feature budget threshold: top-20.");
   EXPECT_EQ(lines[24], "Reproducibility: random_state=42.");
 
@@ -177,6 +180,60 @@ TEST(FindBestPredictorsEdges, BadInputRaisesWithAClearMessage) {
   EXPECT_THROW(find_best_predictors(*y, {fixture::numbers("x", {1, 2, INFINITY, 4, 5, 6})}), std::invalid_argument);
   std::vector<double> wide = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -INFINITY};
   EXPECT_THROW(find_best_predictors(*fixture::numbers("y", wide), {fixture::numbers("x", wide)}), std::invalid_argument);
+}
+
+TEST(FindBestPredictorsOnBirthWeight, APredictorTheOutcomeIsComputedFromIsFlaggedAndLeftOut) {
+  // low = bwt < 2500 g: bwt separates it perfectly (R: AUC 1); 59 of 189 births are low = 1.
+  const auto table = parse_dataframe(FileLoader().load(fixture::path("birthwt.csv"))).variables;
+  const auto reference = fixture::load_json("birthwt_reference.json");
+  const StatvarPtr low = named(table, "low");
+  std::vector<std::string> names;
+  for (const auto& [name, separation] : reference["separation"].items()) names.push_back(name);
+  const auto predictors = all_named(table, names);
+
+  const predictors::PredictorRows rows = predictors::gather_rows(*low, predictors);
+  std::vector<std::string> flagged;
+  for (const auto& d : predictors::probably_derived(rows)) flagged.push_back(rows.predictors[d.position].name + " " + d.measure);
+  std::vector<std::string> expected;
+  for (const auto& [name, separation] : reference["separation"].items())
+    if (separation.get<double>() >= 0.99) expected.push_back(name + fmt::format(" AUC {:.2f}", separation.get<double>()));
+  EXPECT_EQ(flagged, expected);
+
+  const PredictorSearchResult r = find_best_predictors(*low, predictors);
+  ASSERT_TRUE(r.success);
+  const auto lines = split_lines(r.result_text);
+  EXPECT_EQ(lines.at(3), "Left out as probably derived from the outcome (alone each separates low almost perfectly): "
+                         "bwt (AUC 1.00).");
+  EXPECT_TRUE(std::none_of(r.best_predictors.begin(), r.best_predictors.end(),
+                           [](const StatvarPtr& v) { return v->name == "bwt"; }));
+  EXPECT_TRUE(contains(r.result_text, fmt::format("Class balance (positive rate of low = 1): {:.2f}.",
+                                                  reference["positive_rate"].get<double>())));
+  EXPECT_TRUE(contains(r.report_text, "bwt (AUC 1.00) alone separates low almost perfectly and is probably derived "
+                                      "from it; it was left out of the consensus."));
+
+  // Kept when asked: it then leads the ranking, and the texts say so.
+  std::vector<predictors::SearchVariable> candidates;
+  for (const auto& p : predictors) candidates.push_back({p->name, &p->data});
+  const PredictorSearch kept = search_best_predictors({low->name, &low->data}, candidates, 20, 6, 42, {}, true);
+  EXPECT_EQ(names.at(kept.best_predictors.front()), "bwt");
+  EXPECT_TRUE(starts_with(split_lines(kept.result_text).at(3), "Kept although probably derived from the outcome"));
+}
+
+TEST(DerivedPredictors, AContinuousOutcomeIsJudgedByItsCorrelation) {
+  // More distinct values than a class outcome may have: a continuous outcome.
+  std::vector<double> g, kg, noise;
+  for (int i = 0; i < 12; ++i) {
+    g.push_back(2000 + 173.0 * ((i * 7) % 12));
+    kg.push_back(g.back() / 1000);
+    noise.push_back((i * 5) % 7);
+  }
+  const auto grams = fixture::numbers("grams", g), kilograms = fixture::numbers("kilograms", kg);
+  const auto other = fixture::numbers("other", noise);
+  const auto rows = predictors::gather_rows(*grams, {other, kilograms});
+  const auto derived = predictors::probably_derived(rows);
+  ASSERT_EQ(derived.size(), 1u);
+  EXPECT_EQ(derived[0].position, 1u);
+  EXPECT_EQ(derived[0].measure, "|r| = 1.00");
 }
 
 TEST_F(FindBestPredictors, ReportsEachStepAndAStopAbandonsTheSearch) {

@@ -25,6 +25,7 @@ PredictorFindings binary_findings() {
   f.directions = std::map<std::string, std::string>{{"age", "+"}, {"sex", "−"}};
   f.performance = {"ROC AUC", 0.8123, 0.0404, 5, std::nullopt};
   f.positive_rate = 0.375;
+  f.positive_level = "yes";
   return f;
 }
 
@@ -50,7 +51,7 @@ TEST(PredictorTexts, ResultTextLineByLine) {
       "Final feature set (2): age, sex",
       "Effect directions: age(+), sex(−)",
       "ROC AUC: 0.812 ± 0.040 (5-fold CV) → good discrimination.",
-      "Class balance (positive rate): 0.38.",
+      "Class balance (positive rate of disease = yes): 0.38.",
       "Feature budget threshold: top-20.",
       "",
       "Reproducibility: random_state=42.",
