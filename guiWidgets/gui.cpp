@@ -192,7 +192,12 @@ void VarnelGUI::build_edit_menu() {
   undo_action_ = session_.undo_stack().createUndoAction(this, QStringLiteral("Undo"));
   undo_action_->setShortcut(QKeySequence::Undo);
   redo_action_ = session_.undo_stack().createRedoAction(this, QStringLiteral("Redo"));
-  redo_action_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+  // Ctrl+Shift+Z everywhere, and the platform's own redo keys; a key listed twice would make
+  // the shortcut ambiguous and do nothing.
+  QList<QKeySequence> redo_keys{QKeySequence(QStringLiteral("Ctrl+Shift+Z"))};
+  for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo))
+    if (!redo_keys.contains(key)) redo_keys << key;
+  redo_action_->setShortcuts(redo_keys);
   edit_menu_->addAction(undo_action_);
   edit_menu_->addAction(redo_action_);
 }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,10 @@ TEST(UnsavedWork, EditMenuNamesTheCommandAndTheKeysUndoAndRedoIt) {
   EXPECT_FALSE(w.isWindowModified());
   EXPECT_FALSE(w.undo_action()->isEnabled());
   ASSERT_EQ(w.edit_menu()->actions().size(), 2);
+  // A key listed twice would make the shortcut ambiguous: it would do nothing.
+  const auto redo_keys = w.redo_action()->shortcuts();
+  EXPECT_EQ(QSet<QKeySequence>(redo_keys.begin(), redo_keys.end()).size(), redo_keys.size());
+  EXPECT_TRUE(redo_keys.contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
 
   const StatvarPtr dose = o.variable("dose");
   ASSERT_EQ(dose->type, kContinuous);
