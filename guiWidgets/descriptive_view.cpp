@@ -84,17 +84,28 @@ DescriptiveContentFrameWidget::DescriptiveContentFrameWidget(QWidget* parent, st
 
 DescriptiveContentFrameWidget::~DescriptiveContentFrameWidget() {
   unbind_scroll();
+  export_.reset();  // ends and joins a running export
+  if (exporting_session_) exporting_session_->end_reading();
 }
 
 void DescriptiveContentFrameWidget::set_session(Session* session) {
   if (session_) disconnect(session_, nullptr, this, nullptr);
   session_ = session;
   if (!session_) return;
+  // The cards offer no change while a worker reads the variables.
+  connect(session_, &Session::readingChanged, this, [this] { enable_card_actions(); });
+  enable_card_actions();
   // A change or its undo: the card showing the variable shows it anew.
   connect(session_, &Session::variableChanged, this, [this](const StatvarPtr& variable) {
     for (auto* card : cards_)
       if (card && card->variable() == variable) card->load_variable(variable);
   });
+}
+
+void DescriptiveContentFrameWidget::enable_card_actions() {
+  const bool enabled = !export_ && !(session_ && session_->reading());
+  for (auto* card : cards_)
+    if (card) card->set_actions_enabled(enabled);
 }
 
 bool DescriptiveContentFrameWidget::confirm(const QString& title, const QString& question) {
@@ -470,7 +481,8 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
     }
     export_all_->setEnabled(false);
     export_displayed_->setEnabled(false);
-    for (auto* card : cards_) card->set_actions_enabled(false);
+    if (session_) session_->begin_reading();  // the export reads the variables themselves
+    exporting_session_ = session_;
     export_ = std::make_unique<ExportJob>(
         this,
         [vars = std::move(vars), file = path.toStdString()](const WorkerControl& control) {
@@ -498,7 +510,9 @@ void DescriptiveContentFrameWidget::finish_export(const QString& status) {
   }
   export_all_->setEnabled(true);
   export_displayed_->setEnabled(true);
-  for (auto* card : cards_) card->set_actions_enabled(true);
+  if (exporting_session_) exporting_session_->end_reading();
+  exporting_session_ = nullptr;
+  enable_card_actions();
   log::info("descriptive_view", status.toStdString());
   // A failed export says so with the error symbol rather than the check mark.
   const QString kind = status.startsWith(QLatin1String("Error")) ? QStringLiteral("ERROR") : QStringLiteral("INFO");

@@ -109,6 +109,12 @@ class Session : public QObject {
   void replace_results(const StatAnalysisPtr& analysis, const StatAnalysis& rerun);
 
   QUndoStack& undo_stack() { return undo_; }
+  // While a worker reads the session's own variables (generating descriptives or quick
+  // statistics, an export), their data must not change: the data changes above throw, and
+  // undo and redo wait (the windows disable them). Calls nest; each begin needs its end.
+  void begin_reading();
+  void end_reading();
+  bool reading() const { return readers_ > 0; }
   // Every worker on the work runs here; replacing the work stops and joins them all.
   JobRunner& jobs() { return jobs_; }
   const JobRunner& jobs() const { return jobs_; }
@@ -136,6 +142,7 @@ class Session : public QObject {
   // Quick pairs were dropped and want computing again (stale_quick_pairs()).
   void quickPairsStale();
   void modifiedChanged(bool modified);
+  void readingChanged(bool reading);
 
  private:
   friend class SessionCommand;
@@ -156,7 +163,9 @@ class Session : public QObject {
   std::string source_path_;
   std::string project_path_;
   QUndoStack undo_;
-  bool modified_without_undo_ = false;  // a recovered session, or changed results
+  bool modified_without_undo_ = false;  // a recovered session
+  int readers_ = 0;
+  void require_not_reading() const;
   uint64_t next_version_ = 1;
   std::map<const Statvar*, uint64_t> versions_;  // absent: 0, the version as loaded
   // The variable versions each custom analysis was computed on.

@@ -176,7 +176,12 @@ TEST(UnsavedWork, ATypeChangeRecomputesOnlyItsQuickPairsAndUndoBringsThemBack) {
   Opened o(folder.table("trial.csv"));
   VarnelGUI& w = *o.window;
   w.switch_to_qstats();
+  if (w.generating()) {  // the generation reads the variables: no change meanwhile
+    EXPECT_TRUE(w.session().reading());
+    EXPECT_THROW(w.session().change_type(o.variable("dose"), kLabel), std::runtime_error);
+  }
   ASSERT_TRUE(o.idle());
+  EXPECT_FALSE(w.session().reading());
   const auto before = w.qstats();
   const StatvarPtr dose = o.variable("dose"), weight = o.variable("weight");
   ASSERT_EQ(o.quick_pairs_of(dose), 3u);
