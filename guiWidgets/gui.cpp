@@ -825,6 +825,7 @@ void VarnelGUI::finish_generation() {
               QStringLiteral("There was a problem in generating the following Statistics:\n") + lines.join('\n'));
     }
   }
+  autosave_->save_now();  // after each finished job, while there are unsaved changes
   emit generationFinished(kind);
 }
 
