@@ -84,8 +84,6 @@ DescriptiveContentFrameWidget::DescriptiveContentFrameWidget(QWidget* parent, st
 
 DescriptiveContentFrameWidget::~DescriptiveContentFrameWidget() {
   unbind_scroll();
-  export_.reset();  // ends and joins a running export
-  if (exporting_session_) exporting_session_->end_reading();
 }
 
 void DescriptiveContentFrameWidget::set_session(Session* session) {
@@ -481,15 +479,14 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
     }
     export_all_->setEnabled(false);
     export_displayed_->setEnabled(false);
-    if (session_) session_->begin_reading();  // the export reads the variables themselves
-    exporting_session_ = session_;
     export_ = std::make_unique<ExportJob>(
         this,
         [vars = std::move(vars), file = path.toStdString()](const WorkerControl& control) {
           return export_descriptives_worker(FileExporter("docx"), descriptive_entries(vars), file, control);
         },
         "Error Saving file: ", [this](long tokens) { show_export_progress(tokens); },
-        [this](const QString& status) { finish_export(status); });
+        [this](const QString& status) { finish_export(status); }, session_);  // it reads the variables themselves
+    enable_card_actions();
   } catch (const LoaderError& error) {
     new CustomMessageWindow(window(), QString::fromStdString(error.title()), QString::fromStdString(error.message()));
   } catch (const std::exception& error) {
@@ -510,8 +507,6 @@ void DescriptiveContentFrameWidget::finish_export(const QString& status) {
   }
   export_all_->setEnabled(true);
   export_displayed_->setEnabled(true);
-  if (exporting_session_) exporting_session_->end_reading();
-  exporting_session_ = nullptr;
   enable_card_actions();
   log::info("descriptive_view", status.toStdString());
   // A failed export says so with the error symbol rather than the check mark.

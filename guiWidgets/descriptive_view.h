@@ -152,7 +152,6 @@ class DescriptiveContentFrameWidget : public QWidget {
   descview::ExportProgress export_progress_;
   SavePathAsker ask_save_path_;
   QPointer<Session> session_;
-  QPointer<Session> exporting_session_;  // the session the running export reads
   Confirmer confirm_;
 };
 

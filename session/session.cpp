@@ -208,6 +208,7 @@ void Session::save_figure(const StatvarPtr& variable, Figure figure, std::string
 }
 
 void Session::save_figure(const StatAnalysisPtr& analysis, Figure figure, std::string fig_type) {
+  require_not_reading();
   StatAnalysis changed = *analysis;
   changed.figure = std::move(figure);
   changed.fig_type = std::move(fig_type);
@@ -216,6 +217,7 @@ void Session::save_figure(const StatAnalysisPtr& analysis, Figure figure, std::s
 }
 
 void Session::replace_results(const StatAnalysisPtr& analysis, const StatAnalysis& rerun) {
+  require_not_reading();
   StatAnalysis changed = rerun;
   changed.statvars = analysis->statvars;
   changed.v1 = analysis->v1;

@@ -12,6 +12,7 @@
 // a worker gets a detached copy of what it reads (state_copy.h).
 
 #include <QObject>
+#include <QPointer>
 #include <QUndoStack>
 #include <cstdint>
 #include <filesystem>
@@ -172,6 +173,22 @@ class Session : public QObject {
   std::map<const StatAnalysis*, VersionStamp> computed_on_;
   std::vector<QuickPair> stale_pairs_;
   JobRunner jobs_;  // last: its workers end before the work they read goes
+};
+
+// Keeps a session reading (Session::begin_reading) for its lifetime; nothing without one.
+class ReadingHold {
+ public:
+  explicit ReadingHold(Session* session) : session_(session) {
+    if (session_) session_->begin_reading();
+  }
+  ~ReadingHold() {
+    if (session_) session_->end_reading();
+  }
+  ReadingHold(const ReadingHold&) = delete;
+  ReadingHold& operator=(const ReadingHold&) = delete;
+
+ private:
+  QPointer<Session> session_;
 };
 
 }  // namespace morvane
