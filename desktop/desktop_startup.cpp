@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
 #include "app/global_settings.h"
 #include "app/log.h"
+#include "app/user_settings.h"
 #include "app/platform.h"
 #include "desktop/splash.h"
 #include "desktop/style.h"
 #include "desktop/update_window.h"
+#include "guiWidgets/desktop_habits.h"
 #include "guiWidgets/gui.h"
 
 namespace morvane {
@@ -71,6 +74,9 @@ std::unique_ptr<DesktopStartup> begin_desktop_startup(QApplication& app, const s
   KelvorStyle style(AppSettings::setting(), &app);
   s->root->hide();
 
+  s->desktop_settings = std::make_unique<QSettings>(
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/morvane/desktop.ini"),
+      QSettings::IniFormat);
   s->splash = new SplashScreen(s->root.get());
   log::info(COMPONENT, "Init Splash window");
   return s;
@@ -83,6 +89,12 @@ void launch_main_app(DesktopStartup& s) {
   std::optional<std::string> path;
   if (!s.args.empty()) path = s.args.front();
   s.main_window = new VarnelGUI(s.root.get(), s.info.version, path);
+  adopt_desktop_habits(*s.main_window, *s.desktop_settings);
+
+  // Work left by a crash or a killed process is offered once the window shows.
+  QTimer::singleShot(0, s.main_window, [window = s.main_window] {
+    if (window) window->offer_recovery();
+  });
 
   log::info(COMPONENT, "Close Splash");
   if (s.splash) {
@@ -91,7 +103,11 @@ void launch_main_app(DesktopStartup& s) {
     log::info(COMPONENT, "Splash already closed");
   }
 
-  start_update_check(s);
+  if (current_user_settings().check_for_updates) {
+    start_update_check(s);
+  } else {
+    log::info(COMPONENT, "The update check is off (Settings turns it on)");
+  }
 
   try {
     s.docs_server = start_docs_server(global_settings::get_docs_port(), global_settings::get_docs_dir(),

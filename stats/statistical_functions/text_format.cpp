@@ -33,6 +33,8 @@ std::string fixed(double x, int decimals) {
   return fmt::format("{:.{}f}", x, decimals);
 }
 
+std::string effect_size(double x) { return fixed(x, std::abs(x) < 0.1 ? 3 : 2); }
+
 std::string general(double x, int digits) {
   std::string out;
   if (special(x, out)) return out;
@@ -78,6 +80,14 @@ double round_half_even(double x, int decimals) {
   if (!std::isfinite(x)) return x;
   // The correctly rounded decimal text read back is exactly what Python's round() returns.
   return std::strtod(fmt::format("{:.{}f}", x, decimals).c_str(), nullptr);
+}
+
+std::string label(const Value& v) {
+  if (const double* x = std::get_if<double>(&v); x && std::isfinite(*x) && *x == std::trunc(*x)) {
+    const std::string whole = shortest(*x);
+    if (whole.ends_with(".0")) return whole.substr(0, whole.size() - 2);
+  }
+  return to_text(v);
 }
 
 std::string comma_separated(const std::vector<std::string>& names) {

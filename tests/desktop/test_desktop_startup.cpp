@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,8 @@
 #include "desktop/desktop_startup.h"
 #include "app/global_settings.h"
 #include "desktop/splash.h"
+#include "guiWidgets/desktop_habits.h"
+#include "guiWidgets/welcome_screen.h"
 #include "guiWidgets/gui.h"
 #include "log_capture.h"
 #include "test_server.h"
@@ -32,6 +36,8 @@ struct DesktopDir {
     image.fill(QColor("#002b4c"));
     image.save(QString::fromStdString((path / "src/img/morvane2_500x500.png").string()));
     if (!config.empty()) std::ofstream(path / "config.json") << config;
+    // What the desktop remembers between runs stays in here.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((path / "config").string()));
   }
   ~DesktopDir() {
     log::close();
@@ -94,16 +100,14 @@ TEST(DesktopStartup, StepsInOrderWithTheDefaults) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return s->splash.isNull();
   }, 2000));
-  ASSERT_TRUE(s->docs_server);  // the help server started, and the check failed on its worker
-  EXPECT_TRUE(log.arrives("Failed to check for updates"));
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(s->update_prompt);
+  EXPECT_FALSE(s->update_prompt);  // no check without the user's consent
+  ASSERT_TRUE(s->docs_server);
   EXPECT_EQ(global_settings::get_docs_port(), s->docs_server->port());
 
   const auto lines = log.snapshot();
   const auto at = positions(lines, {"Start main", "Make display_fig", "Config file: ", "Style Load",
                                     "Init Splash window", "Start GUI APP", "Project path: " + project,
-                                    "Close Splash", "Preparing to start docs server",
+                                    "Close Splash", "The update check is off", "Preparing to start docs server",
                                     "Docs server running at"});
   for (std::size_t i = 0; i < at.size(); ++i) {
     EXPECT_LT(at[i], lines.size()) << "step " << i << " not logged";
@@ -112,6 +116,7 @@ TEST(DesktopStartup, StepsInOrderWithTheDefaults) {
     }
   }
   EXPECT_FALSE(log.contains("Config loaded"));
+  EXPECT_FALSE(log.contains("Failed to check for updates"));  // nothing was asked
 }
 
 TEST(DesktopStartup, ConfigVariationsReachTheWindowsAndTheUpdatePrompt) {
@@ -123,7 +128,7 @@ TEST(DesktopStartup, ConfigVariationsReachTheWindowsAndTheUpdatePrompt) {
   });
   server.start();
   const std::string config = R"({"VERSION": "2.5", "DOMAIN": ")" + server.base() +
-                             R"(", "SERVER_CHECK_VERSION_p": "/v", "DOCS_PORT": "9000"})";
+                             R"(", "SERVER_CHECK_VERSION_p": "/v", "DOCS_PORT": "9000", "CHECK_FOR_UPDATES": true})";
   for (const std::string os : {"linux", "windows"}) {
     DesktopDir dir(config);
     morvane::testing::LogCapture log;
@@ -162,4 +167,39 @@ TEST(DesktopStartup, AMissingSplashImageStopsStartUp) {
   DesktopDir dir;
   fs::remove(dir.path / "src/img/morvane2_500x500.png");
   EXPECT_THROW(begin_desktop_startup(app, dir.path.string(), {}), std::runtime_error);
+}
+
+TEST(DesktopHabits, TheWindowComesBackWhereItWasAndRecentFilesAreListed) {
+  auto& app = morvane::testing::qt_app();
+  DesktopDir dir;
+  const std::string data = (dir.path / "visits.csv").string();
+  std::ofstream(data) << "a,b\n1,2\n3,4\n5,6\n";
+  QRect left_at;
+  {
+    auto s = begin_desktop_startup(app, dir.path.string(), {});
+    s->info.version_url = "http://127.0.0.1:1/";
+    launch_main_app(*s);
+    VarnelGUI& w = *s->main_window;
+    EXPECT_EQ(w.menuBar()->actions().front()->text(), QStringLiteral("&File"));
+    EXPECT_TRUE(w.welcome_screen()->recent_buttons().empty());
+    w.open_path(data);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.generating(); }, 10000));
+    w.setGeometry(40, 50, 700, 500);
+    left_at = w.geometry();
+    w.close();
+  }
+  auto s = begin_desktop_startup(app, dir.path.string(), {});
+  launch_main_app(*s);
+  EXPECT_EQ(s->main_window->geometry(), left_at);
+  const auto& recent = s->main_window->welcome_screen()->recent_buttons();
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent[0]->text(), QStringLiteral("visits.csv"));
+  EXPECT_EQ(recent[0]->accessibleName(), QStringLiteral("Open recent file visits.csv"));
+}
+
+TEST(DesktopHabits, F1OpensTheHelpOfTheViewOnScreen) {
+  EXPECT_EQ(help_page_for(false, NavOption::desc), QStringLiteral("opening-data.html"));
+  EXPECT_EQ(help_page_for(true, NavOption::desc), QStringLiteral("views.html#summary"));
+  EXPECT_EQ(help_page_for(true, NavOption::qstat), QStringLiteral("views.html#quick"));
+  EXPECT_EQ(help_page_for(true, NavOption::cstat), QStringLiteral("views.html#custom"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -71,6 +72,8 @@ std::string numeric_table(int columns, int rows, const std::string& extra_header
 std::unique_ptr<VarnelGUI> window(std::optional<std::string> path = std::nullopt) {
   qt_app();
   auto w = std::make_unique<VarnelGUI>(nullptr, "1.4", std::move(path));
+  // Unsaved changes are dropped without a question unless a test asks for one.
+  w->set_unsaved_asker([](const QString&) { return VarnelGUI::UnsavedChoice::discard; });
   return w;
 }
 
@@ -358,7 +361,7 @@ TEST(MainWindow, LeavingAndReenteringQuickStatisticsKeepsOneGeneration) {
   EXPECT_EQ(w->workers_started(), 2);
 }
 
-TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
+TEST(MainWindow, ASecondLoadEmptiesTheCustomListAndTheUndoStack) {
   TempDir dir;
   const std::string a = dir.file("a.csv", numeric_table(3, 30));
   const std::string b = dir.file("b.csv", numeric_table(2, 25));
@@ -366,13 +369,14 @@ TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
   ASSERT_TRUE(wait_idle(*w));
   w->switch_to_cstats();
   EXPECT_TRUE(w->generated_cstat());
-  std::vector<StatAnalysisPtr>* shared = &w->cstats();
-  shared->push_back(std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]}));
+  w->session().add_custom_analyses(
+      {std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]})});
+  ASSERT_EQ(w->cstats().size(), 1u);
 
   ASSERT_TRUE(w->open_path(b));
   ASSERT_TRUE(wait_read(*w));
-  EXPECT_EQ(&w->cstats(), shared);
   EXPECT_TRUE(w->cstats().empty());
+  EXPECT_FALSE(w->session().undo_stack().canUndo());
   EXPECT_FALSE(w->generated_cstat());
   EXPECT_FALSE(w->generated_qstat());
   EXPECT_EQ(w->navbar(), NavOption::desc);
@@ -520,7 +524,7 @@ TEST(MainWindow, DroppingADataFileOpensIt) {
   EXPECT_EQ(w->variables().size(), 2u);
 }
 
-TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsAndFontSizes) {
+TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsFontSizesAndUpdateConsent) {
   TempDir dir;
   const std::string config = dir.file("config.json", R"({"VERSION": "2.0"})");
   auto w = window();
@@ -542,6 +546,8 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsAndFontSizes) {
   s->max_categ_box()->setValue(30);
   s->large_text_box()->setValue(18);
   s->small_text_box()->setValue(11);
+  EXPECT_FALSE(s->update_check_box()->isChecked());  // no network use without consent
+  s->update_check_box()->setChecked(true);
   QTest::mouseClick(s->save_button(), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return w->settings_window() == nullptr; }, 2000));
   EXPECT_EQ(global_settings::get_min_nr_categ(), 9);
@@ -556,6 +562,8 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsAndFontSizes) {
   EXPECT_EQ(saved["MAX_NR_CATEG"], 30);
   EXPECT_EQ(saved["LARGE_TEXT"], 18);
   EXPECT_EQ(saved["SMALL_TEXT"], 11);
+  EXPECT_EQ(saved["CHECK_FOR_UPDATES"], true);
+  EXPECT_TRUE(current_user_settings().check_for_updates);
   // What start-up reads back from that file.
   ConfigMap map;
   for (const auto& [k, v] : saved.items()) map[k] = v.is_string() ? v.get<std::string>() : v.dump();

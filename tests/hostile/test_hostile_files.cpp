@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HostileFile, ::testing::ValuesIn(kCases), [](co
 TEST(HostileFigures, QuickFiguresGoOnPastOneThatFails) {
   const fs::path dir = fs::temp_directory_path() / ("morvane_quick_figures_" + std::to_string(getpid()));
   fs::create_directories(dir / "figures" / "001_x_y.png");
-  std::ofstream(dir / "pairs.csv") << "x,y,g\n1,2,a\n2,3,b\n3,5,a\n4,4,b\n5,7,a\n6,8,b\n7,9,a\n8,9,b\n";
+  // x is a measurement, not the row numbers (which would be left out as an identifier).
+  std::ofstream(dir / "pairs.csv") << "x,y,g\n3,2,a\n1,3,b\n4,5,a\n1,4,b\n5,7,a\n9,8,b\n2,9,a\n6,9,b\n";
   const CliRun run = run_cli({"quick", (dir / "pairs.csv").string(), "--figures", (dir / "figures").string()}, dir);
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.output.find("\"Figure 001_x_y.png: cannot write"), std::string::npos) << run.output;

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "base_reference.h"
+#include "reference_fixture.h"
+#include "text_lines.h"
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 namespace {
@@ -48,7 +51,12 @@ std::map<std::string, Dataset> datasets() {
     } else if (r.key() == "outcome") {
       d.outcome = Column::from_doubles(r.numbers_from(2));
     } else {
-      d.label1 = r.words.at(2), d.label2 = r.words.at(3);
+      // A whole number of a floating-point grouping reads without ".0" ("1", not "1.0").
+      const auto shown = [&](std::string label) {
+        if (kinds.at(name) == "float" && label.ends_with(".0")) label.resize(label.size() - 2);
+        return label;
+      };
+      d.label1 = shown(r.words.at(2)), d.label2 = shown(r.words.at(3));
       (r.key() == "ttest" ? d.t : d.mwu) = r.numbers_from(4);
     }
   }
@@ -66,26 +74,25 @@ std::string f2(double x) { return fmt::format("{:.2f}", x); }
 
 std::string p_text(double p) { return p < 0.001 ? "p < 0.001" : fmt::format("p = {:.3f}", p); }
 
-// The power lines after "Effect Size": the class and the recommendation from statsmodels.
-std::vector<std::string> expected_power_lines(double power, double additional) {
-  const std::string cls = power < 0.5 ? "weak" : power < 0.8 ? "medium" : "strong";
-  std::vector<std::string> lines{fmt::format("Power: {:.2f} ({} power)", power, cls)};
-  lines.push_back(additional < 0 ? ""
-                                 : fmt::format("Recommendation: Increase the sample size by approximately {} "
-                                               "for adequate power (>= 0.8).",
-                                               additional));
-  return lines;
+// The power line from statsmodels' power.
+std::string expected_power_line(double power) {
+  return fmt::format("Power: {:.2f} ({} power)", power, reference::power_class(power));
 }
 
-// "Effect Size: {value} ({label})": the value is printed in full precision, so it is compared
-// as a number (the last digit of a shortest form depends on the last bit).
-void expect_effect_line(const std::string& line, double expected, const std::string& label) {
-  const std::string prefix = "Effect Size: ", suffix = " (" + label + ")";
-  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-  ASSERT_GE(line.size(), prefix.size() + suffix.size()) << line;
-  EXPECT_EQ(line.substr(line.size() - suffix.size()), suffix) << line;
-  const double value = std::stod(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
-  EXPECT_NEAR(value, std::max(expected, 0.01), 1e-12) << line;
+// The advice line: the reference's additional size of group 1 (negative where the power was
+// strong) gives the follow-up study of two equal groups exactly when the groups are equal;
+// for unequal groups the size is planned at equal groups, so only the kind of advice is checked.
+void expect_advice_line(const std::string& line, double p, double power, double effect, double additional,
+                        int64_t n1, int64_t n2) {
+  if (additional < 0 || p < 0.05 || n1 == n2) {
+    const auto per_group = static_cast<long long>(additional) + n1;
+    EXPECT_EQ(line, additional < 0 ? "" : reference::advice_line(p < 0.05, power, effect, 2 * per_group,
+                                                                  static_cast<double>(n1 + n2), per_group));
+  } else {
+    EXPECT_TRUE(line.starts_with("To detect an effect of this size with 80 % power, a study would need about ") ||
+                line == "The observed effect is too small for a study of practical size to detect.")
+        << line;
+  }
 }
 
 TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
@@ -101,7 +108,7 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
     std::vector<std::string> expected{
         "T-Test Results:",
         "T-statistic: " + f2(t),
-        fmt::format("P-value: {:.10f}", p),
+        reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
         "",
         "Confidence Intervals (95%):",
@@ -109,13 +116,14 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
         fmt::format("{}: N = {} Mean = {}, STD = {}, CI = [{}, {}]", d.label2, v[8], f2(v[9]), f2(v[10]), f2(v[12]), f2(v[13])),
         "",
         "Power Analysis:",
-        "(effect size line)",
+        "Effect Size: " + reference::effect_text(v[14]) + " (Cohen's D)",
+        expected_power_line(v[15]),
+        "(advice line)",
     };
-    for (const auto& line : expected_power_lines(v[15], v[16])) expected.push_back(line);
     const auto lines = split_lines(r.result_text);
     ASSERT_EQ(lines.size(), expected.size()) << r.result_text;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (i == 10) expect_effect_line(lines[i], v[14], "Cohen's D");
+      if (i == 12) expect_advice_line(lines[i], p, v[15], v[14], v[16], static_cast<int64_t>(v[2]), static_cast<int64_t>(v[8]));
       else EXPECT_EQ(lines[i], expected[i]) << "line " << i;
     }
     EXPECT_EQ(r.result_text.back(), '\n');
@@ -135,7 +143,7 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
     for (size_t g = 0; g < 2; ++g) {
       const GroupStatisticsRow& row = (*r.group_statistics)[g];
       const double* ref = &v[2 + 6 * g];
-      EXPECT_EQ(to_text(row.group), g == 0 ? d.label1 : d.label2);
+      EXPECT_EQ(text::label(row.group), g == 0 ? d.label1 : d.label2);
       EXPECT_EQ(row.n, static_cast<int64_t>(ref[0]));
       const double got[] = {row.mean, row.sd, row.se, row.ci_low, row.ci_high};
       for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(got[k], ref[k + 1], 1e-8 * std::max(1.0, std::abs(ref[k + 1])));
@@ -164,9 +172,14 @@ std::string without_interval(const std::string& line, const std::string& marker)
   return line.substr(0, at + marker.size()) + "[...]" + line.substr(end + 1);
 }
 
-TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
+TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndEffectsize) {
+  const auto rank = reference::rank_references("two_group");
   for (const auto& [name, d] : datasets()) {
     SCOPED_TRACE(name);
+    // The rank-biserial correlation, the d of the same superiority, the power of the t-test
+    // at d with each group counted at efficiency 3/pi.
+    const double rb = rank.at(name)["r"].get<double>(), d_rb = rank.at(name)["d"].get<double>();
+    const double power = rank.at(name)["power"].get<double>();
     const TwoGroups groups = prepare_two_groups(d.grouping, "Group", d.outcome, "Score");
     const TestResult r = mann_whitney_analysis(d.grouping, "Group", d.outcome, "Score");
     ASSERT_TRUE(r.success) << r.result_text;
@@ -176,32 +189,35 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
     const int64_t n1 = static_cast<int64_t>(d.t[2]), n2 = static_cast<int64_t>(d.t[8]);
     std::vector<std::string> expected{
         "Mann-Whitney U Test Results:",
-        "U-statistic: " + f2(u),
-        fmt::format("P-value: {:.10f}", p),
+        "U-statistic: " + f2(u) + " (U of group " + d.label1 + ")",
+        reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
         "",
         "Group Statistics:",
         fmt::format("{}: N = {} Median = {}, IQR = {}, CI95% = [...]", d.label1, n1, f2(v[3]), f2(v[4])),
         fmt::format("{}: N = {} Median = {}, IQR = {}, CI95% = [...]", d.label2, n2, f2(v[5]), f2(v[6])),
         "",
-        "Power Analysis:",
-        "(effect size line)",
+        "Power Analysis (two-sample t-test at d = " + reference::effect_text(d_rb) +
+            ", asymptotic relative efficiency 3/π):",
+        "Effect Size: " + reference::effect_text(rb) + " (rank-biserial correlation, " + reference::correlation_word(rb) + ")",
+        expected_power_line(power),
+        "(advice line)",
     };
-    for (const auto& line : expected_power_lines(v[8], v[9])) expected.push_back(line);
     const auto lines = split_lines(r.result_text);
     ASSERT_EQ(lines.size(), expected.size()) << r.result_text;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (i == 10) expect_effect_line(lines[i], v[7], "Cohen's D for ranks");
+      if (i == 12) reference::expect_rank_advice_line(lines[i], p, power, rb);
       else EXPECT_EQ(without_interval(lines[i], "CI95% = "), expected[i]) << "line " << i;
     }
     expect_bootstrap_interval(lines[6], "CI95% = ", groups.group1);
     expect_bootstrap_interval(lines[7], "CI95% = ", groups.group2);
 
     const auto report = split_lines(r.report_text);
-    ASSERT_EQ(report.size(), 5u) << r.report_text;
+    ASSERT_EQ(report.size(), 6u) << r.report_text;
     EXPECT_EQ(report[0], "A Mann-Whitney U Test was conducted to compare the distributions of Score between the two "
                          "groups of Group.");
-    EXPECT_EQ(report[1], "The test yielded a U-statistic of " + f2(u) + ", with " + p_text(p) + ".");
+    EXPECT_EQ(report[1], "The test yielded a U-statistic of " + f2(u) + " (the U of group " + d.label1 + "), with " +
+                             p_text(p) + ".");
     EXPECT_EQ(report[2], std::string("The result was ") +
                              (p < 0.05 ? "statistically significant" : "not statistically significant") + ".");
     const size_t second = report[3].find(", while ");
@@ -213,8 +229,9 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
               fmt::format(", while Group {} had a median of {} (IQR = {}, CI95% = [...]).", d.label2, f2(v[5]), f2(v[6])));
     expect_bootstrap_interval(first_half, "CI95% = ", groups.group1);
     expect_bootstrap_interval(second_half, "CI95% = ", groups.group2);
-    const std::string cls = v[8] < 0.5 ? "weak" : v[8] < 0.8 ? "medium" : "strong";
-    EXPECT_EQ(report[4], fmt::format("The power of the test was {:.2f}, indicating {} power.", v[8], cls));
+    EXPECT_EQ(report[4], "The rank-biserial correlation was " + reference::effect_text(rb) + " (" + reference::correlation_word(rb) + ").");
+    EXPECT_EQ(report[5], fmt::format("The power of the test was {:.2f}, indicating {} power.", power,
+                                     reference::power_class(power)));
     EXPECT_EQ(r.significant, p < 0.05);
   }
 }
@@ -274,9 +291,11 @@ TEST(TwoGroup, SwappingTheFirstLabelKeepsEffectAndPower) {
   const Dataset& b = all.at("swapped");
   EXPECT_EQ(a.t[14], b.t[14]);  // effect size
   EXPECT_NEAR(a.t[15], b.t[15], 1e-12);
-  EXPECT_NE(a.t[16], b.t[16]);  // the recommendation counts group 1's additional values
   const auto ra = t_test_analysis_with_ci(a.grouping, "Group", a.outcome, "Score");
   const auto rb = t_test_analysis_with_ci(b.grouping, "Group", b.outcome, "Score");
+  // A follow-up study is planned with equal groups, whichever group comes first.
+  const auto power_block_of = [](const TwoGroupResult& r) { return r.result_text.substr(r.result_text.find("Power Analysis:")); };
+  EXPECT_EQ(power_block_of(ra), power_block_of(rb));
   EXPECT_EQ(to_text((*ra.group_statistics)[0].group), "0");
   EXPECT_EQ(to_text((*rb.group_statistics)[0].group), "1");
   EXPECT_EQ((*ra.group_statistics)[0].mean, (*rb.group_statistics)[1].mean);
@@ -318,7 +337,7 @@ TEST(TwoGroup, ConstantGroups) {
   // Different constants: t infinite, p 0, infinite effect size and power 1.
   const auto differ = t_test_analysis_with_ci(g, "G", Column::from_doubles({2, 2, 5, 5, 2}), "Y");
   ASSERT_TRUE(differ.success);
-  EXPECT_NE(differ.result_text.find("T-statistic: -inf\nP-value: 0.0000000000\n"), std::string::npos);
+  EXPECT_NE(differ.result_text.find("T-statistic: -inf\nP-value: < 0.0000000001\n"), std::string::npos);
   EXPECT_NE(differ.result_text.find("Effect Size: inf (Cohen's D)\nPower: 1.00 (strong power)\n\n"), std::string::npos);
   // The Mann-Whitney test of two tied constants has p = 1 and bootstrap intervals at the constant.
   const auto mw = mann_whitney_analysis(g, "G", Column::from_doubles({2, 2, 5, 5, 2}), "Y");
