@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/column.h"
+#include "data/date_order.h"
 #include "data/value.h"
 
 namespace morvane {
@@ -23,6 +24,11 @@ struct NamedColumn {
 struct Table {
   std::vector<NamedColumn> columns;
   size_t rows = 0;
+  // How the dates of its text columns are to be read, as the user chose when loading.
+  DateOrder date_order = DateOrder::Automatic;
+  // How a delimited text was read, for the user to see: ("encoding", "Windows-1252"),
+  // ("delimiter", ";"), ("decimal", "comma"), ("thousands", "point"). Empty for other files.
+  std::vector<std::pair<std::string, std::string>> read_as;
 };
 
 }  // namespace morvane

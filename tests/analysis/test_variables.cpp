@@ -93,8 +93,11 @@ TEST(DateDetection, FormatsAndTheOneThirdRule) {
       {{"03/04/2021", "05/06/2021"}, true, "2021-03-04 00:00:00"},      // both at most 12: month first
       {{"25/12/2020", "26/12/2020", "27/12/2020"}, true, "2020-12-25 00:00:00"},  // day first
       {{"2021.03.04", "2021.12.31"}, true, "2021-03-04 00:00:00"},
-      // Day first, but only a third has a day above 12: month first wins, those are missing.
-      {{"13/01/2020", "02/01/2020", "03/01/2020"}, true, ""},
+      // One day above 12 and every entry reads day first: the column is day first.
+      {{"02/01/2020", "13/01/2020", "03/01/2020"}, true, "2020-01-02 00:00:00"},
+      // Day first cannot read one entry either: month first, the one it fails missing.
+      {{"13/01/2020", "02/01/2020", "03/01/2020", "04/01/2020", "01/13/2020"}, true, ""},
+      {{"31.12.2023", "1.2.2024"}, true, "2023-12-31 00:00:00"},
       {{"2021-02-30", "x", "2021-01-01"}, false, ""},
       {{"1", "2", "3"}, false, ""},
   };

@@ -40,12 +40,12 @@ TEST(CliLoad, PrintsTheTableShape) {
 }
 
 TEST(CliLoad, FailuresPrintTheErrorObject) {
-  const auto refused = run_cli("load /tmp/data.CSV");
+  const auto refused = run_cli("load /tmp/data.docx");
   EXPECT_EQ(refused.status, 1);
   const auto j = nlohmann::json::parse(refused.out);
   EXPECT_EQ(j["error"]["title"], "File Type");
 
-  TempFile bad("bad.csv", "a\n\xff\n");
+  TempFile bad("bad.csv", "a\n\x81\n");
   const auto unreadable = run_cli("load " + bad.path());
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_NE(nlohmann::json::parse(unreadable.out)["error"]["message"].get<std::string>().find("UTF-8"),

@@ -186,7 +186,10 @@ TEST(MainWindow, OpenDialogUsesTheLoaderFiltersAndACancelKeepsTheWelcomeScreen) 
   });
   QTest::mouseClick(w->welcome_screen()->open_file_button(), Qt::LeftButton);
   EXPECT_EQ(title, QStringLiteral("Open a file"));
-  EXPECT_TRUE(filters.startsWith(QStringLiteral("CSV & Excel & Project files (*.csv *.xls *.xlsx *.rtf *.tavrel);;CSV files (*.csv)")));
+  // The first filter shows every file the loader reads.
+  EXPECT_TRUE(filters.startsWith(QStringLiteral(
+      "Data & Project files (*.csv *.tsv *.txt *.csv.gz *.tsv.gz *.txt.gz *.xls *.xlsx *.rtf *.sav *.zsav *.por "
+      "*.dta *.sas7bdat *.xpt *.tavrel);;CSV files (*.csv)")));
   EXPECT_TRUE(filters.endsWith(QStringLiteral("Tavrel Projects (*.tavrel);;All files (*)")));
   EXPECT_TRUE(w->welcome_screen());
   QTest::mouseClick(w->welcome_screen()->open_project_button(), Qt::LeftButton);
@@ -287,7 +290,7 @@ TEST(MainWindow, AnAllEmptyFileSaysNoData) {
 
 TEST(MainWindow, AFileTheLoaderRefusesIsReportedWithItsTitleAndMessage) {
   TempDir dir;
-  const std::string bad = dir.file("notes.txt", "hello\n");
+  const std::string bad = dir.file("notes.docx", "hello\n");
   auto w = window(bad);
   ASSERT_TRUE(wait_idle(*w));
   EXPECT_TRUE(w->open_button()->isEnabled());
