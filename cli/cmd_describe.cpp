@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/window_geometry.h"
 #include "cli/worker_runs.h"
@@ -19,7 +20,7 @@ namespace morvane::cli {
 int run_describe(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw CliError("Usage", "morvane-cli describe FILE [--window-height H] [--figures DIR] [--export OUT.docx]");
-  const auto described = describe_with_progress(load_table(files[0]), window_figure_height(args));
+  const auto described = describe_with_progress(load_table(files[0], load_options(args)), window_figure_height(args));
   nlohmann::ordered_json out;
   out["variables"] = nlohmann::ordered_json::array();
   for (const auto& v : described.variables) out["variables"].push_back(variable_json(*v));

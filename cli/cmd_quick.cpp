@@ -10,6 +10,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/quick_project.h"
 #include "cli/window_geometry.h"
@@ -21,7 +22,7 @@ namespace morvane::cli {
 int run_quick(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR]");
-  const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
+  const auto variables = describe_with_progress(load_table(files[0], load_options(args)), window_figure_height(args));
   const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
 
   nlohmann::ordered_json out;

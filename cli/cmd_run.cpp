@@ -15,6 +15,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/window_geometry.h"
 #include "analysis/statanalysis.h"
@@ -118,8 +119,8 @@ void check_items(const std::string& test, const std::vector<ItemRole>& roles, co
 // since some tests decide by its type.
 class Variables {
  public:
-  explicit Variables(const std::string& file) : file_(file) {
-    for (const auto& v : parse_dataframe(load_table(file)).variables) by_name_[v->name] = v;
+  Variables(const std::string& file, const LoadOptions& options) : file_(file) {
+    for (const auto& v : parse_dataframe(load_table(file, options)).variables) by_name_[v->name] = v;
   }
 
   StatvarPtr get(const std::string& name) {
@@ -200,7 +201,7 @@ std::vector<AnalysisItem> date_items(const std::string& dates, const std::option
 
 int run_run(const Args& args) {
   if (has_flag(args, "--help")) {
-    std::cout << "usage: " << kUsage << '\n' << kHelp;
+    std::cout << "usage: " << kUsage << '\n' << kHelp << "Reading the file:\n" << load_options_help();
     return 0;
   }
   const auto files = positionals(args);
@@ -220,7 +221,7 @@ int run_run(const Args& args) {
   }
   check_items(test, roles, arguments);
 
-  Variables variables(files[0]);
+  Variables variables(files[0], load_options(args));
   std::vector<AnalysisItem> items;
   if (dates) items = date_items(*dates, unit, variables);
   for (size_t k = dates ? 2 : 0; k < arguments.size(); ++k) items.push_back(to_item(arguments[k], variables));

@@ -71,7 +71,13 @@ TEST(NameCleaner, CleansAndKeepsNamesUnique) {
   EXPECT_EQ(cleaner.clean(std::string("Age ")), "Age_2");
   EXPECT_EQ(cleaner.clean(std::string("Age")), "Age_3");
   EXPECT_EQ(cleaner.clean(std::string("%-*")), "_");
-  EXPECT_EQ(cleaner.clean(std::string("caf\xc3\xa9 cr\xc3\xa8me")), "caf_cr_me");
+  // Letters of every script stay, combining accents with them; symbols and blanks do not.
+  EXPECT_EQ(cleaner.clean(std::string("caf\xc3\xa9 cr\xc3\xa8me")), "caf\xc3\xa9_cr\xc3\xa8me");
+  EXPECT_EQ(cleaner.clean(std::string("Gr\xc3\xb6\xc3\x9f" "e (cm)")), "Gr\xc3\xb6\xc3\x9f" "e_cm_");
+  EXPECT_EQ(cleaner.clean(std::string("\xe4\xbd\x93\xe9\x87\x8d")), "\xe4\xbd\x93\xe9\x87\x8d");  // 体重
+  EXPECT_EQ(cleaner.clean(std::string("a\xcc\x82ge \xe2\x82\xac")), "a\xcc\x82ge_");  // âge with a combining accent, €
+  EXPECT_EQ(cleaner.clean(std::string("__x__y")), "_x_y");
+  EXPECT_EQ(cleaner.clean(std::string("\xd9\xa3rd")), "var_\xd9\xa3rd");  // an Arabic-Indic digit first
   // Workbook headers that are numbers are cleaned in their text form.
   EXPECT_EQ(cleaner.clean(int64_t{2021}), "var_2021");
   EXPECT_EQ(cleaner.clean(2.5), "var_2_5");
