@@ -53,7 +53,7 @@ Table load_table(const std::string& path, const LoadOptions& options) {
 
 int run_load(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli load FILE|- [load options]\n" + load_options_help());
+  if (files.size() != 1) throw UsageError("morvane-cli load FILE");
   const Table table = load_table(files[0], load_options(args));
   const auto names = variable_names(table);
   nlohmann::ordered_json out;

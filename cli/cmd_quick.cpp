@@ -21,7 +21,7 @@ namespace morvane::cli {
 
 int run_quick(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR]");
+  if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
   const auto variables = describe_with_progress(load_table(files[0], load_options(args)), window_figure_height(args));
   const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
 

@@ -15,7 +15,7 @@ std::optional<std::string> given(const Args& args, const std::string& name) {
 }
 
 [[noreturn]] void refuse(const std::string& name, const std::string& takes, const std::string& value) {
-  throw CliError("Load Options", name + " takes " + takes + ", not \"" + value + "\".");
+  throw UsageError("Load Options", name + " takes " + takes + ", not \"" + value + "\".");
 }
 
 char delimiter_of(const std::string& value) {
@@ -33,17 +33,15 @@ char decimal_of(const std::string& value) {
 
 }  // namespace
 
-const std::vector<std::string>& load_option_names() {
-  static const std::vector<std::string> names{"--delimiter", "--decimal", "--encoding", "--date-order", "--sheet"};
-  return names;
-}
-
-std::string load_options_help() {
-  return "  --delimiter tab|,|;||    the delimiter of a text file (found from its first lines otherwise)\n"
-         "  --decimal .|,            the decimal mark of its numbers\n"
-         "  --encoding NAME          utf-8, utf-16le, utf-16be or windows-1252\n"
-         "  --date-order dmy|mdy|ymd how dates like 01/02/2023 are read\n"
-         "  --sheet NAME|N           a workbook's sheet, by name or counted from 1\n";
+const std::vector<OptionSpec>& load_option_specs() {
+  static const std::vector<OptionSpec> specs{
+      {"--delimiter", "D", "the delimiter of a text file: tab, \",\", \";\" or \"|\" (found from its first lines otherwise)"},
+      {"--decimal", "MARK", "the decimal mark of its numbers: \".\" or \",\""},
+      {"--encoding", "NAME", "its encoding: utf-8, utf-16le, utf-16be or windows-1252"},
+      {"--date-order", "ORDER", "how dates like 01/02/2023 are read: dmy, mdy or ymd"},
+      {"--sheet", "NAME|N", "a workbook's sheet, by its name or counted from 1"},
+  };
+  return specs;
 }
 
 LoadOptions load_options(const Args& args) {

@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/command_line.h"
 #include "data/load_options.h"
 
 namespace morvane::cli {
 
-// "--delimiter", "--decimal", "--encoding", "--date-order", "--sheet", each taking a value.
-const std::vector<std::string>& load_option_names();
-// One line per option, for a command's help text.
-std::string load_options_help();
+// --delimiter, --decimal, --encoding, --date-order and --sheet, each taking a value.
+const std::vector<OptionSpec>& load_option_specs();
 
 // The options given in `args`; a value an option does not take throws CliError naming it.
 LoadOptions load_options(const Args& args);

@@ -30,9 +30,10 @@
 #include "app/gui_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "app/user_settings.h"
 #include "data/fileloader.h"
+#include "guiWidgets/browser_opener.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
@@ -789,9 +790,7 @@ void VarnelGUI::open_settings() {
 
 SettingsWindow* VarnelGUI::settings_window() const { return settings_window_; }
 
-void VarnelGUI::open_help() {
-  QDesktopServices::openUrl(QUrl(QStringLiteral("http://localhost:%1/").arg(global_settings::get_docs_port())));
-}
+void VarnelGUI::open_help() { open_help_page(this); }
 
 void VarnelGUI::message(const QString& title, const QString& text) {
   new CustomMessageWindow(this, title, text);

@@ -26,8 +26,9 @@
 #include "analysis/test_catalogue.h"
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "export/table_cells.h"
+#include "guiWidgets/browser_opener.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/plot_editor.h"
@@ -533,10 +534,17 @@ void StatisticResultsWidget::open_explore_window() {
     new CustomMessageWindow(window(), QStringLiteral("Explore in Browser"), QString::fromUtf8(error.what()));
     return;
   }
-  if (open_url_)
+  if (open_url_) {
     open_url_(path);
-  else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return;
+  }
+  QPointer<QWidget> window_guard(window());
+  open_in_browser(QUrl::fromLocalFile(path), [window_guard, path] {
+    if (window_guard)
+      new CustomMessageWindow(window_guard, QStringLiteral("Explore in Browser"),
+                              QStringLiteral("No web browser could be opened for the interactive page. It is saved at\n%1\n"
+                                             "Open that file in a web browser.").arg(path));
+  });
 }
 
 }  // namespace morvane

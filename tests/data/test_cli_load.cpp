@@ -92,7 +92,7 @@ TEST(CliLoad, ReadsStandardInputWithTheChosenOptions) {
   EXPECT_NE(variables[1]["type"], "continuous");
   for (const std::string bad : {"--delimiter ':'", "--decimal ';'", "--encoding ebcdic", "--date-order dym"}) {
     const auto refused = run_cli("load - " + bad + " < " + file.path());
-    EXPECT_EQ(refused.status, 1) << bad;
+    EXPECT_EQ(refused.status, 2) << bad;  // a usage error
     EXPECT_EQ(nlohmann::json::parse(refused.out)["error"]["title"], "Load Options") << bad;
   }
 }
