@@ -137,8 +137,11 @@ Table FileLoader::load(const std::string& file, const LoadOptions& options) cons
   if (std::find(allowed.begin(), allowed.end(), extension) == allowed.end())
     throw LoaderError("File Type",
                       "This file type is not allowed. At this moment we can load only:" + bracketed_list(allowed));
+  const bool workbook = extension == "xls" || extension == "xlsx";
+  if (options.sheet && !workbook)
+    throw LoaderError("File Loading", "A sheet was chosen, but only workbooks (xls, xlsx) have sheets.");
   if (is_delimited_text(extension)) return load_delimited(DecodedText::open_file(file, options.encoding), options);
-  if (extension == "xls" || extension == "xlsx") return load_excel(file, extension);
+  if (workbook) return load_excel(file, extension, options.sheet);
   if (extension == "rtf") return load_rtf(file);
   if (stat_file_format(extension)) return load_stat_package(file, extension);
   throw LoaderError("File Loading", "This type of file extension is not implemented yet.");
@@ -169,9 +172,17 @@ Table FileLoader::load_delimited(const DecodedText& text, const LoadOptions& opt
   return table;
 }
 
-Table FileLoader::load_excel(const std::string& file, const std::string& extension) const {
+Table FileLoader::load_excel(const std::string& file, const std::string& extension,
+                             const std::optional<std::string>& sheet) const {
   log::info(kComponent, "Loading Excel file...");
-  return extension == "xls" ? read_xls(file) : read_xlsx(file);
+  return extension == "xls" ? read_xls(file, sheet) : read_xlsx(file, sheet);
+}
+
+std::vector<std::string> FileLoader::sheet_names(const std::string& file) {
+  const std::string extension = extension_of(file);
+  if (extension == "xls") return xls_sheet_names(file);
+  if (extension == "xlsx") return xlsx_sheet_names(file);
+  return {};
 }
 
 Table FileLoader::load_rtf(const std::string& file) const {

@@ -34,13 +34,16 @@ class FileLoader {
   // their layout found from their content. Throws LoaderError for a refused file and
   // ReadError for a file its reader cannot read.
   Table load(const std::string& file, const LoadOptions& options = {}) const;
+  // The worksheets of a workbook, in order; none for other files. Throws ReadError.
+  static std::vector<std::string> sheet_names(const std::string& file);
   // Delimited text already read (standard input, a pasted table), gzip-compressed or not;
   // `name` names it in errors.
   Table load_text(std::string bytes, const std::string& name, const LoadOptions& options = {}) const;
 
  private:
   Table load_delimited(const DecodedText& text, const LoadOptions& options) const;
-  Table load_excel(const std::string& file, const std::string& extension) const;
+  Table load_excel(const std::string& file, const std::string& extension,
+                   const std::optional<std::string>& sheet) const;
   Table load_rtf(const std::string& file) const;
   Table load_stat_package(const std::string& file, const std::string& extension) const;
 };

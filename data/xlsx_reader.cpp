@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/loader_error.h"
+#include "data/sheet_choice.h"
 #include "data/workbook_columns.h"
 #include "data/xml_pull.h"
 
@@ -91,26 +92,47 @@ using Event = XmlPull::Event;
 
 // ---------------------------------------------------------------- workbook parts
 
-std::string first_sheet_path(const Archive& zip, bool& date1904) {
+struct SheetEntry {
+  std::string name;
   std::optional<std::string> rid;
-  {
-    XmlPull xml = zip.open("xl/workbook.xml");
-    bool in_sheets = false, seen_sheet = false;
-    for (Event e; (e = xml.next()) != Event::Done;) {
-      if (e == Event::End && xml.name() == "sheets") in_sheets = false;
-      if (e != Event::Start) continue;
-      if (xml.name() == "workbookPr") {
-        const auto* d = xml.attribute("date1904");
-        date1904 = d && (*d == "1" || *d == "true");
-      } else if (xml.name() == "sheets") {
-        in_sheets = true;
-      } else if (in_sheets && xml.name() == "sheet" && !seen_sheet) {
-        seen_sheet = true;
-        if (const auto* id = xml.attribute("id")) rid = *id;
-      }
+};
+
+// The worksheets the workbook lists, in order, and its date system.
+std::vector<SheetEntry> listed_sheets(const Archive& zip, bool& date1904) {
+  std::vector<SheetEntry> sheets;
+  XmlPull xml = zip.open("xl/workbook.xml");
+  bool in_sheets = false;
+  for (Event e; (e = xml.next()) != Event::Done;) {
+    if (e == Event::End && xml.name() == "sheets") in_sheets = false;
+    if (e != Event::Start) continue;
+    if (xml.name() == "workbookPr") {
+      const auto* d = xml.attribute("date1904");
+      date1904 = d && (*d == "1" || *d == "true");
+    } else if (xml.name() == "sheets") {
+      in_sheets = true;
+    } else if (in_sheets && xml.name() == "sheet") {
+      if (sheets.size() >= kMaxColumns) throw ReadError("The workbook lists more sheets than the reader accepts.");
+      const auto* name = xml.attribute("name");
+      const auto* id = xml.attribute("id");
+      sheets.push_back({name ? *name : "Sheet" + std::to_string(sheets.size() + 1),
+                        id ? std::optional<std::string>(*id) : std::nullopt});
     }
-    if (!seen_sheet) throw ReadError("The workbook has no worksheet.");
   }
+  if (sheets.empty()) throw ReadError("The workbook has no worksheet.");
+  return sheets;
+}
+
+std::vector<std::string> names_of(const std::vector<SheetEntry>& sheets) {
+  std::vector<std::string> names;
+  for (const auto& sheet : sheets) names.push_back(sheet.name);
+  return names;
+}
+
+// The part holding the chosen worksheet.
+std::string sheet_path(const Archive& zip, const std::optional<std::string>& choice, bool& date1904) {
+  const auto sheets = listed_sheets(zip, date1904);
+  const size_t chosen = choose_sheet(names_of(sheets), choice);
+  const auto& rid = sheets[chosen].rid;
   if (rid && zip.has("xl/_rels/workbook.xml.rels")) {
     XmlPull xml = zip.open("xl/_rels/workbook.xml.rels");
     for (Event e; (e = xml.next()) != Event::Done;) {
@@ -122,7 +144,7 @@ std::string first_sheet_path(const Archive& zip, bool& date1904) {
       return "xl/" + *target;
     }
   }
-  return "xl/worksheets/sheet1.xml";
+  return "xl/worksheets/sheet" + std::to_string(chosen + 1) + ".xml";
 }
 
 // Shared strings stored back to back, so the table costs what its text costs.
@@ -373,19 +395,26 @@ bool is_date_format_code(const std::string& code) {
 
 namespace {
 
-Table read_workbook(const Archive& zip) {
+Table read_workbook(const Archive& zip, const std::optional<std::string>& sheet) {
   bool date1904 = false;
-  const std::string sheet_path = first_sheet_path(zip, date1904);
+  const std::string path = sheet_path(zip, sheet, date1904);
   const auto strings = shared_strings(zip);
   const auto dates = date_styles(zip);
-  XmlPull sheet = zip.open(sheet_path);
-  return read_cells(sheet, CellContext{strings, dates, date1904});
+  XmlPull cells = zip.open(path);
+  return read_cells(cells, CellContext{strings, dates, date1904});
 }
 
 }  // namespace
 
-Table read_xlsx(const std::string& path) { return read_workbook(Archive(path)); }
+Table read_xlsx(const std::string& path, const std::optional<std::string>& sheet) {
+  return read_workbook(Archive(path), sheet);
+}
 
-Table read_xlsx_bytes(std::string_view bytes) { return read_workbook(Archive(bytes)); }
+Table read_xlsx_bytes(std::string_view bytes) { return read_workbook(Archive(bytes), std::nullopt); }
+
+std::vector<std::string> xlsx_sheet_names(const std::string& path) {
+  bool date1904 = false;
+  return names_of(listed_sheets(Archive(path), date1904));
+}
 
 }  // namespace morvane
