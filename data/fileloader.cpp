@@ -178,6 +178,8 @@ Table FileLoader::load_excel(const std::string& file, const std::string& extensi
   return extension == "xls" ? read_xls(file, sheet) : read_xlsx(file, sheet);
 }
 
+bool FileLoader::reads_delimited_text(const std::string& file) { return is_delimited_text(extension_of(file)); }
+
 std::vector<std::string> FileLoader::sheet_names(const std::string& file) {
   const std::string extension = extension_of(file);
   if (extension == "xls") return xls_sheet_names(file);

@@ -34,6 +34,8 @@ class FileLoader {
   // their layout found from their content. Throws LoaderError for a refused file and
   // ReadError for a file its reader cannot read.
   Table load(const std::string& file, const LoadOptions& options = {}) const;
+  // True when `file` is read as delimited text (.csv, .tsv, .txt, compressed or not).
+  static bool reads_delimited_text(const std::string& file);
   // The worksheets of a workbook, in order; none for other files. Throws ReadError.
   static std::vector<std::string> sheet_names(const std::string& file);
   // Delimited text already read (standard input, a pasted table), gzip-compressed or not;

@@ -35,6 +35,7 @@
 #include "data/fileloader.h"
 #include "guiWidgets/browser_opener.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/import_preview.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
@@ -259,11 +260,17 @@ void VarnelGUI::select_file() {
   const std::string path = choose_path(QStringLiteral("Open a file"), filters.join(QStringLiteral(";;")), false)
                                .toStdString();
   if (!names_a_file(path)) return;
-  open_path(path);
+  if (ends_with(path, PROJECT_EXT)) {
+    open_path(path);
+    return;
+  }
+  if (const auto options = load_options_chooser_ ? load_options_chooser_(path) : ask_load_options(this, path))
+    open_path(path, *options);
 }
 
-bool VarnelGUI::open_path(const std::string& path) {
+bool VarnelGUI::open_path(const std::string& path, const LoadOptions& options) {
   if (!names_a_file(path)) return false;
+  load_options_ = options;
   if (ends_with(path, PROJECT_EXT)) {
     load_project(path);
     return true;
@@ -286,9 +293,9 @@ void VarnelGUI::load_data() {
   job_ = std::make_unique<Generation>();
   job_->reading = true;
   Generation* g = job_.get();
-  g->thread = std::thread([g, path = file_path_] {
+  g->thread = std::thread([g, path = file_path_, options = load_options_] {
     try {
-      g->parsed = parse_dataframe(FileLoader().load(path));  // the variables take over the columns
+      g->parsed = parse_dataframe(FileLoader().load(path, options));  // the variables take over the columns
     } catch (const LoaderError& e) {
       g->read_failure = e.printed();
     } catch (const std::exception& e) {

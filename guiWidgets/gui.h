@@ -16,6 +16,7 @@
 
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
+#include "data/load_options.h"
 #include "guiWidgets/views.h"
 
 class QLabel;
@@ -58,8 +59,9 @@ class VarnelGUI : public QMainWindow {
   void open_help();
 
   // Opens a data file or project as "Open" does after its dialog (also for dropped files).
-  // False when the path names no file. A data file is read on the worker thread.
-  bool open_path(const std::string& path);
+  // False when the path names no file. A data file is read on the worker thread, with the
+  // choices of the import preview.
+  bool open_path(const std::string& path, const LoadOptions& options = {});
 
   // Internal steps, public for the tests that drive them.
   void load_data();
@@ -73,6 +75,9 @@ class VarnelGUI : public QMainWindow {
   // dialog's title and filter text and returns the chosen path, empty when cancelled.
   using PathChooser = std::function<QString(const QString& title, const QString& filters)>;
   void set_path_chooser(PathChooser chooser) { path_chooser_ = std::move(chooser); }
+  // Asked in place of the import preview when set: the choices for loading a file, nothing to cancel.
+  using LoadOptionsChooser = std::function<std::optional<LoadOptions>(const std::string& path)>;
+  void set_load_options_chooser(LoadOptionsChooser chooser) { load_options_chooser_ = std::move(chooser); }
   // Where "⚙️" keeps its settings (the application directory's "config.json" by default).
   void set_config_path(std::string path) { config_path_ = std::move(path); }
   // The clock of the progress text's remaining time.
@@ -154,6 +159,8 @@ class VarnelGUI : public QMainWindow {
   std::optional<std::string> project_path_;
   std::string config_path_;
   PathChooser path_chooser_;
+  LoadOptionsChooser load_options_chooser_;
+  LoadOptions load_options_;  // how the open data file is read
   Clock clock_;
 
   std::vector<StatvarPtr> variables_;

@@ -211,10 +211,16 @@ TEST(MainWindow, FiveVariablesWithOneLabelPostTenTokensAndTestSixPairs) {
     chosen_title = t;
     return QString::fromStdString(csv);
   });
+  std::string previewed;
+  w->set_load_options_chooser([&](const std::string& path) {
+    previewed = path;
+    return LoadOptions{};
+  });
   QTest::mouseClick(w->welcome_screen()->open_file_button(), Qt::LeftButton);
   EXPECT_FALSE(w->welcome_screen());
   EXPECT_TRUE(w->top_bar()->isVisible());
   EXPECT_EQ(w->file_label()->text().toStdString(), csv);
+  EXPECT_EQ(previewed, csv);  // the import preview came first
   EXPECT_TRUE(w->generating());  // reading
   EXPECT_FALSE(w->open_button()->isEnabled());
   ASSERT_TRUE(wait_read(*w));
