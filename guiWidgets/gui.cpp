@@ -1,5 +1,6 @@
 #include "guiWidgets/gui.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -137,6 +138,11 @@ VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<st
   auto* open_key = new QShortcut(QKeySequence::Open, this);
   connect(open_key, &QShortcut::activated, this, [this] {
     if (welcome_ || open_->isEnabled()) select_file();
+  });
+  // A table copied from a spreadsheet: on the welcome screen or over a loaded table.
+  auto* paste_key = new QShortcut(QKeySequence::Paste, this);
+  connect(paste_key, &QShortcut::activated, this, [this] {
+    if (welcome_ || open_->isEnabled()) paste_table();
   });
   auto* save_key = new QShortcut(QKeySequence::Save, this);
   connect(save_key, &QShortcut::activated, this, [this] {
@@ -276,11 +282,27 @@ bool VarnelGUI::open_path(const std::string& path, const LoadOptions& options) {
     return true;
   }
   file_path_ = path;
+  pasted_.reset();
   file_label_->setText(q(path));
   file_label_->setAccessibleDescription(q(path));
   show_bars();
   load_data();
   return true;
+}
+
+void VarnelGUI::paste_table() {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (text.trimmed().isEmpty()) {
+    message(QStringLiteral("Paste Table"), QStringLiteral("The clipboard holds no table to paste."));
+    return;
+  }
+  pasted_ = text.toStdString();
+  file_path_.clear();
+  load_options_ = {};
+  file_label_->setText(QStringLiteral("Pasted table"));
+  file_label_->setAccessibleDescription(file_label_->text());
+  show_bars();
+  load_data();
 }
 
 // Reading and parsing a large table takes seconds: it runs on the worker thread while the
@@ -293,9 +315,11 @@ void VarnelGUI::load_data() {
   job_ = std::make_unique<Generation>();
   job_->reading = true;
   Generation* g = job_.get();
-  g->thread = std::thread([g, path = file_path_, options = load_options_] {
+  g->thread = std::thread([g, path = file_path_, pasted = pasted_, options = load_options_] {
     try {
-      g->parsed = parse_dataframe(FileLoader().load(path, options));  // the variables take over the columns
+      // The variables take over the columns.
+      g->parsed = parse_dataframe(pasted ? FileLoader().load_text(*pasted, "The pasted table", options)
+                                         : FileLoader().load(path, options));
     } catch (const LoaderError& e) {
       g->read_failure = e.printed();
     } catch (const std::exception& e) {

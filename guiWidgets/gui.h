@@ -62,6 +62,8 @@ class VarnelGUI : public QMainWindow {
   // False when the path names no file. A data file is read on the worker thread, with the
   // choices of the import preview.
   bool open_path(const std::string& path, const LoadOptions& options = {});
+  // Loads the clipboard's text as a table (Ctrl+V): the tab-separated text a spreadsheet copies.
+  void paste_table();
 
   // Internal steps, public for the tests that drive them.
   void load_data();
@@ -160,7 +162,8 @@ class VarnelGUI : public QMainWindow {
   std::string config_path_;
   PathChooser path_chooser_;
   LoadOptionsChooser load_options_chooser_;
-  LoadOptions load_options_;  // how the open data file is read
+  LoadOptions load_options_;           // how the open data file is read
+  std::optional<std::string> pasted_;  // the pasted table's text, in place of a file
   Clock clock_;
 
   std::vector<StatvarPtr> variables_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -277,6 +279,29 @@ TEST(MainWindow, OneVariableClosesTheQuickStatisticsBarAtOnce) {
   EXPECT_TRUE(w->shown_qstats().empty());
   EXPECT_TRUE(w->view(NavOption::qstat)->isVisible());
   EXPECT_FALSE(w->view(NavOption::desc)->isVisible());
+}
+
+// A table copied from a spreadsheet: tab-separated, in the copier's number convention.
+TEST(MainWindow, CtrlVLoadsAPastedTable) {
+  auto w = window();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));  // shortcuts reach the active window
+  QGuiApplication::clipboard()->setText(QStringLiteral("Gr\u00f6\u00dfe\tGruppe\n1,5\ta\n2,25\tb\n3,0\ta\n"));
+  QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_FALSE(w->welcome_screen());
+  EXPECT_EQ(w->file_label()->text(), QStringLiteral("Pasted table"));
+  ASSERT_TRUE(wait_idle(*w));
+  ASSERT_EQ(w->variables().size(), 2u);
+  EXPECT_EQ(w->variables()[0]->name, "Gr\xc3\xb6\xc3\x9f" "e");
+  EXPECT_EQ(to_text(w->variables()[0]->data.at(1)), "2.25");
+  // An empty clipboard says so and keeps the table.
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
+  const auto shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(message_text(shown.front()), QStringLiteral("The clipboard holds no table to paste."));
+  EXPECT_EQ(w->variables().size(), 2u);
+  close_messages();
 }
 
 TEST(MainWindow, AnAllEmptyFileSaysNoData) {
