@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "data/csv_reader.h"
 #include "data/decoded_text.h"
+#include "data/ods_reader.h"
 #include "data/rtf_to_text.h"
 #include "data/stat_package_reader.h"
 #include "data/text_layout.h"
@@ -92,21 +93,22 @@ std::string LoaderError::printed() const {
 
 const std::vector<std::string>& FileLoader::allowed_extensions() {
   static const std::vector<std::string> extensions{"csv",    "tsv",    "txt", "csv.gz", "tsv.gz", "txt.gz",
-                                                   "xls",    "xlsx",   "rtf", "sav",    "zsav",   "por",
-                                                   "dta",    "sas7bdat", "xpt"};
+                                                   "xls",    "xlsx",   "ods", "rtf",    "sav",    "zsav",
+                                                   "por",    "dta",    "sas7bdat", "xpt"};
   return extensions;
 }
 
 const std::vector<FileFilter>& FileLoader::dialog_filters() {
   static const std::vector<FileFilter> filters{
       {"Data & Project files",
-       {"csv", "tsv", "txt", "csv.gz", "tsv.gz", "txt.gz", "xls", "xlsx", "rtf", "sav", "zsav", "por", "dta",
+       {"csv", "tsv", "txt", "csv.gz", "tsv.gz", "txt.gz", "xls", "xlsx", "ods", "rtf", "sav", "zsav", "por", "dta",
         "sas7bdat", "xpt", "tavrel"}},
       {"CSV files", {"csv"}},
       {"Text files", {"tsv", "txt"}},
       {"Compressed text files", {"csv.gz", "tsv.gz", "txt.gz"}},
       {"XLS files", {"xls"}},
       {"XLSX files", {"xlsx"}},
+      {"ODS files", {"ods"}},
       {"RTF files", {"rtf"}},
       {"SPSS, Stata and SAS files", {"sav", "zsav", "por", "dta", "sas7bdat", "xpt"}},
       {"SPSS files", {"sav", "zsav", "por"}},
@@ -137,9 +139,9 @@ Table FileLoader::load(const std::string& file, const LoadOptions& options) cons
   if (std::find(allowed.begin(), allowed.end(), extension) == allowed.end())
     throw LoaderError("File Type",
                       "This file type is not allowed. At this moment we can load only:" + bracketed_list(allowed));
-  const bool workbook = extension == "xls" || extension == "xlsx";
+  const bool workbook = extension == "xls" || extension == "xlsx" || extension == "ods";
   if (options.sheet && !workbook)
-    throw LoaderError("File Loading", "A sheet was chosen, but only workbooks (xls, xlsx) have sheets.");
+    throw LoaderError("File Loading", "A sheet was chosen, but only workbooks (xls, xlsx, ods) have sheets.");
   if (is_delimited_text(extension)) return load_delimited(DecodedText::open_file(file, options.encoding), options);
   if (workbook) return load_excel(file, extension, options.sheet);
   if (extension == "rtf") return load_rtf(file);
@@ -175,6 +177,7 @@ Table FileLoader::load_delimited(const DecodedText& text, const LoadOptions& opt
 Table FileLoader::load_excel(const std::string& file, const std::string& extension,
                              const std::optional<std::string>& sheet) const {
   log::info(kComponent, "Loading Excel file...");
+  if (extension == "ods") return read_ods(file, sheet);
   return extension == "xls" ? read_xls(file, sheet) : read_xlsx(file, sheet);
 }
 
@@ -184,6 +187,7 @@ std::vector<std::string> FileLoader::sheet_names(const std::string& file) {
   const std::string extension = extension_of(file);
   if (extension == "xls") return xls_sheet_names(file);
   if (extension == "xlsx") return xlsx_sheet_names(file);
+  if (extension == "ods") return ods_sheet_names(file);
   return {};
 }
 

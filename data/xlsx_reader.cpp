@@ -1,7 +1,5 @@
 #include "data/xlsx_reader.h"
 
-#include <zip.h>
-
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -14,79 +12,15 @@
 #include "data/sheet_choice.h"
 #include "data/workbook_columns.h"
 #include "data/xml_pull.h"
+#include "data/zip_archive.h"
 
 namespace morvane {
 namespace {
 
-constexpr zip_uint64_t kMaxPartBytes = 256ull << 20;  // a part larger than this is refused
 constexpr size_t kMaxColumns = 16'384;                // Excel's own limits
 constexpr size_t kMaxRows = 1'048'576;
 constexpr size_t kMaxStyles = 1'000'000;
 constexpr size_t kMaxSharedStrings = CellGrid::kMaxCells;
-
-// ---------------------------------------------------------------- the zip container
-
-class Archive {
- public:
-  explicit Archive(const std::string& path) {
-    int error = 0;
-    zip_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!zip_) {
-      zip_error_t ze;
-      zip_error_init_with_code(&ze, error);
-      const std::string why = zip_error_strerror(&ze);
-      zip_error_fini(&ze);
-      throw ReadError("The workbook cannot be opened: " + why + ".");
-    }
-  }
-  // A workbook held in memory; `bytes` must outlive the archive.
-  explicit Archive(std::string_view bytes) {
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
-    if (source) {
-      zip_ = zip_open_from_source(source, ZIP_RDONLY, &ze);
-      if (!zip_) zip_source_free(source);
-    }
-    if (!zip_) {
-      const std::string why = zip_error_strerror(&ze);
-      zip_error_fini(&ze);
-      throw ReadError("The workbook cannot be opened: " + why + ".");
-    }
-    zip_error_fini(&ze);
-  }
-  ~Archive() { zip_discard(zip_); }
-  Archive(const Archive&) = delete;
-  Archive& operator=(const Archive&) = delete;
-
-  bool has(const std::string& name) const { return zip_name_locate(zip_, name.c_str(), 0) >= 0; }
-
-  // The part as a stream of XML events; it is inflated in chunks as the parser asks, and no
-  // more than the size limit is ever inflated.
-  XmlPull open(const std::string& name) const {
-    zip_stat_t st;
-    if (zip_stat(zip_, name.c_str(), 0, &st) != 0) throw ReadError("The workbook has no part " + name + ".");
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartBytes)
-      throw ReadError("The workbook part " + name + " is larger than the reader accepts.");
-    // Checked before it is owned: a shared_ptr would hand a null pointer to zip_fclose.
-    zip_file_t* opened = zip_fopen(zip_, name.c_str(), 0);
-    if (!opened) throw ReadError("The workbook part " + name + " cannot be read.");
-    std::shared_ptr<zip_file_t> file(opened, zip_fclose);
-    auto total = std::make_shared<zip_uint64_t>(0);
-    return XmlPull(
-        [file, total, name](char* into, size_t size) -> size_t {
-          const zip_int64_t n = zip_fread(file.get(), into, size);
-          if (n < 0) throw ReadError("The workbook part " + name + " is truncated or corrupt.");
-          *total += static_cast<zip_uint64_t>(n);
-          if (*total > kMaxPartBytes) throw ReadError("The workbook part " + name + " is larger than the reader accepts.");
-          return static_cast<size_t>(n);
-        },
-        name);
-  }
-
- private:
-  zip_t* zip_ = nullptr;
-};
 
 using Event = XmlPull::Event;
 

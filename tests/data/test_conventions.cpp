@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -70,6 +71,10 @@ TEST(Conventions, EachFixtureLoadsWithItsKindsValuesAndReading) {
       {"table.tsv", {{"group", K::Text}, {"score", K::Integer}, {"weight", K::Float}}, "UTF-8", "tab", "point",
        "none", {{"weight", 1, "3.5"}}},
       {"table.csv.gz", {{"x", K::Integer}, {"y", K::Float}}, "UTF-8", ",", "point", "none", {{"y", 2, "4.5"}}},
+      {"two_sheets.ods",
+       {{"Größe", K::Float}, {"count", K::Integer}, {"visit", K::DateTime}, {"smoker", K::Boolean}, {"note", K::Text}},
+       "", "", "", "",
+       {{"Größe", 2, "0.125"}, {"visit", 2, "2024-02-29 13:45:00"}, {"note", 0, "two  words"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -115,6 +120,64 @@ TEST(Conventions, AgreeWithR) {
     ++checked;
   }
   EXPECT_EQ(checked, 10u);
+}
+
+namespace {
+
+// A cell of LibreOffice's CSV export as our loader's text of it: dates month first, percentages
+// with their sign, booleans in capitals.
+std::string libreoffice_cell_as_ours(const std::string& cell) {
+  int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+  char rest[8] = {};
+  const int read = std::sscanf(cell.c_str(), "%d/%d/%d %d:%d:%d%7s", &month, &day, &year, &hour, &minute, &second, rest);
+  if (read == 3 || read == 6) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return text;
+  }
+  if (!cell.empty() && cell.back() == '%') return to_text(std::stod(cell) / 100);
+  if (cell == "TRUE" || cell == "FALSE") return cell == "TRUE" ? "True" : "False";
+  return cell;
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> row;
+    std::stringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) row.push_back(cell);
+    if (!line.empty() && line.back() == ',') row.emplace_back();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// LibreOffice's own export of each sheet is the reference; rows it repeats come once each.
+TEST(Conventions, OdsSheetsAgreeWithLibreOffice) {
+  const auto measures = csv_rows(kDir + "two_sheets-Measures.csv");
+  const Table table = FileLoader().load(kDir + "two_sheets.ods");
+  ASSERT_EQ(table.rows + 1, measures.size());
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    EXPECT_EQ(to_text(table.columns[c].name), measures[0][c]);
+    for (size_t r = 0; r < table.rows; ++r) {
+      const Column& column = table.columns[c].column;
+      const std::string expected = libreoffice_cell_as_ours(measures[r + 1][c]);
+      if (column.is_numeric() && column.kind() != ValueKind::Boolean)
+        EXPECT_DOUBLE_EQ(column.number(r), std::stod(expected)) << c << " " << r;
+      else
+        EXPECT_EQ(column.is_missing(r) ? "" : to_text(column.at(r)), expected) << c << " " << r;
+    }
+  }
+  LoadOptions notes;
+  notes.sheet = "Notes";
+  const Table second = FileLoader().load(kDir + "two_sheets.ods", notes);
+  ASSERT_EQ(second.rows, 1u);
+  EXPECT_EQ(to_text(second.columns[0].name), "remark");
+  EXPECT_EQ(second.columns[0].column.text(0), "first line\nsecond line");  // its export quotes the two lines
+  EXPECT_EQ(FileLoader::sheet_names(kDir + "two_sheets.ods"), (std::vector<std::string>{"Measures", "Notes"}));
 }
 
 TEST(Conventions, DatesDecideByColumnAndByTheChosenOrder) {

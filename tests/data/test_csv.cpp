@@ -97,7 +97,7 @@ TEST(CsvLoad, RefusesOtherExtensionsBeforeOpening) {
       EXPECT_EQ(e.title(), "File Type");
       EXPECT_EQ(e.printed(),
                 "('File Type', \"This file type is not allowed. At this moment we can load "
-                "only:['csv', 'tsv', 'txt', 'csv.gz', 'tsv.gz', 'txt.gz', 'xls', 'xlsx', 'rtf', 'sav', 'zsav', "
+                "only:['csv', 'tsv', 'txt', 'csv.gz', 'tsv.gz', 'txt.gz', 'xls', 'xlsx', 'ods', 'rtf', 'sav', 'zsav', "
                 "'por', 'dta', 'sas7bdat', 'xpt']\")");
     }
   }

@@ -88,7 +88,7 @@ TEST_P(Workbook, ReadsTheChosenSheet) {
     FileLoader().load(kFixtures + "conventions/german.csv", missing);
     ADD_FAILURE();
   } catch (const LoaderError& e) {
-    EXPECT_EQ(e.message(), "A sheet was chosen, but only workbooks (xls, xlsx) have sheets.");
+    EXPECT_EQ(e.message(), "A sheet was chosen, but only workbooks (xls, xlsx, ods) have sheets.");
   }
 }
 

@@ -191,7 +191,7 @@ TEST(MainWindow, OpenDialogUsesTheLoaderFiltersAndACancelKeepsTheWelcomeScreen) 
   EXPECT_EQ(title, QStringLiteral("Open a file"));
   // The first filter shows every file the loader reads.
   EXPECT_TRUE(filters.startsWith(QStringLiteral(
-      "Data & Project files (*.csv *.tsv *.txt *.csv.gz *.tsv.gz *.txt.gz *.xls *.xlsx *.rtf *.sav *.zsav *.por "
+      "Data & Project files (*.csv *.tsv *.txt *.csv.gz *.tsv.gz *.txt.gz *.xls *.xlsx *.ods *.rtf *.sav *.zsav *.por "
       "*.dta *.sas7bdat *.xpt *.tavrel);;CSV files (*.csv)")));
   EXPECT_TRUE(filters.endsWith(QStringLiteral("Tavrel Projects (*.tavrel);;All files (*)")));
   EXPECT_TRUE(w->welcome_screen());

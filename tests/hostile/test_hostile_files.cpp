@@ -91,6 +91,8 @@ const std::vector<HostileCase> kCases{
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
+    {"text/csv-mem-gzip-bomb.csv.gz", "load", 1, "inflates to more than 64 MiB, over a hundred times its size"},
+    {"ods/ods-mem-repeated-cell-bomb.ods", "load", 1, "The sheet repeats its cells more than 2000000 times"},
     {"xlsx/fuzz-crash-1aebbaf5c041.xlsx", "load", 1, "The workbook part xl/worksheets/sheet1.xml cannot be read."},
     {"xlsx/fuzz-crash-376020de40c7.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
     {"xlsx/fuzz-crash-a078dd0f88c0.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
