@@ -761,6 +761,7 @@ void VarnelGUI::save_project(const std::optional<std::string>& default_path) {
   state.gen_qstat = generated_qstat_;
   state.gen_cstat = generated_cstat_;
   state.random_seed = global_settings::get_random_seed();
+  if (load_options_ != LoadOptions{}) state.load_options = load_options_;
   try {
     save_project_file(state, path);
     message_box(false, QStringLiteral("Project Saved"), QStringLiteral("Project successfully saved to:\n%1").arg(q(path)));
@@ -788,6 +789,7 @@ void VarnelGUI::load_project(const std::optional<std::string>& default_path) {
     generated_qstat_ = state.gen_qstat;
     generated_cstat_ = state.gen_cstat;
     global_settings::set_random_seed(state.random_seed);
+    load_options_ = state.load_options.value_or(LoadOptions{});
 
     loading_.reset();
     enable_progress_bar(QStringLiteral("Loading Project"));
