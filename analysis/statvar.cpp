@@ -1,5 +1,7 @@
 #include "analysis/statvar.h"
 
+#include "data/identifier.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -217,12 +219,17 @@ Descriptives Statvar::compute_descriptives() const {
   return d;
 }
 
+std::optional<std::string> Statvar::type_reason() const {
+  if (type != kLabel) return std::nullopt;
+  return identifier_reason(name, data);
+}
+
 bool Statvar::generate_descriptives() {
   if (data.size() == data.missing_count()) {
     descriptives = compute_descriptives();  // N 0 and missing only
     return false;
   }
-  if (type.empty()) type = classify_columns(data);
+  if (type.empty()) type = classify_variable(name, data, measure);
   descriptives = compute_descriptives();
   if (type == kDatetime) data = data.drop_missing();
   return true;
@@ -282,11 +289,10 @@ void Statvar::delete_outliers() {
   require_numbers(data, "continuous");
   has_outliers = false;
   const auto [lo, hi] = outlier_fences(data);
+  // Missing cells stay: they are counted as missing, never as removed outliers.
   std::vector<size_t> keep;
   for (size_t i = 0; i < data.size(); ++i) {
-    if (data.is_missing(i)) continue;
-    const double v = data.number(i);
-    if (v >= lo && v <= hi) keep.push_back(i);
+    if (data.is_missing(i) || (data.number(i) >= lo && data.number(i) <= hi)) keep.push_back(i);
   }
   const size_t removed = data.size() - keep.size();
   data = data.take(keep);
@@ -295,13 +301,22 @@ void Statvar::delete_outliers() {
   redraw();
 }
 
+size_t Statvar::outlier_count() const {
+  require_numbers(data, "continuous");
+  const auto [lo, hi] = outlier_fences(data);
+  size_t outside = 0;
+  for (size_t i = 0; i < data.size(); ++i)
+    outside += !data.is_missing(i) && (data.number(i) < lo || data.number(i) > hi);
+  return outside;
+}
+
 namespace {
 
 template <class TableRef>
 ParsedVariables parse_columns(TableRef& table, bool consume) {
   NameCleaner::instance().clear_used();
   ParsedVariables out;
-  for (auto& [name, column, label] : table.columns) {
+  for (auto& [name, column, label, measure] : table.columns) {
     if (column.missing_count() == column.size()) {
       log::info("statvar", "Empty column " + to_text(name));
       continue;
@@ -311,11 +326,13 @@ ParsedVariables parse_columns(TableRef& table, bool consume) {
         if (consume) {
           out.variables.push_back(std::make_shared<Statvar>(name, std::move(column), table.date_order));
           out.variables.back()->label = label;
+          out.variables.back()->measure = measure;
           column = Column();
           continue;
         }
       out.variables.push_back(std::make_shared<Statvar>(name, column, table.date_order));
       out.variables.back()->label = label;
+      out.variables.back()->measure = measure;
     } catch (const std::exception& e) {
       out.problems.emplace_back(to_text(name), e.what());
     }

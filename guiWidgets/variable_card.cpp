@@ -18,7 +18,9 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/descriptive_view.h"
+#include "session/session.h"
 #include "guiWidgets/figure_view.h"
+#include "guiWidgets/widget_kit.h"
 #include "guiWidgets/plot_editor.h"
 
 namespace morvane {
@@ -86,6 +88,13 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
   subtitle_->hide();
   outer->addWidget(subtitle_);
 
+  reason_ = new ElidedLabel(this);
+  reason_->setAlignment(Qt::AlignCenter);
+  KelvorStyle::set_style(reason_, QStringLiteral("green.TLabel"));
+  reason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  reason_->hide();
+  outer->addWidget(reason_);
+
   auto* content = new QWidget(this);
   KelvorStyle::set_style(content, QStringLiteral("content_frame.TFrame"));
   auto* grid = new QGridLayout(content);
@@ -133,6 +142,7 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
 
 QString DescriptiveVariableWidget::title_text() const { return title_->text(); }
 QString DescriptiveVariableWidget::subtitle_text() const { return subtitle_->isHidden() ? QString() : subtitle_->text(); }
+QString DescriptiveVariableWidget::reason_text() const { return reason_->isHidden() ? QString() : reason_->text(); }
 QTreeWidget* DescriptiveVariableWidget::stats_table() const { return variable_ ? table_ : nullptr; }
 
 bool DescriptiveVariableWidget::descriptive_scroll_bar_set() const {
@@ -159,6 +169,8 @@ void DescriptiveVariableWidget::clear_variable() {
   title_->setAccessibleName({});
   subtitle_->clear();
   subtitle_->hide();
+  reason_->clear();
+  reason_->hide();
   table_->clear();
   table_->hide();
   drop_buttons();
@@ -179,6 +191,15 @@ void DescriptiveVariableWidget::update_title() {
     subtitle_->setText(QString::fromStdString(variable_->label));
     subtitle_->setToolTip(subtitle_->text());
     subtitle_->show();
+  }
+  if (const auto reason = variable_->type_reason()) {
+    reason_->setText(QString::fromStdString(*reason));
+    reason_->setAccessibleName(reason_->text());
+    reason_->setToolTip(reason_->text());
+    reason_->show();
+  } else {
+    reason_->clear();
+    reason_->hide();
   }
 }
 
@@ -241,7 +262,7 @@ void DescriptiveVariableWidget::build_buttons() {
   auto add = [&](const QString& text, auto handler) {
     auto* button = new QPushButton(text, actions_);
     KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
-    button->setAccessibleName(text);
+    button->setAccessibleName(descview::accessible_action_name(text, QString::fromStdString(variable_->name)));
     button->setEnabled(actions_enabled_);
     connect(button, &QPushButton::clicked, this, handler);
     actions_layout_->addWidget(button);
@@ -310,7 +331,8 @@ void DescriptiveVariableWidget::change_type(const std::string& new_type) {
   if (!variable_ || !actions_enabled_) return;
   const StatvarPtr variable = variable_;
   try {
-    variable->change_type(new_type);
+    if (Session* session = parent_cf_ ? parent_cf_->session() : nullptr) session->change_type(variable, new_type);
+    else variable->change_type(new_type);
   } catch (const std::exception& error) {
     log::error("variable_card", "Changing " + variable->name + " to " + new_type + ": " + error.what());
     new CustomMessageWindow(window(), QStringLiteral("Change Type"),
@@ -325,7 +347,12 @@ void DescriptiveVariableWidget::remove_outliers() {
   if (!variable_ || !actions_enabled_) return;
   const StatvarPtr variable = variable_;
   try {
-    variable->delete_outliers();
+    const size_t count = variable->outlier_count();
+    const QString question = count == 1 ? QStringLiteral("Remove 1 outlier from %1?").arg(q(variable->name))
+                                        : QStringLiteral("Remove %1 outliers from %2?").arg(count).arg(q(variable->name));
+    if (parent_cf_ && !parent_cf_->confirm(QStringLiteral("Remove Outliers"), question)) return;
+    if (Session* session = parent_cf_ ? parent_cf_->session() : nullptr) session->remove_outliers(variable);
+    else variable->delete_outliers();
   } catch (const std::exception& error) {
     log::error("variable_card", "Removing outliers of " + variable->name + ": " + error.what());
     new CustomMessageWindow(window(), QStringLiteral("Remove Outliers"),

@@ -54,11 +54,8 @@ DataTable wilcoxon_pairs(const SubjectsByCondition& subjects) {
   return table;
 }
 
-}  // namespace
-
-KGroupResult friedman_test_analysis(const Column& condition, const std::string& condition_name, const Column& value,
-                                    const std::string& value_name) {
-  const SubjectsByCondition subjects = sorted_conditions(complete_subjects(condition, value, value_name));
+KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& condition_name,
+                     const std::string& value_name) {
   if (subjects.conditions.size() < 2) return failure<KGroupResult>("Need at least two conditions for Friedman test.");
 
   Friedman test;
@@ -100,11 +97,29 @@ KGroupResult friedman_test_analysis(const Column& condition, const std::string& 
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(rows);
   result.decide(test.p_value);
+  // Kendall's W = chi2 / (n (k - 1)): how far the subjects agree in ranking the conditions.
+  const double n = static_cast<double>(subjects.subject_count()), k = static_cast<double>(subjects.conditions.size());
+  result.numbers.set_statistic("chi2", test.statistic, {k - 1});
+  result.numbers.set_effect("Kendall's W", test.statistic / (n * (k - 1)));
+  result.numbers.n = static_cast<long long>(n);
   if (significant) {
     result.pairwise_table = wilcoxon_pairs(subjects);
     result.pairwise_title = "Pairwise Comparisons (Wilcoxon signed-rank, Holm-Bonferroni correction):";
   }
   return result;
+}
+
+}  // namespace
+
+KGroupResult friedman_test_analysis(const Column& condition, const std::string& condition_name, const Column& value,
+                                    const std::string& value_name) {
+  return analyse(sorted_conditions(complete_subjects(condition, value, value_name)), condition_name, value_name);
+}
+
+KGroupResult friedman_test_analysis(const std::vector<Column>& conditions, const std::vector<std::string>& names) {
+  const SubjectsByCondition subjects = subjects_of_columns(conditions, names);
+  if (auto too_few = too_few_complete_rows(subjects, names)) return failure<KGroupResult>(*too_few);
+  return analyse(sorted_conditions(subjects), wide_condition_phrase(names), "the measurements");
 }
 
 }  // namespace morvane

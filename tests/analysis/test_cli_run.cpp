@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
@@ -58,6 +60,16 @@ TEST(CliRun, RunsTheChosenTestOnItemsInRoleOrder) {
   EXPECT_EQ(partial.json["analysis"]["items"], nlohmann::json::parse(R"(["score", "age", ["baseline", "months"]])"));
   EXPECT_EQ(partial.json["analysis"]["fig_type"], "ScatterPlot + Trendline");
 
+  // Conditions in columns: one --list, or for the paired tests two continuous --item columns.
+  const auto listed = run_cli("--test 'Paired T-Test Analysis' --list score,baseline");
+  ASSERT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.json["analysis"]["items"], nlohmann::json::parse(R"(["score", ["baseline"]])"));
+  EXPECT_TRUE(listed.json["analysis"]["success"].get<bool>());
+  const auto items = run_cli("--test 'Paired T-Test Analysis' --item score --item baseline");
+  EXPECT_EQ(items.json["analysis"]["result_text"], listed.json["analysis"]["result_text"]);
+  const auto repeated = run_cli("--test 'Repeated Measures ANOVA' --list score,baseline,age");
+  EXPECT_EQ(repeated.json["analysis"]["group_statistics"]["data"].size(), 3u);
+
   const auto paired = run_cli("--test 'Paired T-Test Analysis' --item score --item visit --number 2");
   ASSERT_EQ(paired.status, 0);
   EXPECT_EQ(paired.json["analysis"]["items"][2], 2.0);
@@ -90,6 +102,9 @@ TEST(CliRun, BadArgumentsAreClearErrors) {
       {"--test 'Chi-Squared Test' --item sex", "Wrong number of items", "1 given", 2},
       {"--test 'Paired T-Test Analysis' --item score --item visit --number two", "Bad number", "\"two\"", 2},
       {"--item score --item sex", "Usage", "morvane-cli run FILE --test NAME", 2},
+      {"--test 'Friedman Test Analysis' --list score", "Too few conditions", "\"score\" names one", 2},
+      {"--test 'Repeated Measures ANOVA' --item score --number 2", "Wrong item kind",
+       "must be a variable (--item NAME) or a list of variables (--list A,B,...), not a number", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -139,4 +154,40 @@ TEST(CliRun, HelpNamesTheOptionsAndKaplanMeierOptionsAreChecked) {
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.json["error"]["title"], c.title);
   }
+}
+
+// A chosen test's typed numbers are R's: the ANCOVA's F with its degrees of freedom and partial
+// eta squared, the simple regression's slope t and interval, the multiple regression's F and R².
+TEST(CliRun, NumberFieldsAgreeWithR) {
+  std::ifstream in(std::string(MORVANE_FIXTURES) + "/statanalysis/numbers_reference.json");
+  const nlohmann::json ref = nlohmann::json::parse(in);
+  auto near = [](const nlohmann::json& a, const nlohmann::json& b) {
+    EXPECT_NEAR(a.get<double>(), b.get<double>(), 1e-9 * std::max(1.0, std::abs(b.get<double>())));
+  };
+  auto check_list = [&](const nlohmann::json& a, const nlohmann::json& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) near(a[i], b[i]);
+  };
+
+  const auto ancova = run_cli("--test 'ANCOVA (Analysis of Covariance)' --item score --item site --item age").json["analysis"];
+  EXPECT_EQ(ancova["statistic_name"], "F");
+  near(ancova["statistic"], ref["ancova"]["F"]);
+  check_list(ancova["df"], ref["ancova"]["df"]);
+  EXPECT_EQ(ancova["effect_size_name"], "partial eta squared");
+  near(ancova["effect_size"], ref["ancova"]["partial_eta_squared"]);
+  EXPECT_EQ(ancova["n"], ref["ancova"]["n"]);
+
+  const auto simple = run_cli("--test 'Simple Linear Regression' --item score --item age").json["analysis"];
+  EXPECT_EQ(simple["statistic_name"], "t");
+  near(simple["statistic"], ref["simple"]["t"]);
+  check_list(simple["df"], nlohmann::json::array({ref["simple"]["df"]}));
+  near(simple["effect_size"], ref["simple"]["slope"]);
+  check_list(simple["ci"], ref["simple"]["ci"]);
+
+  const auto multiple = run_cli("--test 'Multiple Linear Regression' --item score --list age,baseline").json["analysis"];
+  near(multiple["statistic"], ref["multiple"]["F"]);
+  check_list(multiple["df"], ref["multiple"]["df"]);
+  EXPECT_EQ(multiple["effect_size_name"], "R-squared");
+  near(multiple["effect_size"], ref["multiple"]["r_squared"]);
+  EXPECT_EQ(multiple["n"], ref["multiple"]["n"]);
 }

@@ -25,6 +25,7 @@
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/plot_editor.h"
 #include "guiWidgets/variable_card.h"
+#include "session/session.h"
 
 using namespace morvane;
 
@@ -51,13 +52,22 @@ StatvarPtr find(const std::vector<StatvarPtr>& vars, const std::string& name) {
 struct Harness {
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
+  Session session;
   DescriptiveContentFrameWidget* view = nullptr;
+  QStringList questions;  // what the view asked to confirm
+  bool confirm = true;
 
   explicit Harness(std::vector<StatvarPtr> vars, QSize size = {1400, 900}) {
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     layout->addWidget(bar);
+    session.load_variables(vars, "table.csv");
     view = new DescriptiveContentFrameWidget(&window, std::move(vars), AppSettings::setting(), bar);
+    view->set_session(&session);
+    view->set_confirmer([this](const QString&, const QString& question) {
+      questions << question;
+      return confirm;
+    });
     layout->addWidget(view, 1);
     window.resize(size);
     window.show();
@@ -289,6 +299,7 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
       {"continuous", {"Change to Categorical", "Change to Label"}},
       {"categorical", {"Change to Continuous", "Change to Label"}},
       {"binary", {"Change to Continuous", "Change to Label"}},
+      {"label", {"Change to Continuous", "Change to Categorical"}},
       {"datetime", {}}};
   std::set<std::string> seen;
   for (const auto& v : vars) {
@@ -304,8 +315,13 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
     EXPECT_EQ(table->topLevelItemCount(), static_cast<int>(v->get_stats_labels().size()));
     EXPECT_EQ(table->topLevelItem(0)->background(0).color(), QColor("#F5EBD4"));
     EXPECT_EQ(table->topLevelItem(1)->background(1).color(), QColor("#FFFFFF"));
-    EXPECT_EQ(card->figure_view()->accessibleName(),
-              QString::fromStdString(*v->fig_type + " of " + v->name));
+    // Heard: the figure's title, then its kind and variable; each button names the variable.
+    EXPECT_FALSE(card->figure_view()->accessibleName().isEmpty());
+    EXPECT_FALSE(card->figure_view()->accessibleName().contains(QLatin1Char('<')));
+    EXPECT_EQ(card->figure_view()->accessibleDescription(), QString::fromStdString(*v->fig_type + " of " + v->name));
+    for (auto* button : card->findChildren<QPushButton*>())
+      if (button->isVisible() && (button->text().startsWith("Change to") || button->text() == "Remove Outliers"))
+        EXPECT_TRUE(button->accessibleName().contains(QString::fromStdString(v->name))) << button->accessibleName().toStdString();
   }
   EXPECT_TRUE(seen.count("continuous") && seen.count("categorical") && seen.count("binary") &&
               seen.count("datetime"));
@@ -315,6 +331,17 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   morvane::testing::maybe_shoot(&h.window, "desc_card_with_label");
   card->load_variable(find(vars, "sex"));
   EXPECT_EQ(card->subtitle_text(), "");
+  EXPECT_EQ(card->reason_text(), "");
+
+  // An identifier says why it is not for statistics, until a button makes it a variable.
+  const StatvarPtr id = find(vars, "patient_id");
+  ASSERT_EQ(id->type, "label");
+  card->load_variable(id);
+  EXPECT_EQ(card->reason_text(), "Identifier: the values are the row numbers");
+  ASSERT_FALSE(button_texts(card).empty());
+  card->action_buttons().front()->click();  // "Change to Continuous"
+  EXPECT_EQ(id->type, "continuous");
+  EXPECT_EQ(card->reason_text(), "");
 
   // An 80-character name in a narrow pane: 47 characters and "...".
   auto long_name = std::make_shared<Statvar>(*find(vars, "age"));
@@ -385,6 +412,14 @@ TEST(DescriptiveView, RemoveOutliersRedrawsWithoutThem) {
   DescriptiveVariableWidget* card = h.view->card(0);
   EXPECT_EQ(button_texts(card),
             (std::vector<QString>{"Change to Categorical", "Change to Label", "Remove Outliers"}));
+  // Cancelled: nothing changes.
+  h.confirm = false;
+  QTest::mouseClick(card->action_buttons().back(), Qt::LeftButton);
+  EXPECT_EQ(h.questions, QStringList{QStringLiteral("Remove 1 outlier from reaction_time?")});
+  EXPECT_TRUE(var->has_outliers);
+  EXPECT_EQ(h.session.undo_stack().count(), 0);
+
+  h.confirm = true;
   QTest::mouseClick(card->action_buttons().back(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(var->has_outliers);
@@ -392,6 +427,14 @@ TEST(DescriptiveView, RemoveOutliersRedrawsWithoutThem) {
   EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(0), "Removed Entries");
   EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(1), "1");
   EXPECT_TRUE(Harness::messages().empty());
+
+  // Undone, the card shows the variable with its outlier again.
+  EXPECT_EQ(h.session.undo_stack().undoText(), QStringLiteral("Remove Outliers (reaction_time)"));
+  h.session.undo_stack().undo();
+  EXPECT_TRUE(var->has_outliers);
+  EXPECT_EQ(button_texts(card),
+            (std::vector<QString>{"Change to Categorical", "Change to Label", "Remove Outliers"}));
+  EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(1), "0");
 }
 
 TEST(DescriptiveView, FigureClickOpensTheEditor) {

@@ -74,6 +74,8 @@ std::string numeric_table(int columns, int rows, const std::string& extra_header
 std::unique_ptr<VarnelGUI> window(std::optional<std::string> path = std::nullopt) {
   qt_app();
   auto w = std::make_unique<VarnelGUI>(nullptr, "1.4", std::move(path));
+  // Unsaved changes are dropped without a question unless a test asks for one.
+  w->set_unsaved_asker([](const QString&) { return VarnelGUI::UnsavedChoice::discard; });
   return w;
 }
 
@@ -393,7 +395,7 @@ TEST(MainWindow, LeavingAndReenteringQuickStatisticsKeepsOneGeneration) {
   EXPECT_EQ(w->workers_started(), 2);
 }
 
-TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
+TEST(MainWindow, ASecondLoadEmptiesTheCustomListAndTheUndoStack) {
   TempDir dir;
   const std::string a = dir.file("a.csv", numeric_table(3, 30));
   const std::string b = dir.file("b.csv", numeric_table(2, 25));
@@ -401,13 +403,14 @@ TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
   ASSERT_TRUE(wait_idle(*w));
   w->switch_to_cstats();
   EXPECT_TRUE(w->generated_cstat());
-  std::vector<StatAnalysisPtr>* shared = &w->cstats();
-  shared->push_back(std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]}));
+  w->session().add_custom_analyses(
+      {std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]})});
+  ASSERT_EQ(w->cstats().size(), 1u);
 
   ASSERT_TRUE(w->open_path(b));
   ASSERT_TRUE(wait_read(*w));
-  EXPECT_EQ(&w->cstats(), shared);
   EXPECT_TRUE(w->cstats().empty());
+  EXPECT_FALSE(w->session().undo_stack().canUndo());
   EXPECT_FALSE(w->generated_cstat());
   EXPECT_FALSE(w->generated_qstat());
   EXPECT_EQ(w->navbar(), NavOption::desc);

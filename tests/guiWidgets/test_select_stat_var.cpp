@@ -81,7 +81,7 @@ struct Harness {
   QApplication& app = morvane::testing::qt_app();  // before any widget
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
-  std::vector<StatAnalysisPtr> stats;
+  Session session;
   std::vector<std::pair<bool, bool>> refreshes;
   SelectStatVarFrame* frame = nullptr;
   // What the run buttons handed over, when recording.
@@ -92,7 +92,7 @@ struct Harness {
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     layout->addWidget(bar);
-    frame = new SelectStatVarFrame(&window, 1200, std::move(vars), bar, AppSettings::setting(), &stats,
+    frame = new SelectStatVarFrame(&window, 1200, std::move(vars), bar, AppSettings::setting(), session,
                                    [this](bool reload, bool redraw) { refreshes.emplace_back(reload, redraw); });
     layout->addWidget(frame, 1);
     if (record)
@@ -136,7 +136,7 @@ struct Harness {
   // The names of the analyses' first two items, as "a-b".
   std::vector<std::string> analysed_pairs() const {
     std::vector<std::string> out;
-    for (const auto& a : stats) {
+    for (const auto& a : session.cstats()) {
       const auto names = item_names(a->statvars);
       out.push_back(names.at(0) + "-" + names.at(1));
     }
@@ -222,7 +222,8 @@ TEST(PrepareStatistics, RowsHandTheirListsInRoleOrder) {
 
   // Paired tests: every pair of continuous variables stacked, against the last pair's index.
   h.open_test("Paired T-Test Analysis");
-  EXPECT_EQ(h.row_titles(), (std::vector<std::string>{"One to One", "Multiple to One", "Multiple"}));
+  EXPECT_EQ(h.row_titles(),
+            (std::vector<std::string>{"One to One", "Multiple to One", "Multiple", "Conditions in Columns"}));
   h.run_row("Multiple");
   EXPECT_EQ(h.test, "Paired T-Test Analysis");
   ASSERT_EQ(h.lists.size(), 2u);
@@ -231,6 +232,21 @@ TEST(PrepareStatistics, RowsHandTheirListsInRoleOrder) {
   h.run_row("Multiple to One");
   EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x", "y", "z"}));
   EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"h"}));
+  // Before/after columns: the two chosen continuous variables are the conditions.
+  auto conditions = SelectStatVarFrame::choosers(h.frame->setup_row("Conditions in Columns"));
+  ASSERT_EQ(conditions.size(), 2u);
+  conditions[1]->setCurrentText("z");
+  h.run_row("Conditions in Columns");
+  ASSERT_EQ(h.lists.size(), 2u);
+  EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"z"}));
+  // The repeated-measures tests take every selected continuous variable as a condition.
+  h.open_test("Repeated Measures ANOVA");
+  EXPECT_EQ(h.row_titles().back(), "Conditions in Columns");
+  h.run_row("Conditions in Columns");
+  ASSERT_EQ(h.lists.size(), 2u);
+  EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"[y,z]"}));
 
   // The outcome's predictors are every other selected variable, as one item.
   h.open_test("Multiple Linear Regression");
@@ -268,12 +284,16 @@ TEST(PrepareStatistics, RowsHandTheirListsInRoleOrder) {
             (std::vector<std::string>{"One to One", "Multiple to One", "One to Multiple", "Multiple to Multiple"}));
 }
 
-TEST(PrepareStatistics, RepeatedMeasuresWithoutCategoryShowsOnlyTheExplanation) {
+TEST(PrepareStatistics, RepeatedMeasuresWithoutCategoryTakeTheColumnsAsConditions) {
   Harness h({typed("x", kContinuous, measures(12, 1)), typed("y", kContinuous, measures(12, 2))});
   h.select({"x", "y"});
   h.open_test("Repeated Measures ANOVA");
-  EXPECT_TRUE(h.frame->setup_rows().empty());
+  EXPECT_EQ(h.row_titles(), (std::vector<std::string>{"Conditions in Columns"}));
   EXPECT_NE(h.frame->setup_panel()->findChild<QLabel*>(), nullptr);
+  h.run_row("Conditions in Columns");
+  ASSERT_EQ(h.lists.size(), 2u);
+  EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"[y]"}));
 }
 
 TEST(PrepareStatistics, KaplanMeierEventValuesAndDates) {
@@ -341,7 +361,7 @@ TEST(ExecuteTests, RunsEveryCombinationInOrderSkippingSelfPairs) {
 
   // Three by two lists with one self pair: five analyses appended after the six, in order,
   // while the bar counts all six combinations.
-  h.stats.clear();
+  h.session.clear();
   std::vector<StatvarPtr> m{typed("m1", kContinuous, measures(20, 1)), typed("m2", kContinuous, measures(20, 2)),
                             typed("m3", kContinuous, measures(20, 3)), typed("n1", kContinuous, measures(20, 4))};
   h.frame->execute_tests("Pearson Correlation Test", {{m[0], m[1], m[2]}, {}, {m[3], m[1]}});
@@ -354,7 +374,7 @@ TEST(ExecuteTests, RunsEveryCombinationInOrderSkippingSelfPairs) {
   EXPECT_FALSE(h.bar->isVisible());
 
   // Closing the window while a run goes on does not lose its results.
-  h.stats.clear();
+  h.session.clear();
   h.refreshes.clear();
   h.frame->execute_tests("Pearson Correlation Test", {{m[0]}, {m[3]}});
   delete h.frame;
