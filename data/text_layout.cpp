@@ -38,7 +38,9 @@ std::vector<std::string_view> sample_cells(std::string_view head, bool whole, ch
   CsvTokenizer rows(head, delimiter, whole);
   CsvRow header;
   if (!rows.next(header)) return {};
-  for (size_t r = 0; r < max_rows && rows.next(storage); ++r) {
+  // Enough cells to judge by, however wide the table.
+  constexpr size_t kEnoughCells = 50'000;
+  for (size_t r = 0; r < max_rows && storage.fields.size() < kEnoughCells && rows.next(storage); ++r) {
   }
   return storage.fields;
 }

@@ -15,8 +15,8 @@ namespace morvane {
 // the allowed ones; otherwise a comma. Each choice is logged. The head must be UTF-8.
 char sniff_allowed_delimiter(std::string_view head);
 
-// The cells of the head's rows after the header, up to `max_rows` rows; `whole` says whether
-// the head is the whole text (else a row it cuts off is left out).
+// The cells of the head's rows after the header, up to `max_rows` rows (fewer for a very wide
+// table); `whole` says whether the head is the whole text (else a row it cuts off is left out).
 std::vector<std::string_view> sample_cells(std::string_view head, bool whole, char delimiter, CsvRow& storage,
                                            size_t max_rows = 1000);
 
