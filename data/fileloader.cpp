@@ -1,6 +1,7 @@
 #include "data/fileloader.h"
 
-#include <sstream>
+#include <algorithm>
+#include <cctype>
 
 #include "app/log.h"
 #include "data/csv_reader.h"
@@ -17,6 +18,7 @@ namespace morvane {
 namespace {
 
 constexpr std::string_view kComponent = "fileloader";
+
 std::string quoted(const std::string& text) {
   const char q = text.find('\'') == std::string::npos ? '\'' : '"';
   std::string out(1, q);
