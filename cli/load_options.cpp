@@ -39,6 +39,7 @@ const std::vector<OptionSpec>& load_option_specs() {
       {"--decimal", "MARK", "the decimal mark of its numbers: \".\" or \",\""},
       {"--encoding", "NAME", "its encoding: utf-8, utf-16le, utf-16be or windows-1252"},
       {"--date-order", "ORDER", "how dates like 01/02/2023 are read: dmy, mdy or ymd"},
+      {"--skip-lines", "N", "lines above a text file's header (a title, notes) to leave out"},
       {"--sheet", "NAME|N", "a workbook's sheet, by its name or counted from 1"},
   };
   return specs;
@@ -56,6 +57,11 @@ LoadOptions load_options(const Args& args) {
     const auto order = date_order_from_name(*v);
     if (!order) refuse("--date-order", "dmy, mdy or ymd", *v);
     options.date_order = *order;
+  }
+  if (const auto v = given(args, "--skip-lines")) {
+    if (v->empty() || v->size() > 6 || v->find_first_not_of("0123456789") != std::string::npos)
+      refuse("--skip-lines", "a count of lines", *v);
+    options.skip_lines = std::stoul(*v);
   }
   if (const auto v = given(args, "--sheet")) options.sheet = *v;
   return options;

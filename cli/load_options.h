@@ -12,7 +12,7 @@
 
 namespace morvane::cli {
 
-// --delimiter, --decimal, --encoding, --date-order and --sheet, each taking a value.
+// --delimiter, --decimal, --encoding, --date-order, --skip-lines and --sheet, each taking a value.
 const std::vector<OptionSpec>& load_option_specs();
 
 // The options given in `args`; a value an option does not take throws CliError naming it.

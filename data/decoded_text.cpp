@@ -90,8 +90,8 @@ bool DecodedText::head_is_whole() const {
   return read_in_place() ? start_ + text_.size() >= file_size_ : text_.size() <= kHeadBytes;
 }
 
-TextOrigin DecodedText::origin() const {
-  return read_in_place() ? TextOrigin::file(path_, start_) : TextOrigin::memory(text_);
+TextOrigin DecodedText::origin(size_t skip) const {
+  return read_in_place() ? TextOrigin::file(path_, start_ + skip) : TextOrigin::memory(std::string_view(text_).substr(skip));
 }
 
 DecodedText DecodedText::as_windows_1252() const {

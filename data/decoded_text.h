@@ -28,8 +28,9 @@ class DecodedText {
   std::string_view head() const;
   // True when head() is the whole text.
   bool head_is_whole() const;
-  // Where the reader finds the text; valid while this object lives.
-  TextOrigin origin() const;
+  // Where the reader finds the text from byte `skip` of head() on; valid while this object
+  // lives.
+  TextOrigin origin(size_t skip = 0) const;
 
   // The same file read as Windows-1252, for a UTF-8 guess that breaks past the head.
   DecodedText as_windows_1252() const;

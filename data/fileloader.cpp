@@ -144,6 +144,8 @@ Table FileLoader::load(const std::string& file, const LoadOptions& options) cons
   const bool workbook = extension == "xls" || extension == "xlsx" || extension == "ods";
   if (options.sheet && !workbook)
     throw LoaderError("File Loading", "A sheet was chosen, but only workbooks (xls, xlsx, ods) have sheets.");
+  if (options.skip_lines > 0 && !is_delimited_text(extension))
+    throw LoaderError("File Loading", "Lines above the header can be left out of delimited text (csv, tsv, txt) only.");
   if (is_delimited_text(extension)) return load_delimited(DecodedText::open_file(file, options.encoding), options);
   if (workbook) return load_excel(file, extension, options.sheet);
   if (extension == "rtf") return load_rtf(file);
@@ -157,19 +159,21 @@ Table FileLoader::load_text(std::string bytes, const std::string& name, const Lo
 
 Table FileLoader::load_delimited(const DecodedText& text, const LoadOptions& options) const {
   log::info(kComponent, "Encoding: " + std::string(encoding_name(text.encoding())));
-  const TextLayout layout = detect_layout(text.head(), text.head_is_whole(), options);
+  const size_t skip = skipped_bytes(text.head(), options.skip_lines);
+  const std::string_view head = text.head().substr(skip);
+  const TextLayout layout = detect_layout(head, text.head_is_whole(), options);
   // The first-line check needs only the head: a file that is one huge line is refused
   // before it is read whole.
-  check_first_line(text.head());
+  check_first_line(head);
   Table table;
   try {
-    table = read_delimited_file(text.origin(), layout);
+    table = read_delimited_file(text.origin(skip), layout);
     table.read_as = read_as(text, layout);
   } catch (const NotUtf8Error&) {
     // A UTF-8 head was a guess; a later byte that breaks it means another encoding.
     if (options.encoding || !text.read_in_place()) throw;
     const DecodedText fallback = text.as_windows_1252();
-    table = read_delimited_file(fallback.origin(), layout);
+    table = read_delimited_file(fallback.origin(skipped_bytes(fallback.head(), options.skip_lines)), layout);
     table.read_as = read_as(fallback, layout);
   }
   table.date_order = options.date_order;

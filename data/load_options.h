@@ -2,6 +2,7 @@
 // The choices a user can make about how a file is read. Each one left empty is detected
 // from the file.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct LoadOptions {
   std::optional<Thousands> thousands;
   std::optional<TextEncoding> encoding;
   DateOrder date_order = DateOrder::Automatic;
+  // Lines above a delimited text's header (a title, a note), left out.
+  size_t skip_lines = 0;
   // A workbook's sheet: its name, or its position counted from 1.
   std::optional<std::string> sheet;
 

@@ -4,6 +4,7 @@
 #include "data/csv_sniffer.h"
 #include "data/csv_tokenizer.h"
 #include "data/fileloader.h"
+#include "data/loader_error.h"
 #include "data/text_source.h"
 
 namespace morvane {
@@ -43,6 +44,18 @@ std::vector<std::string_view> sample_cells(std::string_view head, bool whole, ch
   for (size_t r = 0; r < max_rows && storage.fields.size() < kEnoughCells && rows.next(storage); ++r) {
   }
   return storage.fields;
+}
+
+size_t skipped_bytes(std::string_view head, size_t lines) {
+  size_t at = 0;
+  for (size_t line = 0; line < lines; ++line) {
+    const size_t end = head.find('\n', at);
+    if (end == std::string_view::npos)
+      throw ReadError("The text has no line " + std::to_string(lines + 1) + " to hold the column names: " +
+                      std::to_string(lines) + " lines above them were to be left out.");
+    at = end + 1;
+  }
+  return at;
 }
 
 TextLayout detect_layout(std::string_view head, bool whole, const LoadOptions& options) {

@@ -20,6 +20,10 @@ char sniff_allowed_delimiter(std::string_view head);
 std::vector<std::string_view> sample_cells(std::string_view head, bool whole, char delimiter, CsvRow& storage,
                                            size_t max_rows = 1000);
 
+// The bytes of the head's first `lines` lines, which the user chose to leave out. Throws
+// ReadError when the head holds fewer lines.
+size_t skipped_bytes(std::string_view head, size_t lines);
+
 // The layout of a text whose first bytes are `head`: the chosen delimiter or the sniffed
 // one, and the chosen decimal mark and thousands separator or those that read the most
 // cells of the first rows as numbers.

@@ -23,8 +23,9 @@ TextPreview preview_text(const std::string& path, const LoadOptions& options, si
   try {
     const DecodedText text = DecodedText::open_file(path, options.encoding);
     preview.encoding = text.encoding();
-    preview.layout = detect_layout(text.head(), text.head_is_whole(), options);
-    const std::string_view shown = first_rows(text.head(), text.head_is_whole(), preview.layout.delimiter, rows);
+    const std::string_view head = text.head().substr(skipped_bytes(text.head(), options.skip_lines));
+    preview.layout = detect_layout(head, text.head_is_whole(), options);
+    const std::string_view shown = first_rows(head, text.head_is_whole(), preview.layout.delimiter, rows);
     preview.table = read_delimited(shown, preview.layout);
   } catch (const ReadError& e) {
     preview.error = e.what();

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -67,9 +68,13 @@ ImportPreviewDialog::ImportPreviewDialog(const std::string& path, QWidget* paren
                                      {"Day first (31/12/2023)", DateOrder::DayFirst},
                                      {"Month first (12/31/2023)", DateOrder::MonthFirst},
                                      {"Year first (2023/12/31)", DateOrder::YearFirst}});
-  auto* header = new QLabel(QStringLiteral("The first row that is not blank holds the column names."));
-  header->setAccessibleName(QStringLiteral("Header row"));
-  form->addRow(QStringLiteral("Header row"), header);
+  header_row_ = new QSpinBox;
+  header_row_->setRange(1, 100);
+  header_row_->setAccessibleName(QStringLiteral("Header row"));
+  header_row_->setToolTip(QStringLiteral("The line that holds the column names; the lines above it are left out."));
+  auto* header_name = new QLabel(QStringLiteral("&Header row"));
+  header_name->setBuddy(header_row_);
+  form->addRow(header_name, header_row_);
   layout->addLayout(form);
 
   problem_ = new QLabel;
@@ -97,6 +102,7 @@ ImportPreviewDialog::ImportPreviewDialog(const std::string& path, QWidget* paren
   show_rows(found);
   for (QComboBox* box : {delimiter_, decimal_, thousands_, encoding_, date_order_})
     connect(box, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+  connect(header_row_, &QSpinBox::valueChanged, this, [this] { refresh(); });
   resize(760, 560);
 }
 
@@ -151,6 +157,7 @@ LoadOptions ImportPreviewDialog::options() const {
   options.thousands = static_cast<Thousands>(chosen(thousands_));
   options.encoding = static_cast<TextEncoding>(chosen(encoding_));
   options.date_order = static_cast<DateOrder>(chosen(date_order_));
+  options.skip_lines = static_cast<size_t>(header_row_->value() - 1);
   return options;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // ImportPreviewDialog: before a delimited text is loaded, its first rows as they will load,
-// with the delimiter, decimal mark, thousands separator, encoding and date order the loader
-// found, each changeable; the rows follow every change at once. "Load" loads with the choices.
+// with the delimiter, decimal mark, thousands separator, encoding, date order and header row
+// the loader found, each changeable; the rows follow every change at once. "Load" loads with the choices.
 
 #include <QDialog>
 #include <optional>
@@ -13,6 +13,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 namespace morvane {
@@ -33,6 +34,7 @@ class ImportPreviewDialog : public QDialog {
   QComboBox* thousands_box() const { return thousands_; }
   QComboBox* encoding_box() const { return encoding_; }
   QComboBox* date_order_box() const { return date_order_; }
+  QSpinBox* header_row_box() const { return header_row_; }
   QTableWidget* rows() const { return rows_; }
   QLabel* problem_label() const { return problem_; }
   QPushButton* load_button() const { return load_; }
@@ -50,6 +52,7 @@ class ImportPreviewDialog : public QDialog {
   QComboBox* thousands_;
   QComboBox* encoding_;
   QComboBox* date_order_;
+  QSpinBox* header_row_;
   QTableWidget* rows_;
   QLabel* problem_;
   QPushButton* load_;

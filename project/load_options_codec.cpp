@@ -36,6 +36,7 @@ StoredJson encode_load_options(const LoadOptions& options) {
   write_optional(out, "thousands", options.thousands, [](Thousands t) { return std::string(thousands_name(t)); });
   write_optional(out, "encoding", options.encoding, [](TextEncoding e) { return std::string(encoding_name(e)); });
   out["date_order"] = std::string(date_order_name(options.date_order));
+  if (options.skip_lines > 0) out["skip_lines"] = static_cast<int64_t>(options.skip_lines);
   write_optional(out, "sheet", options.sheet);
   return out;
 }
@@ -50,6 +51,10 @@ LoadOptions decode_load_options(const StoredNode& node) {
   const auto date_order = date_order_from_name(order.text());
   if (!date_order) order.fail("auto, dmy, mdy or ymd");
   options.date_order = *date_order;
+  if (const auto skip = node.find("skip_lines")) {
+    if (skip->integer() < 0 || skip->integer() > 1'000'000) skip->fail("a count of lines");
+    options.skip_lines = static_cast<size_t>(skip->integer());
+  }
   options.sheet = read_optional(node, "sheet", stored_text);
   return options;
 }

@@ -90,7 +90,8 @@ TEST(CliLoad, ReadsStandardInputWithTheChosenOptions) {
   EXPECT_EQ(variables[0]["type"], "datetime");
   EXPECT_EQ(variables[0]["descriptives"]["min"], "2023-02-01 00:00:00");
   EXPECT_NE(variables[1]["type"], "continuous");
-  for (const std::string bad : {"--delimiter ':'", "--decimal ';'", "--encoding ebcdic", "--date-order dym"}) {
+  for (const std::string bad : {"--delimiter ':'", "--decimal ';'", "--encoding ebcdic", "--date-order dym",
+                                "--skip-lines -1"}) {
     const auto refused = run_cli("load - " + bad + " < " + file.path());
     EXPECT_EQ(refused.status, 2) << bad;  // a usage error
     EXPECT_EQ(nlohmann::json::parse(refused.out)["error"]["title"], "Load Options") << bad;

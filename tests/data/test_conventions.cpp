@@ -214,6 +214,15 @@ TEST(Conventions, PastedTextAndChosenOptions) {
   options.decimal = ',';
   EXPECT_EQ(FileLoader().load_text("a;b\n1,5;2\n", "standard input", options).columns[0].column.kind(),
             ValueKind::Float);
+  // A title and a note above the header are left out when the user says so.
+  options = {};
+  options.skip_lines = 2;
+  const Table titled = FileLoader().load_text("Survey 2023\nexported by hand\nx;y\n1,5;2\n", "text", options);
+  ASSERT_EQ(titled.columns.size(), 2u);
+  EXPECT_EQ(to_text(titled.columns[0].name), "x");
+  EXPECT_EQ(titled.columns[0].column.kind(), ValueKind::Float);
+  options.skip_lines = 5;
+  EXPECT_THROW(FileLoader().load_text("a\n1\n", "text", options), ReadError);
   options = {};
   options.encoding = TextEncoding::Windows1252;
   EXPECT_EQ(to_text(FileLoader().load_text("a\n\xc3\xa9\n", "standard input", options).columns[0].column.at(0)),

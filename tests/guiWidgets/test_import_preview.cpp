@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -62,11 +63,18 @@ TEST(ImportPreview, EveryChangeReadsTheRowsAgain) {
   dialog.delimiter_box()->setCurrentIndex(dialog.delimiter_box()->findText(QStringLiteral("Comma ,")));
   EXPECT_EQ(dialog.problem_label()->text().toStdString(), "Error tokenizing data: expected 1 fields in line 2, saw 3.");
   EXPECT_FALSE(dialog.load_button()->isEnabled());
+  // The header one line down: the first row's values name the columns.
+  dialog.delimiter_box()->setCurrentIndex(dialog.delimiter_box()->findText(QStringLiteral("Semicolon ;")));
+  dialog.header_row_box()->setValue(2);
+  EXPECT_TRUE(header(dialog, 3).startsWith(QStringLiteral("KÃ¶ln")));
+  EXPECT_EQ(dialog.rows()->rowCount(), 2);
+  dialog.delimiter_box()->setCurrentIndex(dialog.delimiter_box()->findText(QStringLiteral("Comma ,")));
   const LoadOptions chosen = dialog.options();
   EXPECT_EQ(chosen.delimiter, ',');
   EXPECT_EQ(chosen.decimal, '.');
   EXPECT_EQ(chosen.encoding, TextEncoding::Windows1252);
   EXPECT_EQ(chosen.date_order, DateOrder::Automatic);
+  EXPECT_EQ(chosen.skip_lines, 1u);
 }
 
 TEST(ImportPreview, AChoiceThatBreaksTheFileIsShownAndLoadWaits) {

@@ -90,6 +90,7 @@ TEST(LoadOptions, TheImportChoicesAreKeptAndOlderFilesHaveNone) {
   chosen.encoding = TextEncoding::Windows1252;
   chosen.date_order = DateOrder::DayFirst;
   chosen.sheet = "Daten";
+  chosen.skip_lines = 3;
   saved.state.load_options = chosen;
   EXPECT_EQ(project_from_bytes(project_bytes(saved.state)).load_options, chosen);
   // Choices left to the loader stay absent.
