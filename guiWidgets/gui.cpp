@@ -154,11 +154,6 @@ VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<st
   connect(open_key, &QShortcut::activated, this, [this] {
     if (welcome_ || open_->isEnabled()) select_file();
   });
-  // A table copied from a spreadsheet: on the welcome screen or over a loaded table.
-  auto* paste_key = new QShortcut(QKeySequence::Paste, this);
-  connect(paste_key, &QShortcut::activated, this, [this] {
-    if (welcome_ || open_->isEnabled()) paste_table();
-  });
   auto* save_key = new QShortcut(QKeySequence::Save, this);
   connect(save_key, &QShortcut::activated, this, [this] {
     if (!welcome_ && top_bar_->isVisible() && save_->isEnabled()) save_project();
@@ -202,6 +197,13 @@ void VarnelGUI::build_edit_menu() {
   redo_action_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
   edit_menu_->addAction(undo_action_);
   edit_menu_->addAction(redo_action_);
+  // A table copied from a spreadsheet: on the welcome screen or over a loaded table.
+  edit_menu_->addSeparator();
+  QAction* paste = edit_menu_->addAction(QStringLiteral("Paste Table"));
+  paste->setShortcut(QKeySequence::Paste);
+  connect(paste, &QAction::triggered, this, [this] {
+    if (welcome_ || open_->isEnabled()) paste_table();
+  });
 }
 
 void VarnelGUI::update_title() {
