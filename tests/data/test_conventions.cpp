@@ -229,6 +229,20 @@ TEST(Conventions, PastedTextAndChosenOptions) {
             "\xc3\x83\xc2\xa9");  // the two bytes of é in UTF-8, read as Windows-1252
 }
 
+// The first megabyte decides the encoding; a Windows-1252 letter after it reads the file again.
+TEST(Conventions, AWindows1252LetterPastTheHeadReadsTheFileAgain) {
+  std::string text = "name;n\n";
+  while (text.size() < (1200u << 10)) text += "plain;1\n";
+  text += "caf\xe9;2\n";
+  morvane::testing::TempFile file("late.csv", text);
+  const Table table = FileLoader().load(file.path());
+  EXPECT_EQ(read_as(table, "encoding"), "Windows-1252");
+  EXPECT_EQ(table.columns[0].column.text(table.rows - 1), "caf\xc3\xa9");
+  LoadOptions utf8;
+  utf8.encoding = TextEncoding::Utf8;  // chosen, so not guessed again
+  EXPECT_THROW(FileLoader().load(file.path(), utf8), NotUtf8Error);
+}
+
 TEST(Conventions, EnglishFilesKeepTheirReading) {
   // A comma delimiter leaves no room for a decimal comma, and dots alone stay decimal points.
   const Table english = FileLoader().load_text("a;b;c\n1.234;1.5;\"1,5\"\n2.500;2;x\n", "text");
