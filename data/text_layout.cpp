@@ -41,8 +41,8 @@ std::vector<std::string_view> sample_cells(std::string_view head, bool whole, ch
   if (!rows.next(header)) return {};
   // Enough cells to judge by, however wide the table.
   constexpr size_t kEnoughCells = 50'000;
-  for (size_t r = 0; r < max_rows && storage.fields.size() < kEnoughCells && rows.next(storage); ++r) {
-  }
+  size_t read = 0;
+  while (read < max_rows && storage.fields.size() < kEnoughCells && rows.next(storage)) ++read;
   return storage.fields;
 }
 
