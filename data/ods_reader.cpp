@@ -1,5 +1,6 @@
 #include "data/ods_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -119,11 +120,11 @@ class SheetReader {
           spend(columns - 1);
           for (size_t k = 0; k < columns && column + k < kMaxColumns; ++k) row_cells_.emplace_back(column + k, value);
         }
-        column += columns;
+        column = std::min(column + std::min(columns, kMaxColumns), kMaxColumns);  // no wrap-around
       }
     }
     if (row_cells_.empty()) {
-      row_ += repeat;
+      row_ = std::min(row_ + std::min(repeat, kMaxRows), kMaxRows);  // trailing empty rows are many
       return;
     }
     spend((repeat - 1) * row_cells_.size());
