@@ -96,7 +96,7 @@ const std::vector<HostileCase> kCases{
     {"render/render-ubsan-marker-symbol-float-to-int.json", "render", 0, "\"written\""},
     {"render/render-ubsan-zero-tick-spacing.json", "render", 0, "\"written\""},
     {"render/render-stack-overflow-deep-array-90k.json", "render", 1,
-     "is not valid JSON: the JSON text nests arrays and objects deeper than 512 levels"},
+     "cannot be drawn: the JSON text nests arrays and objects deeper than 512 levels"},
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
