@@ -66,6 +66,10 @@ class StatAnalysis {
   std::optional<DataTable> summary_table;
   std::optional<nlohmann::ordered_json> kmf_dict;  // fitted survival curves by group
 
+  // How the predictor search ("AutoPrediction") runs, kept across reruns: whether a
+  // predictor that alone separates the outcome stays in the consensus.
+  bool keep_derived_predictors = false;
+
   // Chooses a test from the types of the first two variables, runs it and builds its
   // figure; false when the test failed or none applies. Never throws: an unforeseen failure
   // sets result_text to "An unknown error occurred." and is logged.
@@ -88,7 +92,8 @@ class StatAnalysis {
 
  private:
   bool run_compile(double width, double aspect_ratio);
-  // Every run starts from the items alone, so a failed rerun shows nothing of an earlier one.
+  // Every run starts from the items and how the search runs alone, so a failed rerun shows
+  // nothing of an earlier one.
   void reset_results();
   // The random draws of a run: seeded from the project's seed, the test and the item names.
   random_source::SeedScope seed_scope(std::string_view test_name) const;

@@ -30,7 +30,7 @@ constexpr double kAspectRatio = 0.6;
 
 constexpr const char* kUsage =
     "morvane-cli run FILE --test NAME (--item NAME | --list A,B,... | --number N)... "
-    "[--event VALUE] [--dates START,EVENT,END [--unit UNIT]] [--width W] [--figures DIR]";
+    "[--event VALUE] [--dates START,EVENT,END [--unit UNIT]] [--keep-derived] [--width W] [--figures DIR]";
 
 
 
@@ -180,6 +180,8 @@ std::optional<std::string> given(const Args& args, const std::string& name) {
   return *(it + 1);
 }
 
+bool flag_given(const Args& args, const std::string& name) { return std::find(args.begin(), args.end(), name) != args.end(); }
+
 // The time and event items from --dates and --unit.
 std::vector<AnalysisItem> date_items(const std::string& dates, const std::optional<std::string>& unit_text,
                                      Variables& variables) {
@@ -213,6 +215,11 @@ Analysis (items: value, condition; or conditions in columns):
   --list A,B[,C...]      as the first item: one column per condition, one row per subject;
                          rows with a missing cell are left out. The paired tests also take
                          two continuous --item columns as their two conditions.
+
+AutoPrediction (items: outcome, predictors):
+  --keep-derived         keeps a predictor that alone separates the outcome almost perfectly
+                         (it looks derived from the outcome) in the consensus; without it
+                         such a predictor is named in the text and left out.
 )";
   text += "\nTests (--test NAME):\n";
   for (const auto& name : test_names()) text += "  " + name + '\n';
@@ -231,6 +238,9 @@ int run_run(const Args& args) {
     throw UsageError("Kaplan-Meier only", "--event, --dates and --unit belong to \"" + TEST_KAPLANMEIER + "\".");
   if (unit && !dates) throw UsageError("Kaplan-Meier only", "--unit needs --dates.");
   if (event && dates) throw UsageError("Kaplan-Meier only", "--event and --dates exclude each other: --dates makes the event.");
+  const bool keep_derived = flag_given(args, "--keep-derived");
+  if (keep_derived && test != TEST_AUTOPREDICTORSELECTION)
+    throw UsageError("AutoPrediction only", "--keep-derived belongs to \"" + TEST_AUTOPREDICTORSELECTION + "\".");
   auto arguments = item_arguments(args);
   if (dates) {  // the two computed items come first
     arguments.insert(arguments.begin(), 2, ItemArgument{ItemKind::Variable, {}});
@@ -244,6 +254,7 @@ int run_run(const Args& args) {
   for (size_t k = dates ? 2 : 0; k < arguments.size(); ++k) items.push_back(to_item(arguments[k], variables));
   if (event) items[1] = event_value_variable(*std::get<StatvarPtr>(items[1]), *event);
   StatAnalysis analysis(std::move(items));
+  analysis.keep_derived_predictors = keep_derived;
   analysis.run_specifc_test(test, quick_width(args), kAspectRatio);
 
   if (const auto dir = option(args, "--figures"); !dir.empty() && analysis.figure)

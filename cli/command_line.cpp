@@ -56,6 +56,7 @@ std::vector<CommandSpec> make_specs() {
         {"--event", "VALUE", "Kaplan-Meier: the event column's value that counts as an event"},
         {"--dates", "START,EVENT,END", "Kaplan-Meier: time and event from three date columns"},
         {"--unit", "UNIT", "Kaplan-Meier: the time unit of --dates"},
+        {"--keep-derived", "", "AutoPrediction: keep predictors that look derived from the outcome"},
         {"--width", "W", "the figure width in pixels"},
         {"--window-width", "W", "the desktop window's width the figure is sized for"},
         {"--figures", "DIR", "writes the figure as DIR/analysis.png"}},
