@@ -8,7 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/figure_files.h"
-#include "cli/load_table.h"
+#include "cli/preparation_options.h"
 #include "cli/window_geometry.h"
 #include "cli/worker_runs.h"
 #include "cli/report_files.h"
@@ -19,8 +19,10 @@ namespace morvane::cli {
 int run_describe(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw UsageError("morvane-cli describe FILE [--window-height H] [--figures DIR] [--export OUT.docx]");
-  const auto described = describe_with_progress(load_table(files[0]), window_figure_height(args));
+  auto prepared = prepared_variables(files[0], args);
+  const auto described = describe_with_progress(std::move(prepared.described), window_figure_height(args));
   nlohmann::ordered_json out;
+  add_preparation_json(out, prepared);
   out["variables"] = nlohmann::ordered_json::array();
   for (const auto& v : described.variables) out["variables"].push_back(variable_json(*v));
   out["problems"] = {{"columns", described.problems}, {"variables", described.failed}};

@@ -10,7 +10,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
-#include "cli/load_table.h"
+#include "cli/preparation_options.h"
 #include "cli/quick_project.h"
 #include "cli/window_geometry.h"
 #include "cli/worker_runs.h"
@@ -21,10 +21,13 @@ namespace morvane::cli {
 int run_quick(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
-  const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
+  auto prepared = prepared_variables(files[0], args);
+  const auto variables = describe_with_progress(std::move(prepared.described), window_figure_height(args));
   const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
+  for (const auto& a : quick.analyses) add_preparation_lines(*a, prepared.lines);
 
   nlohmann::ordered_json out;
+  add_preparation_json(out, prepared);
   out["analyses"] = nlohmann::ordered_json::array();
   for (const auto& a : quick.analyses) out["analyses"].push_back(analysis_json(*a));
   out["failed"] = quick.failed;

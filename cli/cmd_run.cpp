@@ -15,7 +15,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
-#include "cli/load_table.h"
+#include "cli/preparation_options.h"
 #include "cli/window_geometry.h"
 #include "analysis/statanalysis.h"
 #include "analysis/test_roles.h"
@@ -118,9 +118,11 @@ void check_items(const std::string& test, const std::vector<ItemRole>& roles, co
 // since some tests decide by its type.
 class Variables {
  public:
-  explicit Variables(const std::string& file) : file_(file) {
-    for (const auto& v : parse_dataframe(load_table(file)).variables) by_name_[v->name] = v;
+  Variables(const std::string& file, const Args& args) : file_(file), prepared_(prepared_variables(file, args)) {
+    for (const auto& v : prepared_.described.variables) by_name_[v->name] = v;
   }
+
+  const PreparedVariables& prepared() const { return prepared_; }
 
   StatvarPtr get(const std::string& name) {
     const auto it = by_name_.find(name);
@@ -136,6 +138,7 @@ class Variables {
 
  private:
   std::string file_;
+  PreparedVariables prepared_;
   std::map<std::string, StatvarPtr> by_name_;
 };
 
@@ -220,18 +223,20 @@ int run_run(const Args& args) {
   }
   check_items(test, roles, arguments);
 
-  Variables variables(files[0]);
+  Variables variables(files[0], args);
   std::vector<AnalysisItem> items;
   if (dates) items = date_items(*dates, unit, variables);
   for (size_t k = dates ? 2 : 0; k < arguments.size(); ++k) items.push_back(to_item(arguments[k], variables));
   if (event) items[1] = event_value_variable(*std::get<StatvarPtr>(items[1]), *event);
   StatAnalysis analysis(std::move(items));
   analysis.run_specifc_test(test, quick_width(args), kAspectRatio);
+  add_preparation_lines(analysis, variables.prepared().lines);
 
   if (const auto dir = option(args, "--figures"); !dir.empty() && analysis.figure)
     write_png_figures(dir, {{"analysis", &*analysis.figure}});
   nlohmann::ordered_json out;
   out["analysis"] = analysis_json(analysis);
+  add_preparation_json(out, variables.prepared());
   std::cout << out.dump() << '\n';
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "analysis/test_catalogue.h"
 #include "app/config.h"
 #include "cli/commands.h"
+#include "cli/preparation_options.h"
 
 namespace morvane::cli {
 namespace {
@@ -53,17 +54,17 @@ std::vector<CommandSpec> make_specs() {
       {"describe", {"FILE"}, "every variable: type, descriptives, summary rows and figure type",
        with({{"--figures", "DIR", "writes every descriptive figure as a PNG file into DIR"},
              {"--export", "OUT.docx", "writes the descriptives report"}},
-            window_options()),
+            with(window_options(), preparation_options())),
        "", run_describe},
       {"quick", {"FILE"}, "every usable pair of variables tested: {\"analyses\", \"failed\"}",
        with({{"--width", "W", "the figure width in pixels"},
              {"--figures", "DIR", "writes every figure as a PNG file into DIR"},
              {"--export", "DIR", "writes the results reports into DIR"},
              {"--project", "OUT.tavrel", "saves the project the desktop program would save"}},
-            window_options()),
+            with(window_options(), preparation_options())),
        "", run_quick},
       {"run", {"FILE"}, "one chosen test on variables of FILE: {\"analysis\": ...}",
-       {{"--test", "NAME", "the test's name text, e.g. \"Kaplan-Meier Analysis\" (listed below)"},
+       with({{"--test", "NAME", "the test's name text, e.g. \"Kaplan-Meier Analysis\" (listed below)"},
         {"--item", "NAME", "a variable, in the test's role order", true},
         {"--list", "A,B,...", "a list of variables (predictors, factors, covariates)", true},
         {"--number", "N", "a number (the comparisons count of the paired tests)", true},
@@ -73,6 +74,7 @@ std::vector<CommandSpec> make_specs() {
         {"--width", "W", "the figure width in pixels"},
         {"--window-width", "W", "the desktop window's width the figure is sized for"},
         {"--figures", "DIR", "writes the figure as DIR/analysis.png"}},
+            preparation_options()),
        run_details(), run_run},
       {"project", {"FILE.tavrel"}, "the state a project file restores", {}, "", run_project},
       {"render", {"FIGURE.json", "OUT"}, "paints a figure description: PNG, JPEG, WEBP, SVG, PDF or HTML by OUT's extension",
