@@ -1,6 +1,6 @@
 // morvane-cli project FILE.tavrel: the state a project file restores, as JSON: the variables
 // as describe prints them, the names of the described ones, both lists of analyses and the
-// three generated flags. Nothing is recomputed.
+// three generated flags, and the preparation steps as defined. Nothing is recomputed.
 
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -8,6 +8,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/variable_json.h"
+#include "project/preparation_codec.h"
 #include "project/project_file.h"
 
 namespace morvane::cli {
@@ -45,6 +46,7 @@ int run_project(const Args& args) {
   out["gen_desc"] = state.gen_desc;
   out["gen_qstat"] = state.gen_qstat;
   out["gen_cstat"] = state.gen_cstat;
+  out["preparation"] = encode_preparation(state.preparation);
   std::cout << out.dump() << '\n';
   return 0;
 }

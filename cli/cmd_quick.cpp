@@ -40,7 +40,7 @@ int run_quick(const Args& args) {
     write_png_figures(dir, figures);
   }
   // --project OUT.tavrel: the project the desktop program would save at this point.
-  if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick);
+  if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick, preparation_of(args));
   // --export DIR writes the results documents there.
   if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir);
   std::cout << out.dump() << '\n';

@@ -6,7 +6,8 @@
 
 namespace morvane::cli {
 
-void save_quick_project(const std::string& path, const DescribedVariables& described, const AnalysisRun& quick) {
+void save_quick_project(const std::string& path, const DescribedVariables& described, const AnalysisRun& quick,
+                        const prep::Preparation& preparation) {
   ProjectState state;
   state.variables = described.variables;
   // The descriptives worker lists every variable as done, also those it could not describe.
@@ -15,6 +16,7 @@ void save_quick_project(const std::string& path, const DescribedVariables& descr
   state.gen_desc = true;
   state.gen_qstat = true;
   state.random_seed = global_settings::get_random_seed();
+  state.preparation = preparation;
   try {
     save_project_file(state, path);
   } catch (const ProjectError& e) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "project/analysis_codec.h"
+#include "project/preparation_codec.h"
 #include "project/statvar_codec.h"
 
 namespace morvane {
@@ -94,6 +95,8 @@ StoredJson encode_project(const ProjectState& state) {
                      {"gen_qstat", state.gen_qstat},
                      {"gen_cstat", state.gen_cstat},
                      {"random_seed", static_cast<int64_t>(state.random_seed)}};
+  if (!state.preparation.empty() || !state.preparation.filter.filters.empty())
+    record["state"]["preparation"] = encode_preparation(state.preparation);
   return record;
 }
 
@@ -117,6 +120,7 @@ ProjectState decode_project(StoredJson& record) {
   out.gen_qstat = state.at("gen_qstat").boolean();
   out.gen_cstat = state.at("gen_cstat").boolean();
   if (const auto seed = state.find("random_seed")) out.random_seed = static_cast<uint64_t>(seed->integer());
+  if (const auto preparation = state.find("preparation")) out.preparation = decode_preparation(*preparation);
   return out;
 }
 

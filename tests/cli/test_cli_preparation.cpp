@@ -99,3 +99,15 @@ TEST(CliPreparation, FaultsNameTheirPlace) {
     EXPECT_NE(outcome.err.find(c.message_part), std::string::npos) << outcome.err;
   }
 }
+
+TEST(CliPreparation, AProjectKeepsTheStepsAsTyped) {
+  const std::string project = testing::TempDir() + "prep_" + std::to_string(getpid()) + ".tavrel";
+  const auto saved = run_cli("quick " + kDir + "titanic.csv --weight Freq --filter 'Age == \"Adult\"' --project " + project);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const auto opened = run_cli("project " + project);
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  const auto preparation = nlohmann::json::parse(opened.out)["preparation"];
+  EXPECT_EQ(preparation["weight"], "Freq");
+  EXPECT_EQ(preparation["filters"][0]["expression"], "Age == \"Adult\"");
+  std::remove(project.c_str());
+}
