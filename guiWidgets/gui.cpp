@@ -34,6 +34,8 @@
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/data_table_model.h"
+#include "guiWidgets/data_view.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
@@ -340,13 +342,16 @@ void VarnelGUI::enable_navigation() {
   nav_desc_ = bar_button(QStringLiteral("Data Summary - variables"), nav_bar_);
   nav_qstat_ = bar_button(QStringLiteral("Quick Statistics"), nav_bar_);
   nav_cstat_ = bar_button(QStringLiteral("Custom Statistics"), nav_bar_);
+  nav_data_ = bar_button(QStringLiteral("Data"), nav_bar_);
   KelvorStyle::set_style(nav_desc_, QStringLiteral("nav_selected.TButton"));
   row->insertWidget(0, nav_desc_);
   row->insertWidget(1, nav_qstat_);
   row->insertWidget(2, nav_cstat_);
+  row->insertWidget(3, nav_data_);
   connect(nav_desc_, &QPushButton::clicked, this, &VarnelGUI::switch_to_descriptives);
   connect(nav_qstat_, &QPushButton::clicked, this, &VarnelGUI::switch_to_qstats);
   connect(nav_cstat_, &QPushButton::clicked, this, &VarnelGUI::switch_to_cstats);
+  connect(nav_data_, &QPushButton::clicked, this, &VarnelGUI::switch_to_data);
   navigation_is_on_ = true;
 }
 
@@ -355,6 +360,7 @@ QPushButton* VarnelGUI::nav_button(NavOption option) const {
     case NavOption::desc: return nav_desc_;
     case NavOption::qstat: return nav_qstat_;
     case NavOption::cstat: return nav_cstat_;
+    case NavOption::data: return nav_data_;
   }
   return nullptr;
 }
@@ -364,6 +370,7 @@ QWidget* VarnelGUI::view(NavOption option) const {
     case NavOption::desc: return desc_view_.widget;
     case NavOption::qstat: return qstat_view_.widget;
     case NavOption::cstat: return cstat_view_.widget;
+    case NavOption::data: return data_view_;
   }
   return nullptr;
 }
@@ -372,7 +379,7 @@ void VarnelGUI::set_generation_buttons(bool enabled, bool navigation) {
   save_->setEnabled(enabled);
   open_->setEnabled(enabled);
   if (navigation)
-    for (auto* b : {nav_desc_, nav_qstat_, nav_cstat_})
+    for (auto* b : {nav_desc_, nav_qstat_, nav_cstat_, nav_data_})
       if (b) b->setEnabled(enabled);
 }
 
@@ -387,25 +394,36 @@ void select_views(NavOption selected, const std::initializer_list<std::pair<NavO
 
 void VarnelGUI::switch_to_descriptives() {
   navbar_ = NavOption::desc;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}});
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
   if (qstat_view_.widget) qstat_view_.widget->hide();
   if (cstat_view_.widget) cstat_view_.widget->hide();
+  if (data_view_) data_view_->hide();
   update_content_frame();
 }
 
 void VarnelGUI::switch_to_qstats() {
   navbar_ = NavOption::qstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}});
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
   if (desc_view_.widget) desc_view_.widget->hide();
   if (cstat_view_.widget) cstat_view_.widget->hide();
+  if (data_view_) data_view_->hide();
   update_content_frame();
 }
 
 void VarnelGUI::switch_to_cstats() {
   navbar_ = NavOption::cstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}});
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
   if (desc_view_.widget) desc_view_.widget->hide();
   if (qstat_view_.widget) qstat_view_.widget->hide();
+  if (data_view_) data_view_->hide();
+  update_content_frame();
+}
+
+void VarnelGUI::switch_to_data() {
+  navbar_ = NavOption::data;
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
+  for (QWidget* other : {desc_view_.widget, qstat_view_.widget, cstat_view_.widget})
+    if (other) other->hide();
   update_content_frame();
 }
 
@@ -423,6 +441,9 @@ void VarnelGUI::update_content_frame() {
       case NavOption::cstat:
         show_cstat_view();
         generated_cstat_ = true;
+        break;
+      case NavOption::data:
+        show_data_view();
         break;
     }
     bind_wheel_to_selected();
@@ -445,6 +466,7 @@ void VarnelGUI::bind_wheel_to_selected() {
     case NavOption::cstat:
       if (cstat_view_.widget) cstat_view_.bind_scroll_wheel();
       break;
+    case NavOption::data: break;  // the table scrolls itself
   }
 }
 
@@ -506,6 +528,25 @@ void VarnelGUI::show_cstat_view() {
   cstat_view_.update_variables(variables_);
   cstat_view_.refresh_stats(&cstats_);
   cstat_view_.widget->show();
+}
+
+void VarnelGUI::show_data_view() {
+  if (!data_view_) {
+    data_view_ = new DataView(content_);
+    // A worker reads the variables while it runs: no cell changes meanwhile.
+    data_view_->set_edit_guard([this] { return !busy(); });
+    connect(data_view_, &DataView::variableEdited, this, &VarnelGUI::data_edited);
+    content_->layout()->addWidget(data_view_);
+  }
+  if (data_view_->model()->variables() != variables_) data_view_->set_variables(variables_);
+  data_view_->show();
+}
+
+// The edited variable is the same object the views and analyses hold: its card shows the new
+// descriptives, and the quick statistics are made again on their next visit.
+void VarnelGUI::data_edited(const StatvarPtr&) {
+  give_desc_vars();
+  generated_qstat_ = false;
 }
 
 // --- workers -------------------------------------------------------------------------------

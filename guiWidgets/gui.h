@@ -28,8 +28,9 @@ namespace morvane {
 class ProgressQueue;
 class WelcomeScreen;
 class SettingsWindow;
+class DataView;
 
-enum class NavOption { desc, qstat, cstat };
+enum class NavOption { desc, qstat, cstat, data };
 
 inline constexpr int PROGRESS_POLL_MS = 100;
 
@@ -54,6 +55,7 @@ class VarnelGUI : public QMainWindow {
   void switch_to_descriptives();
   void switch_to_qstats();
   void switch_to_cstats();
+  void switch_to_data();
   void open_settings();
   void open_help();
 
@@ -143,6 +145,8 @@ class VarnelGUI : public QMainWindow {
   void show_desc_view();
   void show_qstat_view();
   void show_cstat_view();
+  void show_data_view();
+  void data_edited(const StatvarPtr& variable);
   void give_desc_vars();
   void give_qstats(bool init);
   void bind_wheel_to_selected();
@@ -191,6 +195,8 @@ class VarnelGUI : public QMainWindow {
   QPushButton* nav_desc_ = nullptr;
   QPushButton* nav_qstat_ = nullptr;
   QPushButton* nav_cstat_ = nullptr;
+  QPushButton* nav_data_ = nullptr;
+  DataView* data_view_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
   QTimer poll_timer_;
   QPointer<SettingsWindow> settings_window_;

@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../qt_test_app.h"
+#include "guiWidgets/data_table_model.h"
+#include "guiWidgets/data_view.h"
 #include "analysis/progress.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
@@ -571,4 +573,31 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsFontSizesAndUpdateConsent) {
   GUISettings::LARGE_TEXT = 16;
   GUISettings::SMALL_TEXT = 12;
   AppSettings::recompute();
+}
+
+TEST(MainWindow, TheDataViewShowsTheVariablesAndAnEditRegeneratesTheQuickStatistics) {
+  TempDir dir;
+  const std::string csv = dir.file("two.csv", numeric_table(2, 30));
+  auto w = window(csv);
+  ASSERT_TRUE(wait_idle(*w));
+  w->switch_to_qstats();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating(); }, 10000));
+  EXPECT_TRUE(w->generated_qstat());
+
+  QTest::mouseClick(w->nav_button(NavOption::data), Qt::LeftButton);
+  EXPECT_EQ(w->navbar(), NavOption::data);
+  EXPECT_EQ(KelvorStyle::style_of(w->nav_button(NavOption::data)), QStringLiteral("nav_selected.TButton"));
+  auto* data = static_cast<DataView*>(w->view(NavOption::data));
+  ASSERT_TRUE(data && data->isVisible());
+  EXPECT_FALSE(w->view(NavOption::qstat)->isVisible());
+  EXPECT_EQ(data->model()->variables(), w->variables());
+  EXPECT_EQ(data->model()->rowCount(), 30);
+
+  auto* model = data->model();
+  ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("12345")));
+  EXPECT_EQ(w->variables()[0]->data.number(0), 12345);
+  EXPECT_FALSE(w->generated_qstat());  // made again on the next visit
+  w->switch_to_qstats();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating(); }, 10000));
+  EXPECT_TRUE(w->generated_qstat());
 }

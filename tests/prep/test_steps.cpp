@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/prep/case_weights.h"
+#include "data/prep/cell_edit.h"
 #include "data/prep/preparation.h"
 #include "data/prep/prep_error.h"
 
@@ -190,6 +191,37 @@ TEST(Weights, OnlyATableOfCountsSuggestsAWeight) {
   EXPECT_EQ(suggested_weight({{"sex", &sex}, {"n", &counts}, {"size", &measure}}), std::nullopt);
   EXPECT_EQ(suggested_weight({{"sex", &sex}, {"n", &counts}, {"weight", &counts}}), std::nullopt);  // which one?
   EXPECT_TRUE(is_count_name("FREQ") && is_count_name("N") && !is_count_name("Frequent"));
+}
+
+}  // namespace
+}  // namespace morvane::prep
+
+namespace morvane::prep {
+namespace {
+
+TEST(CellEdits, ATypedTextFitsTheColumnsKindOrIsRefusedByName) {
+  EXPECT_EQ(cell_value(" 42 ", ValueKind::Integer, "age"), Value(int64_t{42}));
+  EXPECT_EQ(cell_value("2.5", ValueKind::Float, "x"), Value(2.5));
+  EXPECT_EQ(cell_value("True", ValueKind::Boolean, "ok"), Value(true));
+  EXPECT_EQ(cell_value("T", ValueKind::Text, "precip"), Value(std::string("T")));
+  EXPECT_EQ(cell_value("2020-02-29", ValueKind::Date, "d"), Value(make_date(2020, 2, 29)));
+  EXPECT_EQ(cell_value("", ValueKind::Integer, "age"), Value(Missing{}));
+  const std::vector<std::tuple<std::string, ValueKind, std::string>> refused{
+      {"2.5", ValueKind::Integer, "\"2.5\" does not fit age: it holds whole numbers."},
+      {"T", ValueKind::Float, "\"T\" does not fit age: it holds numbers."},
+      {"yes", ValueKind::Boolean, "\"yes\" does not fit age: it holds True or False."},
+      {"2019-02-29", ValueKind::Date, "\"2019-02-29\" does not fit age: it holds dates written YYYY-MM-DD."},
+  };
+  for (const auto& [text, kind, message] : refused)
+    EXPECT_EQ(message_of([&] { cell_value(text, kind, "age"); }), message);
+}
+
+TEST(CellEdits, OneCellChangesAndTheLabelsStay) {
+  const Column c = Column::from_ints({1, 2, 3}).take(std::vector<size_t>{0, 2});
+  const Column edited = with_cell(c, 1, Missing{});
+  EXPECT_EQ(texts(edited), (std::vector<std::string>{"1", "-"}));
+  EXPECT_EQ(edited.label(1), 2);
+  EXPECT_EQ(edited.kind(), ValueKind::Integer);
 }
 
 }  // namespace

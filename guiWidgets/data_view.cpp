@@ -1,0 +1,96 @@
+#include "guiWidgets/data_view.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "guiWidgets/cell_edit_command.h"
+#include "guiWidgets/data_table_model.h"
+#include "guiWidgets/widget_kit.h"
+
+namespace morvane {
+
+DataView::DataView(QWidget* parent)
+    : QWidget(parent), model_(new DataTableModel(this)), table_(new QTableView(this)), status_(new QLabel(this)) {
+  setAccessibleName(QStringLiteral("Data"));
+  table_->setModel(model_);
+  table_->setAccessibleName(QStringLiteral("Data table"));
+  table_->setAlternatingRowColors(true);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+  // Rows of one height, so a million rows scroll without measuring each.
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->horizontalHeader()->setDefaultSectionSize(120);
+  status_->setAccessibleName(QStringLiteral("Data status"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+  undo_button_ = nav_button(QStringLiteral("Undo"), this);
+  redo_button_ = nav_button(QStringLiteral("Redo"), this);
+  undo_button_->setEnabled(false);
+  redo_button_->setEnabled(false);
+  connect(undo_button_, &QPushButton::clicked, &undo_, &QUndoStack::undo);
+  connect(redo_button_, &QPushButton::clicked, &undo_, &QUndoStack::redo);
+  connect(&undo_, &QUndoStack::canUndoChanged, undo_button_, &QPushButton::setEnabled);
+  connect(&undo_, &QUndoStack::canRedoChanged, redo_button_, &QPushButton::setEnabled);
+  connect(&undo_, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
+    undo_button_->setAccessibleDescription(text.isEmpty() ? QString() : QStringLiteral("Undo ") + text);
+  });
+  auto* undo_action = undo_.createUndoAction(this);
+  undo_action->setShortcut(QKeySequence::Undo);
+  undo_action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  auto* redo_action = undo_.createRedoAction(this);
+  redo_action->setShortcut(QKeySequence::Redo);
+  redo_action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(undo_action);
+  addAction(redo_action);
+
+  model_->set_edit_sink([this](const StatvarPtr& v, size_t position, const Value& value) { edit_cell(v, position, value); });
+  connect(model_, &DataTableModel::editRefused, this, [this](const QString& message) { show_status(message); });
+
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(status_, 1);
+  bar->addWidget(undo_button_);
+  bar->addWidget(redo_button_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(table_, 1);
+  layout->addLayout(bar);
+  show_status();
+}
+
+void DataView::set_variables(std::vector<StatvarPtr> variables, std::vector<std::string> preparation_lines) {
+  undo_.clear();  // the edits belong to the table they were made on
+  preparation_lines_ = std::move(preparation_lines);
+  model_->set_variables(std::move(variables));
+  show_status();
+}
+
+void DataView::set_edit_guard(std::function<bool()> allowed) { model_->set_edit_guard(std::move(allowed)); }
+
+void DataView::edit_cell(const StatvarPtr& variable, size_t position, const Value& value) {
+  try {
+    undo_.push(new CellEditCommand(variable, position, value, [this](const StatvarPtr& changed) {
+      model_->variable_changed(changed);
+      show_status();
+      emit variableEdited(changed);
+    }));
+  } catch (const std::exception& e) {
+    show_status(q(e.what()));
+  }
+}
+
+void DataView::show_status(const QString& problem) {
+  QStringList lines;
+  lines << QStringLiteral("%1 rows, %2 variables").arg(model_->rowCount()).arg(model_->columnCount());
+  for (const auto& line : preparation_lines_) lines << q(line);
+  if (!problem.isEmpty()) lines << QStringLiteral("Not changed: ") + problem;
+  status_->setText(lines.join(QLatin1Char('\n')));
+}
+
+}  // namespace morvane
