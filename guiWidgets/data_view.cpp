@@ -10,6 +10,8 @@
 
 #include "guiWidgets/cell_edit_command.h"
 #include "guiWidgets/data_table_model.h"
+#include "guiWidgets/preparation_command.h"
+#include "guiWidgets/preparation_dialogs.h"
 #include "guiWidgets/widget_kit.h"
 
 namespace morvane {
@@ -53,27 +55,81 @@ DataView::DataView(QWidget* parent)
   model_->set_edit_sink([this](const StatvarPtr& v, size_t position, const Value& value) { edit_cell(v, position, value); });
   connect(model_, &DataTableModel::editRefused, this, [this](const QString& message) { show_status(message); });
 
-  auto* bar = new QHBoxLayout;
-  bar->addWidget(status_, 1);
-  bar->addWidget(undo_button_);
-  bar->addWidget(redo_button_);
+  auto* steps = new QHBoxLayout;
+  add_step_button<FilterDialog>(steps, QStringLiteral("Filter…"));
+  add_step_button<ComputeDialog>(steps, QStringLiteral("Compute…"));
+  add_step_button<RecodeDialog>(steps, QStringLiteral("Recode…"));
+  add_step_button<MissingCodesDialog>(steps, QStringLiteral("Missing Codes…"));
+  add_step_button<WeightDialog>(steps, QStringLiteral("Weight…"));
+  steps->addStretch(1);
+  steps->addWidget(undo_button_);
+  steps->addWidget(redo_button_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(2, 2, 2, 2);
+  layout->addLayout(steps);
   layout->addWidget(table_, 1);
-  layout->addLayout(bar);
+  layout->addWidget(status_);
   show_status();
 }
 
+template <class Dialog>
+void DataView::add_step_button(QLayout* bar, const QString& text) {
+  auto* button = nav_button(text, this);
+  button->setAccessibleName(QString(text).remove(QStringLiteral("…")));
+  button->setEnabled(false);  // until there is a table to prepare
+  connect(button, &QPushButton::clicked, this, [this] {
+    if (!prepared_) return;
+    Dialog dialog(this, *prepared_);
+    open_step(dialog);
+  });
+  bar->addWidget(button);
+  step_buttons_.push_back(button);
+}
+
+QPushButton* DataView::step_button(const QString& text) const {
+  for (auto* b : step_buttons_)
+    if (b->accessibleName() == text) return b;
+  return nullptr;
+}
+
+void DataView::set_table(PreparedTable* table, std::function<void()> changed) {
+  prepared_ = table;
+  prepared_changed_ = std::move(changed);
+  for (auto* b : step_buttons_) b->setEnabled(prepared_ != nullptr);
+}
+
+void DataView::open_step(StepDialog& dialog) {
+  if (!changes_allowed()) {
+    show_status(QStringLiteral("wait until the running computation has finished."));
+    return;
+  }
+  if (dialog.exec() == QDialog::Accepted && dialog.change()) apply(*dialog.change());
+}
+
+void DataView::apply(StepChange change) {
+  undo_.push(new PreparationCommand(*prepared_, change.name, std::move(change.steps), std::move(change.prepared),
+                                    [this] {
+                                      if (prepared_changed_) prepared_changed_();
+                                    }));
+}
+
 void DataView::set_variables(std::vector<StatvarPtr> variables, std::vector<std::string> preparation_lines) {
-  undo_.clear();  // the edits belong to the table they were made on
   preparation_lines_ = std::move(preparation_lines);
   model_->set_variables(std::move(variables));
   show_status();
 }
 
-void DataView::set_edit_guard(std::function<bool()> allowed) { model_->set_edit_guard(std::move(allowed)); }
+void DataView::set_edit_guard(std::function<bool()> allowed) {
+  allowed_ = allowed;
+  model_->set_edit_guard(std::move(allowed));
+}
 
 void DataView::edit_cell(const StatvarPtr& variable, size_t position, const Value& value) {
+  // A prepared table holds copies of the loaded cells, which the next step would make again.
+  if (prepared_ && !prepared_->preparation().empty()) {
+    show_status(QStringLiteral("cells can be edited while no preparation step is active (undo the steps first)."));
+    return;
+  }
   try {
     undo_.push(new CellEditCommand(variable, position, value, [this](const StatvarPtr& changed) {
       model_->variable_changed(changed);

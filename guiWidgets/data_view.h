@@ -1,9 +1,10 @@
 #pragma once
-// The "Data" view: the table as a spreadsheet (DataTableModel), a status line that says what
-// is shown ("344 rows, 8 variables", and the filter and weight lines of a prepared table), and
-// Undo and Redo for the cells typed into it. Every cell edit is an undoable command
-// (CellEditCommand) on the view's undo stack; a value that does not fit its column is refused
-// in the status line and changes nothing.
+// The "Data" view: the table as a spreadsheet (DataTableModel), the buttons that prepare it
+// (Filter, Compute, Recode, Missing Codes, Weight: preparation_dialogs.h), a status line that
+// says what is shown ("344 rows, 8 variables", the filter and weight lines of a prepared table,
+// the suggestion to weight a table of counts), and Undo and Redo. Every cell edit and every
+// step is an undoable command on the view's undo stack; a value that does not fit its column,
+// or a step with a fault, is refused and changes nothing.
 
 #include <QUndoStack>
 #include <QWidget>
@@ -20,6 +21,9 @@ class QTableView;
 namespace morvane {
 
 class DataTableModel;
+class PreparedTable;
+class StepDialog;
+struct StepChange;
 
 class DataView : public QWidget {
   Q_OBJECT
@@ -28,11 +32,20 @@ class DataView : public QWidget {
   explicit DataView(QWidget* parent = nullptr);
 
   // The variables to show (the same objects the other views hold) and the lines of the
-  // table's preparation (a filter, a weight), shown under the table.
+  // table's preparation (a filter, a weight, a suggestion), shown under the table.
   void set_variables(std::vector<StatvarPtr> variables, std::vector<std::string> preparation_lines = {});
+  // A new table: what was done to the previous one can no longer be undone.
+  void start_over() { undo_.clear(); }
 
-  // Cells can be edited only while `allowed` says so (no worker reads the variables).
+  // The table the step buttons prepare, and what to tell when its steps changed.
+  void set_table(PreparedTable* table, std::function<void()> changed);
+  // Cells and steps can be changed only while `allowed` says so (no worker reads the variables).
   void set_edit_guard(std::function<bool()> allowed);
+  // Opens a step's window (the buttons do); an accepted change becomes an undo command.
+  void open_step(StepDialog& dialog);
+  // Makes an accepted step's change an undo command and does it.
+  void apply(StepChange change);
+  QPushButton* step_button(const QString& text) const;
 
   QTableView* table() const { return table_; }
   DataTableModel* model() const { return model_; }
@@ -49,6 +62,9 @@ class DataView : public QWidget {
  private:
   void edit_cell(const StatvarPtr& variable, size_t position, const Value& value);
   void show_status(const QString& problem = {});
+  bool changes_allowed() const { return !allowed_ || allowed_(); }
+  template <class Dialog>
+  void add_step_button(QLayout* bar, const QString& text);
 
   DataTableModel* model_;
   QTableView* table_;
@@ -57,6 +73,10 @@ class DataView : public QWidget {
   QPushButton* redo_button_;
   QUndoStack undo_;
   std::vector<std::string> preparation_lines_;
+  PreparedTable* prepared_ = nullptr;
+  std::function<void()> prepared_changed_;
+  std::function<bool()> allowed_;
+  std::vector<QPushButton*> step_buttons_;
 };
 
 }  // namespace morvane

@@ -321,6 +321,8 @@ void VarnelGUI::finish_load() {
         text += QStringLiteral("Variable %1: %2\n").arg(q(column), q(failure));
       message(QStringLiteral("Load Data"), text);
     }
+    prepared_table_.load(variables_);
+    if (data_view_) data_view_->start_over();
     generated_descriptive_ = generated_qstat_ = generated_cstat_ = false;
     loading_.reset();
     desc_vars_.clear();
@@ -536,11 +538,33 @@ void VarnelGUI::show_data_view() {
     data_view_ = new DataView(content_);
     // A worker reads the variables while it runs: no cell changes meanwhile.
     data_view_->set_edit_guard([this] { return !busy(); });
+    data_view_->set_table(&prepared_table_, [this] { preparation_changed(); });
     connect(data_view_, &DataView::variableEdited, this, &VarnelGUI::data_edited);
     content_->layout()->addWidget(data_view_);
   }
-  if (data_view_->model()->variables() != variables_) data_view_->set_variables(variables_);
+  if (data_view_->model()->variables() != variables_) data_view_->set_variables(variables_, data_lines());
   data_view_->show();
+}
+
+// The preparation's lines and, for a table of counts without a weight, the suggestion of one.
+std::vector<std::string> VarnelGUI::data_lines() const {
+  const PreparedVariables& prepared = prepared_table_.prepared();
+  std::vector<std::string> lines = prepared.lines;
+  if (prepared.weight_suggestion) lines.push_back(*prepared.weight_suggestion + " (Weight…)");
+  return lines;
+}
+
+// New steps give new variables: they are described at once, as a newly read table is (the
+// quick statistics need their types), and the quick statistics are made again on their next
+// visit. Custom analyses keep what they were computed on.
+void VarnelGUI::preparation_changed() {
+  variables_ = prepared_table_.variables();
+  generated_descriptive_ = generated_qstat_ = false;
+  desc_vars_.clear();
+  qstats_.clear();
+  if (cstat_view_.widget) cstat_view_.update_variables(variables_);
+  if (data_view_) data_view_->set_variables(variables_, data_lines());
+  switch_to_descriptives();
 }
 
 // The edited variable is the same object the views and analyses hold: its card shows the new
@@ -671,6 +695,7 @@ void VarnelGUI::finish_generation() {
     loading_.reset();
     qstats_ = job->analyses;
     assign_q_values(qstats_);  // here, where the view reads them, now the worker has ended
+    for (const auto& a : qstats_) add_preparation_lines(*a, prepared_table_.prepared().lines);
     if (qstat_view_.widget) {
       qstat_view_.refresh_stats(qstats_);
       qstat_view_.update_stats_content();
@@ -771,6 +796,7 @@ void VarnelGUI::save_project(const std::optional<std::string>& default_path) {
   state.gen_qstat = generated_qstat_;
   state.gen_cstat = generated_cstat_;
   state.random_seed = global_settings::get_random_seed();
+  state.preparation = prepared_table_.preparation();
   try {
     save_project_file(state, path);
     message_box(false, QStringLiteral("Project Saved"), QStringLiteral("Project successfully saved to:\n%1").arg(q(path)));
@@ -798,6 +824,8 @@ void VarnelGUI::load_project(const std::optional<std::string>& default_path) {
     generated_qstat_ = state.gen_qstat;
     generated_cstat_ = state.gen_cstat;
     global_settings::set_random_seed(state.random_seed);
+    prepared_table_.restore(variables_, std::move(state.preparation));
+    if (data_view_) data_view_->start_over();
 
     loading_.reset();
     enable_progress_bar(QStringLiteral("Loading Project"));

@@ -16,6 +16,7 @@
 
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
+#include "guiWidgets/prepared_table.h"
 #include "guiWidgets/views.h"
 
 class QLabel;
@@ -83,6 +84,7 @@ class VarnelGUI : public QMainWindow {
 
   // State, for the views' owners and the tests.
   const std::vector<StatvarPtr>& variables() const { return variables_; }
+  const PreparedTable& prepared_table() const { return prepared_table_; }
   const std::vector<StatvarPtr>& desc_vars() const { return desc_vars_; }
   const std::vector<StatAnalysisPtr>& qstats() const { return qstats_; }
   std::vector<StatAnalysisPtr>& cstats() { return cstats_; }
@@ -147,6 +149,8 @@ class VarnelGUI : public QMainWindow {
   void show_cstat_view();
   void show_data_view();
   void data_edited(const StatvarPtr& variable);
+  void preparation_changed();
+  std::vector<std::string> data_lines() const;
   void give_desc_vars();
   void give_qstats(bool init);
   void bind_wheel_to_selected();
@@ -161,6 +165,7 @@ class VarnelGUI : public QMainWindow {
   Clock clock_;
 
   std::vector<StatvarPtr> variables_;
+  PreparedTable prepared_table_;  // the loaded variables and the steps that prepared variables_
   std::vector<StatvarPtr> desc_vars_;
   std::vector<StatAnalysisPtr> qstats_;
   std::vector<StatAnalysisPtr> cstats_;  // shared in place with the custom statistics view

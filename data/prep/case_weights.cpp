@@ -64,13 +64,16 @@ bool holds_counts(const Column& column) {
 }  // namespace
 
 std::optional<std::string> suggested_weight(const std::vector<std::pair<std::string, const Column*>>& columns) {
+  // The names first: classifying a large column costs more than looking at its name.
   std::optional<std::string> weight;
   for (const auto& [name, column] : columns) {
-    if (is_count_name(name) && holds_counts(*column)) {
-      if (weight) return std::nullopt;  // two candidates: nothing says which
-      weight = name;
-      continue;
-    }
+    if (!is_count_name(name) || !holds_counts(*column)) continue;
+    if (weight) return std::nullopt;  // two candidates: nothing says which
+    weight = name;
+  }
+  if (!weight) return std::nullopt;
+  for (const auto& [name, column] : columns) {
+    if (name == *weight) continue;
     const std::string type = classify_columns(*column);
     if (type != kCategorical && type != kBinary) return std::nullopt;
   }

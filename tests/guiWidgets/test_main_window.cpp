@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include "../qt_test_app.h"
 #include "guiWidgets/data_table_model.h"
 #include "guiWidgets/data_view.h"
+#include "guiWidgets/preparation_dialogs.h"
 #include "analysis/progress.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
@@ -600,4 +602,38 @@ TEST(MainWindow, TheDataViewShowsTheVariablesAndAnEditRegeneratesTheQuickStatist
   w->switch_to_qstats();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating(); }, 10000));
   EXPECT_TRUE(w->generated_qstat());
+}
+
+TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeighted) {
+  TempDir dir;
+  auto w = window(std::string(MORVANE_FIXTURES) + "/prep/titanic.csv");
+  ASSERT_TRUE(wait_idle(*w));
+  w->switch_to_data();
+  auto* data = static_cast<DataView*>(w->view(NavOption::data));
+  EXPECT_TRUE(data->status_line()->text().contains("weight the cases by Freq?"));
+  WeightDialog weight(data, w->prepared_table());
+  weight.weight()->setCurrentText("Freq");
+  weight.try_accept();
+  ASSERT_TRUE(weight.change());
+  data->apply(*weight.change());
+  EXPECT_EQ(w->navbar(), NavOption::desc);  // the weighted table is described again
+  ASSERT_TRUE(wait_idle(*w));
+  ASSERT_EQ(w->variables().size(), 4u);
+  EXPECT_EQ(w->variables()[0]->descriptives["N"], 2201);
+
+  w->switch_to_qstats();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->generated_qstat() && !w->generating(); }, 20000));
+  ASSERT_FALSE(w->qstats().empty());
+  for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
+
+  const std::string project = (dir.path / "weighted.tavrel").string();
+  w->save_project(project);
+  close_boxes();
+  auto reopened = window(project);
+  EXPECT_EQ(reopened->prepared_table().preparation().weight, "Freq");
+  EXPECT_FALSE(reopened->prepared_table().can_change());  // the data file is not part of the project
+  close_boxes();
+  data->undo_stack().undo();
+  ASSERT_TRUE(wait_idle(*w));
+  EXPECT_EQ(w->variables().size(), 5u);
 }
