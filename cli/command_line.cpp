@@ -60,6 +60,7 @@ std::vector<CommandSpec> make_specs() {
        with({{"--width", "W", "the figure width in pixels"},
              {"--figures", "DIR", "writes every figure as a PNG file into DIR"},
              {"--export", "DIR", "writes the results reports into DIR"},
+             {"--report", "FILE.html|FILE.pdf", "writes the results as one HTML page or PDF file"},
              {"--project", "OUT.tavrel", "saves the project the desktop program would save"}},
             with(window_options(), preparation_options())),
        "", run_quick},

@@ -3,22 +3,25 @@
 #include "app/global_settings.h"
 #include "cli/command.h"
 #include "project/project_file.h"
+#include "session/session.h"
 
 namespace morvane::cli {
 
+// The project the desktop program saves after generating the descriptives and the quick
+// statistics, built by the same session.
 void save_quick_project(const std::string& path, const DescribedVariables& described, const AnalysisRun& quick,
                         const prep::Preparation& preparation) {
-  ProjectState state;
+  ProjectState state;  // a freshly read table, with the steps that prepared it
   state.variables = described.variables;
-  // The descriptives worker lists every variable as done, also those it could not describe.
-  state.desc_vars = described.variables;
-  state.qstats = quick.analyses;
-  state.gen_desc = true;
-  state.gen_qstat = true;
-  state.random_seed = global_settings::get_random_seed();
   state.preparation = preparation;
+  state.random_seed = global_settings::get_random_seed();
+  Session session;
+  session.restore(std::move(state), {});
+  // The descriptives worker lists every variable as done, also those it could not describe.
+  session.set_desc_vars(described.variables, true);
+  session.set_qstats(quick.analyses, true);
   try {
-    save_project_file(state, path);
+    session.save_project(path);
   } catch (const ProjectError& e) {
     throw CliError(e.title, e.what());
   }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <filesystem>
 
 #include "cli/command.h"
@@ -55,6 +56,25 @@ std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses,
   ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
   return checked(export_results_worker(FileExporter("docx", images.path()), analyses, dir, progress.control()),
                  "Error Saving files:");
+}
+
+bool results_page_is_pdf(const std::string& path) {
+  const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+  if (suffix != "pdf" && suffix != "html" && suffix != "htm")
+    throw UsageError("the results page '" + path + "' must end in .html, .htm or .pdf");
+  return suffix == "pdf";
+}
+
+std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path) {
+  const bool pdf = results_page_is_pdf(path);
+  render::ensure_gui_application();
+  ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
+  const FileExporter exporter("docx");
+  const WorkerControl control = progress.control();
+  const auto post = [control](int token) { control.post(token); };
+  return checked(pdf ? exporter.export_statistics_to_pdf(analyses, post, path)
+                     : exporter.export_statistics_to_html(analyses, post, path),
+                 "Error Saving file:");
 }
 
 }  // namespace morvane::cli

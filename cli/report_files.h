@@ -1,5 +1,6 @@
 #pragma once
-// Writing the Word reports the desktop program's export buttons write.
+// Writing the reports the desktop program's export buttons write: Word documents, and the
+// results as one HTML page or PDF file.
 
 #include <string>
 #include <vector>
@@ -15,5 +16,13 @@ std::string export_descriptives_report(const std::vector<StatvarPtr>& variables,
 
 // The results documents "stats_part_{k}.docx" in `dir`, created when missing; as above.
 std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir);
+
+// Whether a results page path names a PDF file (.pdf) or an HTML page (.html, .htm); throws
+// UsageError for another ending.
+bool results_page_is_pdf(const std::string& path);
+
+// One HTML page or one PDF file of the results (by the extension of `path`: .html, .htm or
+// .pdf; another throws UsageError); as above.
+std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path);
 
 }  // namespace morvane::cli

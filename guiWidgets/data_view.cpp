@@ -1,6 +1,7 @@
 #include "guiWidgets/data_view.h"
 
 #include <QAction>
+#include <QUndoStack>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,16 +9,18 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "guiWidgets/cell_edit_command.h"
+#include "guiWidgets/edited_variable.h"
 #include "guiWidgets/data_table_model.h"
-#include "guiWidgets/preparation_command.h"
 #include "guiWidgets/preparation_dialogs.h"
 #include "guiWidgets/widget_kit.h"
+#include "session/preparation_command.h"
+#include "session/session.h"
+#include "session/session_commands.h"
 
 namespace morvane {
 
-DataView::DataView(QWidget* parent)
-    : QWidget(parent), model_(new DataTableModel(this)), table_(new QTableView(this)), status_(new QLabel(this)) {
+DataView::DataView(QWidget* parent, Session& session)
+    : QWidget(parent), session_(session), model_(new DataTableModel(this)), table_(new QTableView(this)), status_(new QLabel(this)) {
   setAccessibleName(QStringLiteral("Data"));
   table_->setModel(model_);
   table_->setAccessibleName(QStringLiteral("Data table"));
@@ -34,23 +37,21 @@ DataView::DataView(QWidget* parent)
 
   undo_button_ = nav_button(QStringLiteral("Undo"), this);
   redo_button_ = nav_button(QStringLiteral("Redo"), this);
-  undo_button_->setEnabled(false);
-  redo_button_->setEnabled(false);
-  connect(undo_button_, &QPushButton::clicked, &undo_, &QUndoStack::undo);
-  connect(redo_button_, &QPushButton::clicked, &undo_, &QUndoStack::redo);
-  connect(&undo_, &QUndoStack::canUndoChanged, undo_button_, &QPushButton::setEnabled);
-  connect(&undo_, &QUndoStack::canRedoChanged, redo_button_, &QPushButton::setEnabled);
-  connect(&undo_, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
+  QUndoStack& undo = session_.undo_stack();
+  undo_button_->setEnabled(undo.canUndo());
+  redo_button_->setEnabled(undo.canRedo());
+  connect(undo_button_, &QPushButton::clicked, &undo, &QUndoStack::undo);
+  connect(redo_button_, &QPushButton::clicked, &undo, &QUndoStack::redo);
+  connect(&undo, &QUndoStack::canUndoChanged, undo_button_, &QPushButton::setEnabled);
+  connect(&undo, &QUndoStack::canRedoChanged, redo_button_, &QPushButton::setEnabled);
+  connect(&undo, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
     undo_button_->setAccessibleDescription(text.isEmpty() ? QString() : QStringLiteral("Undo ") + text);
   });
-  auto* undo_action = undo_.createUndoAction(this);
-  undo_action->setShortcut(QKeySequence::Undo);
-  undo_action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  auto* redo_action = undo_.createRedoAction(this);
-  redo_action->setShortcut(QKeySequence::Redo);
-  redo_action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(undo_action);
-  addAction(redo_action);
+  // A cell edit or its undo, also from the Edit menu: the column shows its new cells.
+  connect(&session_, &Session::variableChanged, this, [this](const StatvarPtr& v) {
+    model_->variable_changed(v);
+    show_status();
+  });
 
   model_->set_edit_sink([this](const StatvarPtr& v, size_t position, const Value& value) { edit_cell(v, position, value); });
   connect(model_, &DataTableModel::editRefused, this, [this](const QString& message) { show_status(message); });
@@ -107,10 +108,10 @@ void DataView::open_step(StepDialog& dialog) {
 }
 
 void DataView::apply(StepChange change) {
-  undo_.push(new PreparationCommand(*prepared_, change.name, std::move(change.steps), std::move(change.prepared),
-                                    [this] {
-                                      if (prepared_changed_) prepared_changed_();
-                                    }));
+  session_.undo_stack().push(new TablePreparationCommand(session_, *prepared_, change.name.toStdString(),
+                                                         std::move(change.steps), std::move(change.prepared), [this] {
+                                                           if (prepared_changed_) prepared_changed_();
+                                                         }));
 }
 
 void DataView::set_variables(std::vector<StatvarPtr> variables, std::vector<std::string> preparation_lines) {
@@ -131,11 +132,9 @@ void DataView::edit_cell(const StatvarPtr& variable, size_t position, const Valu
     return;
   }
   try {
-    undo_.push(new CellEditCommand(variable, position, value, [this](const StatvarPtr& changed) {
-      model_->variable_changed(changed);
-      show_status();
-      emit variableEdited(changed);
-    }));
+    Statvar changed = with_edited_cell(*variable, position, value);
+    session_.undo_stack().push(new VariableChangeCommand(session_, cell_edit_name(*variable, position), variable,
+                                                         std::move(changed)));
   } catch (const std::exception& e) {
     show_status(q(e.what()));
   }

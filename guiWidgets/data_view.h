@@ -3,10 +3,9 @@
 // (Filter, Compute, Recode, Missing Codes, Weight: preparation_dialogs.h), a status line that
 // says what is shown ("344 rows, 8 variables", the filter and weight lines of a prepared table,
 // the suggestion to weight a table of counts), and Undo and Redo. Every cell edit and every
-// step is an undoable command on the view's undo stack; a value that does not fit its column,
-// or a step with a fault, is refused and changes nothing.
+// step is a command on the session's undo stack, so the Edit menu undoes them too; a value that
+// does not fit its column, or a step with a fault, is refused and changes nothing.
 
-#include <QUndoStack>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "analysis/statvar.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTableView;
 
@@ -22,6 +22,7 @@ namespace morvane {
 
 class DataTableModel;
 class PreparedTable;
+class Session;
 class StepDialog;
 struct StepChange;
 
@@ -29,13 +30,11 @@ class DataView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit DataView(QWidget* parent = nullptr);
+  DataView(QWidget* parent, Session& session);
 
-  // The variables to show (the same objects the other views hold) and the lines of the
-  // table's preparation (a filter, a weight, a suggestion), shown under the table.
+  // The variables to show (the session's own objects) and the lines of the table's
+  // preparation (a filter, a weight, a suggestion), shown under the table.
   void set_variables(std::vector<StatvarPtr> variables, std::vector<std::string> preparation_lines = {});
-  // A new table: what was done to the previous one can no longer be undone.
-  void start_over() { undo_.clear(); }
 
   // The table the step buttons prepare, and what to tell when its steps changed.
   void set_table(PreparedTable* table, std::function<void()> changed);
@@ -45,19 +44,13 @@ class DataView : public QWidget {
   void open_step(StepDialog& dialog);
   // Makes an accepted step's change an undo command and does it.
   void apply(StepChange change);
-  QPushButton* step_button(const QString& text) const;
+  QPushButton* step_button(const QString& name) const;
 
   QTableView* table() const { return table_; }
   DataTableModel* model() const { return model_; }
   QLabel* status_line() const { return status_; }
-  QUndoStack& undo_stack() { return undo_; }
   QPushButton* undo_button() const { return undo_button_; }
   QPushButton* redo_button() const { return redo_button_; }
-
- signals:
-  // A variable's cells changed by an edit or its undo: its descriptives and figure are new,
-  // and the analyses made of it are out of date.
-  void variableEdited(const StatvarPtr& variable);
 
  private:
   void edit_cell(const StatvarPtr& variable, size_t position, const Value& value);
@@ -66,12 +59,12 @@ class DataView : public QWidget {
   template <class Dialog>
   void add_step_button(QLayout* bar, const QString& text);
 
+  Session& session_;
   DataTableModel* model_;
   QTableView* table_;
   QLabel* status_;
   QPushButton* undo_button_;
   QPushButton* redo_button_;
-  QUndoStack undo_;
   std::vector<std::string> preparation_lines_;
   PreparedTable* prepared_ = nullptr;
   std::function<void()> prepared_changed_;

@@ -9,7 +9,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "guiWidgets/prepared_table.h"
+#include "session/prepared_table.h"
 
 class QCheckBox;
 class QComboBox;

@@ -50,7 +50,9 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void update_stats_content() override { update_stats_content(false); }
   void bind_scroll_wheel() override;
   void unbind_scroll();
-  std::vector<StatAnalysisPtr>& all_stats() override { return all_stats_; }
+  const std::vector<StatAnalysisPtr>& all_stats() const { return all_stats_; }
+  // Drops it from the shown list; the owner hears statisticRemoved and drops it from its own.
+  void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(all_stats_, stat); }
   void export_qstats(bool displayed);
   // Loads the shown analysis again when the card shows it without the q-value it now has
   // (the q-values arrive when the whole run is done).

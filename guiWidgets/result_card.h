@@ -37,8 +37,8 @@ class FigureView;
 class StatisticResultsOwner {
  public:
   virtual ~StatisticResultsOwner() = default;
-  // The owner's own list of analyses: "Remove Statistic" takes the shown analysis out of it.
-  virtual std::vector<StatAnalysisPtr>& all_stats() = 0;
+  // "Remove Statistic": the owner takes the analysis out of its list.
+  virtual void remove_statistic(const StatAnalysisPtr& stat) = 0;
   // Filters the list again, keeping the position where it can.
   virtual void update_stats_content() = 0;
   // Loads the analysis at the owner's position into the card, or clears it.
@@ -62,6 +62,9 @@ class StatisticResultsWidget : public QFrame {
   void draw_figure();
   void remove_this_statistic();
   void open_explore_window();
+  // "Copy all": the result's texts, tables and figure as HTML (and as plain text) on the
+  // clipboard, in the order of the report.
+  void copy_all();
   // The click on the figure: opens the plot editor on the analysis's figure.
   void open_plot_editor();
   // Renders the figure again when the right-hand pane changed size since it was drawn.
@@ -85,6 +88,7 @@ class StatisticResultsWidget : public QFrame {
   QPlainTextEdit* report_box() const { return report_; }
   QPushButton* remove_button() const { return remove_; }
   QPushButton* explore_button() const { return explore_; }
+  QPushButton* copy_all_button() const { return copy_all_; }
   QSplitter* splitter() const { return splitter_; }
   QWidget* content_area() const { return content_; }
   // The tables shown, with their kind and the title above them ("Category: ..." for the
@@ -134,6 +138,7 @@ class StatisticResultsWidget : public QFrame {
 
   QTextEdit* title_ = nullptr;
   QPushButton* explore_ = nullptr;
+  QPushButton* copy_all_ = nullptr;
   QPushButton* remove_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QScrollArea* descriptive_canvas_ = nullptr;

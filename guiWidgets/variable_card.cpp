@@ -18,7 +18,9 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/descriptive_view.h"
+#include "session/session.h"
 #include "guiWidgets/figure_view.h"
+#include "guiWidgets/widget_kit.h"
 #include "guiWidgets/plot_editor.h"
 
 namespace morvane {
@@ -329,7 +331,8 @@ void DescriptiveVariableWidget::change_type(const std::string& new_type) {
   if (!variable_ || !actions_enabled_) return;
   const StatvarPtr variable = variable_;
   try {
-    variable->change_type(new_type);
+    if (Session* session = parent_cf_ ? parent_cf_->session() : nullptr) session->change_type(variable, new_type);
+    else variable->change_type(new_type);
   } catch (const std::exception& error) {
     log::error("variable_card", "Changing " + variable->name + " to " + new_type + ": " + error.what());
     new CustomMessageWindow(window(), QStringLiteral("Change Type"),
@@ -344,7 +347,12 @@ void DescriptiveVariableWidget::remove_outliers() {
   if (!variable_ || !actions_enabled_) return;
   const StatvarPtr variable = variable_;
   try {
-    variable->delete_outliers();
+    const size_t count = variable->outlier_count();
+    const QString question = count == 1 ? QStringLiteral("Remove 1 outlier from %1?").arg(q(variable->name))
+                                        : QStringLiteral("Remove %1 outliers from %2?").arg(count).arg(q(variable->name));
+    if (parent_cf_ && !parent_cf_->confirm(QStringLiteral("Remove Outliers"), question)) return;
+    if (Session* session = parent_cf_ ? parent_cf_->session() : nullptr) session->remove_outliers(variable);
+    else variable->delete_outliers();
   } catch (const std::exception& error) {
     log::error("variable_card", "Removing outliers of " + variable->name + ": " + error.what());
     new CustomMessageWindow(window(), QStringLiteral("Remove Outliers"),

@@ -8,9 +8,10 @@
 
 namespace morvane {
 
-DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, const FontTable& setting,
-                                              QProgressBar* progressbar) {
+DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
+                                              const FontTable& setting, QProgressBar* progressbar) {
   auto* view = new DescriptiveContentFrameWidget(parent, std::move(vars), setting, progressbar);
+  view->set_session(&session);
   QPointer<DescriptiveContentFrameWidget> guard(view);
   return {view,
           [guard](std::vector<StatvarPtr> list) {
@@ -52,9 +53,9 @@ QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> 
           }};
 }
 
-CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,
+CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                   const FontTable& setting, QProgressBar* progressbar) {
-  auto* view = new CstatsContentFrameWidget(parent, std::move(vars), stats, setting, progressbar);
+  auto* view = new CstatsContentFrameWidget(parent, std::move(vars), session, setting, progressbar);
   QPointer<CstatsContentFrameWidget> guard(view);
   return {view,
           [guard] {
@@ -63,8 +64,8 @@ CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars,
           [guard](std::vector<StatvarPtr> list) {
             if (guard) guard->update_variables(std::move(list));
           },
-          [guard](std::vector<StatAnalysisPtr>* list) {
-            if (guard) guard->refresh_stats(list);
+          [guard] {
+            if (guard) guard->refresh_stats();
           },
           [guard] {
             if (guard) guard->bind_scroll_wheel();

@@ -13,6 +13,8 @@ class QProgressBar;
 
 namespace morvane {
 
+class Session;
+
 struct DescriptivesViewHandle {
   QWidget* widget = nullptr;
   std::function<void(std::vector<StatvarPtr>)> update_vars;
@@ -34,16 +36,17 @@ struct CstatsViewHandle {
   QWidget* widget = nullptr;
   std::function<void()> draw_content;
   std::function<void(std::vector<StatvarPtr>)> update_variables;
-  std::function<void(std::vector<StatAnalysisPtr>*)> refresh_stats;  // the shared list itself
+  std::function<void()> refresh_stats;  // shows the session's list anew, the newest first
   std::function<void()> bind_scroll_wheel;
   std::function<void()> unbind_scroll;
 };
 
-DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars,
+// The descriptives and custom statistics views change the work through the session.
+DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                               const FontTable& setting, QProgressBar* progressbar);
 QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
                                   QProgressBar* progressbar);
-CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,
+CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                   const FontTable& setting, QProgressBar* progressbar);
 
 }  // namespace morvane

@@ -193,6 +193,9 @@ FactorialResult ancova_analysis(const Column& group, const std::string& group_na
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(statistics);
   result.decide(effect.p_value);
+  result.numbers.set_statistic("F", effect.f_value, {effect.df, anova.residual_df});
+  result.numbers.set_effect("partial eta squared", effect.sum_sq / (effect.sum_sq + anova.residual_sum_sq));
+  result.numbers.n = static_cast<long long>(data.outcome.size());
   if (*result.significant) {
     result.pairwise_table = adjusted_mean_comparisons(model, data);
     result.pairwise_title = "Pairwise Comparisons of Adjusted Means (Bonferroni correction):";

@@ -123,6 +123,10 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   options.empty_line_without_advice = false;
   const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n,
                                           *result.significant, options);
+  result.numbers.set_statistic(reported.welch ? "Welch's F" : "F", reported.test.f,
+                               {reported.test.df_between, reported.test.df_within});
+  result.numbers.set_effect("Cohen's f", cohen_f);
+  result.numbers.n = static_cast<long long>(n);
 
   std::vector<std::string> lines{"ANOVA Test Results:", reported.statistic_line(), text::p_value_line(reported.test.p),
                                  std::string("Equal Variances Assumed: ") + (equal_variances ? "Yes" : "No")};

@@ -104,6 +104,9 @@ ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& fi
       power.closing_sentence(),
   });
   result.decide(deciding_p);
+  result.numbers.set_statistic("chi2", test.statistic, {static_cast<double>(test.df)});
+  result.numbers.set_effect("Cohen's w", w);
+  result.numbers.n = static_cast<long long>(test.total);
   result.contingency_table = std::move(table);
   return result;
 }

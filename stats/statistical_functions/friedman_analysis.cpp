@@ -97,6 +97,11 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(rows);
   result.decide(test.p_value);
+  // Kendall's W = chi2 / (n (k - 1)): how far the subjects agree in ranking the conditions.
+  const double n = static_cast<double>(subjects.subject_count()), k = static_cast<double>(subjects.conditions.size());
+  result.numbers.set_statistic("chi2", test.statistic, {k - 1});
+  result.numbers.set_effect("Kendall's W", test.statistic / (n * (k - 1)));
+  result.numbers.n = static_cast<long long>(n);
   if (significant) {
     result.pairwise_table = wilcoxon_pairs(subjects);
     result.pairwise_title = "Pairwise Comparisons (Wilcoxon signed-rank, Holm-Bonferroni correction):";

@@ -67,6 +67,9 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
   options.design = StudyDesign::k_groups(k);
   const PowerAnalysis power =
       power_block(power::PowerModel::anova_f(k), std::sqrt(test.h / (n - 1)), n, *result.significant, options);
+  result.numbers.set_statistic("H", test.h, {static_cast<double>(groups.size() - 1)});
+  result.numbers.set_effect("Cohen's f", std::sqrt(test.h / (n - 1)));
+  result.numbers.n = static_cast<long long>(n);
 
   std::vector<std::string> lines{"Kruskal-Wallis H Test Results:", "H-statistic: " + text::fixed(test.h, 2),
                                  text::p_value_line(test.p), text::interpretation_line(test.p), ""};

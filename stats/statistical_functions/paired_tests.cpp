@@ -160,6 +160,9 @@ TwoGroupResult paired_t(const NamedSamples& named, std::optional<int> multiple_t
   };
 
   auto result = succeeded<TwoGroupResult>(lines, report, p.p);
+  result.numbers.set_statistic("t", test.t, {test.df});
+  result.numbers.set_effect("Cohen's d", d);
+  result.numbers.n = static_cast<long long>(n);
   const auto row = [n](const std::string& name, const MeanCi& ci) {
     return GroupStatisticsRow{Value{name}, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -212,7 +215,11 @@ TestResult wilcoxon(const NamedSamples& named, std::optional<int> multiple_test)
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, p.p);
+  auto result = succeeded<TestResult>(lines, report, p.p);
+  result.numbers.set_statistic("W", test.w);
+  result.numbers.set_effect("Cohen's d for ranks", effect);
+  result.numbers.n = static_cast<long long>(n);
+  return result;
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
   result.report_text = text::join_lines(report);
   result.group_statistics = rows;
   result.decide(test.p_value);
+  result.numbers.set_statistic("F", test.f, {test.df_conditions, test.df_error});
+  result.numbers.set_effect("Cohen's f", f);
+  result.numbers.n = static_cast<long long>(n);
   if (*result.significant) {
     result.pairwise_table = tukey_table(labels, subjects.values);
     result.pairwise_title = "Pairwise Comparisons (Tukey HSD correction for repeated measures):";

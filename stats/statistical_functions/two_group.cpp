@@ -125,6 +125,9 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
   };
 
   auto result = succeeded<TwoGroupResult>(lines, report, test.p_value);
+  result.numbers.set_statistic("t", test.t, {test.df});
+  result.numbers.set_effect("Cohen's d", d);
+  result.numbers.n = static_cast<long long>(groups.group1.size() + groups.group2.size());
   const auto row = [](const Value& label, size_t n, const MeanCi& ci) {
     return GroupStatisticsRow{label, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -183,7 +186,11 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, test.p_value);
+  auto result = succeeded<TestResult>(lines, report, test.p_value);
+  result.numbers.set_statistic("U", test.u1);
+  result.numbers.set_effect("Cohen's d for ranks", effect);
+  result.numbers.n = static_cast<long long>(sorted1.size() + sorted2.size());
+  return result;
 }
 
 }  // namespace morvane

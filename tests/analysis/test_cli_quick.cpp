@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <array>
 #include <cstdio>
+#include <fmt/format.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -51,6 +55,56 @@ TEST(CliQuick, TestsUsablePairsInOrder) {
   // patient_id is an identifier, so the first pair is (age, sex).
   EXPECT_EQ(out["analyses"][0]["items"], nlohmann::json::parse(R"(["age", "sex"])"));
   for (const auto& line : out["failed"]) EXPECT_EQ(line.get<std::string>().rfind("Statistics for (", 0), 0u);
+}
+
+namespace {
+
+// The number a result text prints after `label` on its own line, as text ("8.96").
+std::string text_number(const std::string& text, const std::string& label) {
+  const size_t at = text.find("\n" + label);
+  if (at == std::string::npos && text.rfind(label, 0) != 0) return "";
+  const size_t start = (at == std::string::npos ? 0 : at + 1) + label.size();
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+}  // namespace
+
+// Every quick analysis carries its numbers as typed fields, the same numbers its texts print.
+TEST(CliQuick, NumberFieldsAreTheNumbersTheTextsPrint) {
+  const auto out = run_cli("quick " + kSample);
+  const std::map<std::string, std::string> statistic_lines{
+      {"t", "T-statistic: "}, {"U", "U-statistic: "}, {"chi2", "Chi-squared Statistic: "}, {"F", "F-statistic: "},
+      {"H", "H-statistic: "}, {"r", "Correlation Coefficient (r): "}, {"rho", "Correlation Coefficient (rho): "}};
+  std::set<std::string> names;
+  for (const auto& a : out["analyses"]) {
+    SCOPED_TRACE(a["test"].get<std::string>() + " of " + a["items"].dump());
+    const std::string text = a["result_text"];
+    const std::string name = a["statistic_name"];
+    names.insert(name);
+    ASSERT_TRUE(statistic_lines.count(name));
+    ASSERT_TRUE(a["statistic"].is_number());
+    EXPECT_EQ(fmt::format("{:.2f}", a["statistic"].get<double>()), text_number(text, statistic_lines.at(name)));
+    const std::string p_text = text_number(text, "P-value: ");
+    if (p_text.rfind("< ", 0) == 0)  // below the printed precision
+      EXPECT_LT(a["p_value"].get<double>(), 1e-10);
+    else
+      EXPECT_EQ(fmt::format("{:.10f}", a["p_value"].get<double>()), p_text.substr(0, 12));
+    EXPECT_TRUE(a["n"].is_number_integer());
+    EXPECT_TRUE(a["df"].is_array());
+    if (name == "chi2") EXPECT_EQ(a["df"][0].get<double>(), std::stod(text_number(text, "Degrees of Freedom: ")));
+    if (name == "r" || name == "rho") EXPECT_EQ(a["n"].get<long long>(), std::stoll(text_number(text, "N: ")));
+    if (name == "F") EXPECT_EQ(a["df"].size(), 2u);
+    if (name == "r") EXPECT_EQ(a["ci"].size(), 2u);
+    if (name == "t" || name == "U") {
+      // "Effect Size: 1.64 (Cohen's d)": the effect as printed (3 decimals below 0.1), and its name.
+      const std::string effect = text_number(text, "Effect Size: ");
+      const double value = a["effect_size"].get<double>();
+      const std::string shown = std::abs(value) < 0.1 ? fmt::format("{:.3f}", value) : fmt::format("{:.2f}", value);
+      EXPECT_EQ(shown, effect.substr(0, effect.find(' ')));
+      EXPECT_FALSE(a["effect_size_name"].is_null());
+    }
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"t", "U", "chi2", "F", "H", "r", "rho"})) << "every quick test is covered";
 }
 
 namespace {

@@ -50,14 +50,15 @@ struct Harness {
   QApplication& app = morvane::testing::qt_app();  // before any widget
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
-  std::vector<StatAnalysisPtr> stats;
+  Session session;
   CstatsContentFrameWidget* view = nullptr;
 
-  explicit Harness(std::vector<StatAnalysisPtr> initial = {}) : stats(std::move(initial)) {
+  explicit Harness(std::vector<StatAnalysisPtr> initial = {}) {
+    session.add_custom_analyses(std::move(initial));
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     layout->addWidget(bar);
-    view = new CstatsContentFrameWidget(&window, {var("x"), var("y")}, &stats, AppSettings::setting(), bar);
+    view = new CstatsContentFrameWidget(&window, {var("x"), var("y")}, session, AppSettings::setting(), bar);
     layout->addWidget(view, 1);
     window.resize(1200, 800);
     window.show();
@@ -76,12 +77,10 @@ TEST(CstatsView, ShowsTheNewestAnalysisAfterARun) {
   EXPECT_FALSE(h.view->card_shown());
   EXPECT_EQ(h.label(), "No statistic (Search: All) (Significant Only: No)");
 
-  h.stats = {analysis("a", "b", true), analysis("c", "d", false)};
-  h.view->update_stats_content(true, true);
+  h.session.add_custom_analyses({analysis("a", "b", true), analysis("c", "d", false)});
   EXPECT_EQ(h.label(), "Statistic 2 out of 2 (Search: All) (Significant Only: No)");
-  // Three more, as a run appends them and asks for the refresh.
-  for (const char* n : {"e", "f", "g"}) h.stats.push_back(analysis(n, "z", true));
-  h.view->update_stats_content(true, true);
+  // Three more, as a run adds them: the view follows the session.
+  h.session.add_custom_analyses({analysis("e", "z", true), analysis("f", "z", true), analysis("g", "z", true)});
   EXPECT_TRUE(h.view->card_shown());
   EXPECT_EQ(h.label(), "Statistic 5 out of 5 (Search: All) (Significant Only: No)");
   EXPECT_EQ(h.shown_text(), "Pearson Correlation Test of g and z");
@@ -96,9 +95,14 @@ TEST(CstatsView, ShowsTheNewestAnalysisAfterARun) {
   h.view->step(10);
   for (int i = 0; i < 4; ++i) h.view->step(1);
   h.view->card()->remove_button()->click();
-  EXPECT_EQ(h.stats.size(), 4u);
+  EXPECT_EQ(h.session.cstats().size(), 4u);
   EXPECT_EQ(h.label(), "Statistic 4 out of 4 (Search: All) (Significant Only: No)");
   EXPECT_EQ(h.shown_text(), "Pearson Correlation Test of f and z");
+  // The removal is undone as one step, and the analysis is back where it was.
+  EXPECT_TRUE(h.session.undo_stack().undoText().startsWith(QStringLiteral("Remove Statistic")));
+  h.session.undo_stack().undo();
+  EXPECT_EQ(h.session.cstats().size(), 5u);
+  EXPECT_EQ(h.label(), "Statistic 5 out of 5 (Search: All) (Significant Only: No)");
 }
 
 TEST(CstatsView, FiltersBySignificanceAndSearch) {

@@ -1,5 +1,5 @@
 // The "Data" view: cells by row label with missing ones empty, typed headers, and cell edits
-// that are refused when they do not fit, undone and redone, from the keyboard too.
+// that are refused when they do not fit, and are session commands that undo and redo.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "guiWidgets/data_table_model.h"
 #include "guiWidgets/data_view.h"
 #include "data/name_cleaner.h"
+#include "session/session.h"
 
 using namespace morvane;
 
@@ -30,6 +31,19 @@ std::vector<StatvarPtr> weather() {
   return {precip, day};
 }
 
+// A session holding the weather table and its Data view.
+struct Shown {
+  struct App {
+    App() { morvane::testing::qt_app(); }
+  } app;  // before the first widget
+  Session session;
+  DataView view{nullptr, session};
+  Shown() {
+    session.load_variables(weather(), "weather.csv");
+    view.set_variables(session.variables());
+  }
+};
+
 QString cell(const DataView& view, int row, int column) {
   return view.model()->data(view.model()->index(row, column)).toString();
 }
@@ -37,9 +51,8 @@ QString cell(const DataView& view, int row, int column) {
 }  // namespace
 
 TEST(DataView, ShowsEachValueInItsOwnRowAndMissingCellsEmpty) {
-  morvane::testing::qt_app();
-  DataView view;
-  view.set_variables(weather());
+  Shown shown;
+  DataView& view = shown.view;
   EXPECT_EQ(view.model()->rowCount(), 7);
   EXPECT_EQ(cell(view, 0, 0), "0.5");
   EXPECT_EQ(cell(view, 1, 0), "");
@@ -55,23 +68,22 @@ TEST(DataView, ShowsEachValueInItsOwnRowAndMissingCellsEmpty) {
 }
 
 TEST(DataView, AnEditIsRefusedWhenItDoesNotFitAndUndoneWhenItDid) {
-  morvane::testing::qt_app();
-  DataView view;
-  const auto variables = weather();
-  view.set_variables(variables);
+  Shown shown;
+  DataView& view = shown.view;
+  const auto variables = shown.session.variables();
   std::vector<std::string> edited;
-  QObject::connect(&view, &DataView::variableEdited, [&](const StatvarPtr& v) { edited.push_back(v->name); });
+  QObject::connect(&shown.session, &Session::variableChanged, [&](const StatvarPtr& v) { edited.push_back(v->name); });
   auto* model = view.model();
 
   EXPECT_FALSE(model->setData(model->index(1, 0), QStringLiteral("T")));
   EXPECT_EQ(cell(view, 1, 0), "");
   EXPECT_TRUE(view.status_line()->text().endsWith("Not changed: \"T\" does not fit precip: it holds numbers."));
-  EXPECT_EQ(view.undo_stack().count(), 0);
+  EXPECT_EQ(shown.session.undo_stack().count(), 0);
 
   EXPECT_TRUE(model->setData(model->index(1, 0), QStringLiteral("0")));
   EXPECT_EQ(cell(view, 1, 0), "0.0");
   EXPECT_EQ(variables[0]->descriptives["N"], 7);  // described again
-  EXPECT_EQ(view.undo_stack().undoText(), "Edit precip, row 2");
+  EXPECT_EQ(shown.session.undo_stack().undoText(), "Edit precip, row 2");
   EXPECT_TRUE(view.undo_button()->isEnabled());
 
   view.undo_button()->click();
@@ -85,11 +97,9 @@ TEST(DataView, AnEditIsRefusedWhenItDoesNotFitAndUndoneWhenItDid) {
   EXPECT_EQ(variables[1]->data.missing_count(), 1u);
 }
 
-TEST(DataView, CellsAreTypedAndUndoneFromTheKeyboard) {
-  morvane::testing::qt_app();
-  DataView view;
-  const auto variables = weather();
-  view.set_variables(variables);
+TEST(DataView, ACellIsTypedAndUndoneFromTheKeyboard) {
+  Shown shown;
+  DataView& view = shown.view;
   view.resize(600, 400);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -104,6 +114,7 @@ TEST(DataView, CellsAreTypedAndUndoneFromTheKeyboard) {
   QTest::keyClick(editor, Qt::Key_Return);
   QCoreApplication::processEvents();  // the editor commits on a queued call
   EXPECT_EQ(cell(view, 2, 0), "7.0");
-  QTest::keyClick(view.table(), Qt::Key_Z, Qt::ControlModifier);
+  view.undo_button()->setFocus();
+  QTest::keyClick(view.undo_button(), Qt::Key_Space);
   EXPECT_EQ(cell(view, 2, 0), "0.25");
 }

@@ -25,6 +25,7 @@
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/plot_editor.h"
 #include "guiWidgets/variable_card.h"
+#include "session/session.h"
 
 using namespace morvane;
 
@@ -51,13 +52,22 @@ StatvarPtr find(const std::vector<StatvarPtr>& vars, const std::string& name) {
 struct Harness {
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
+  Session session;
   DescriptiveContentFrameWidget* view = nullptr;
+  QStringList questions;  // what the view asked to confirm
+  bool confirm = true;
 
   explicit Harness(std::vector<StatvarPtr> vars, QSize size = {1400, 900}) {
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     layout->addWidget(bar);
+    session.load_variables(vars, "table.csv");
     view = new DescriptiveContentFrameWidget(&window, std::move(vars), AppSettings::setting(), bar);
+    view->set_session(&session);
+    view->set_confirmer([this](const QString&, const QString& question) {
+      questions << question;
+      return confirm;
+    });
     layout->addWidget(view, 1);
     window.resize(size);
     window.show();
@@ -402,6 +412,14 @@ TEST(DescriptiveView, RemoveOutliersRedrawsWithoutThem) {
   DescriptiveVariableWidget* card = h.view->card(0);
   EXPECT_EQ(button_texts(card),
             (std::vector<QString>{"Change to Categorical", "Change to Label", "Remove Outliers"}));
+  // Cancelled: nothing changes.
+  h.confirm = false;
+  QTest::mouseClick(card->action_buttons().back(), Qt::LeftButton);
+  EXPECT_EQ(h.questions, QStringList{QStringLiteral("Remove 1 outlier from reaction_time?")});
+  EXPECT_TRUE(var->has_outliers);
+  EXPECT_EQ(h.session.undo_stack().count(), 0);
+
+  h.confirm = true;
   QTest::mouseClick(card->action_buttons().back(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(var->has_outliers);
@@ -409,6 +427,14 @@ TEST(DescriptiveView, RemoveOutliersRedrawsWithoutThem) {
   EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(0), "Removed Entries");
   EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(1), "1");
   EXPECT_TRUE(Harness::messages().empty());
+
+  // Undone, the card shows the variable with its outlier again.
+  EXPECT_EQ(h.session.undo_stack().undoText(), QStringLiteral("Remove Outliers (reaction_time)"));
+  h.session.undo_stack().undo();
+  EXPECT_TRUE(var->has_outliers);
+  EXPECT_EQ(button_texts(card),
+            (std::vector<QString>{"Change to Categorical", "Change to Label", "Remove Outliers"}));
+  EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(1), "0");
 }
 
 TEST(DescriptiveView, FigureClickOpensTheEditor) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -76,6 +77,8 @@ std::string numeric_table(int columns, int rows, const std::string& extra_header
 std::unique_ptr<VarnelGUI> window(std::optional<std::string> path = std::nullopt) {
   qt_app();
   auto w = std::make_unique<VarnelGUI>(nullptr, "1.4", std::move(path));
+  // Unsaved changes are dropped without a question unless a test asks for one.
+  w->set_unsaved_asker([](const QString&) { return VarnelGUI::UnsavedChoice::discard; });
   return w;
 }
 
@@ -363,7 +366,7 @@ TEST(MainWindow, LeavingAndReenteringQuickStatisticsKeepsOneGeneration) {
   EXPECT_EQ(w->workers_started(), 2);
 }
 
-TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
+TEST(MainWindow, ASecondLoadEmptiesTheCustomListAndTheUndoStack) {
   TempDir dir;
   const std::string a = dir.file("a.csv", numeric_table(3, 30));
   const std::string b = dir.file("b.csv", numeric_table(2, 25));
@@ -371,13 +374,14 @@ TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
   ASSERT_TRUE(wait_idle(*w));
   w->switch_to_cstats();
   EXPECT_TRUE(w->generated_cstat());
-  std::vector<StatAnalysisPtr>* shared = &w->cstats();
-  shared->push_back(std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]}));
+  w->session().add_custom_analyses(
+      {std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]})});
+  ASSERT_EQ(w->cstats().size(), 1u);
 
   ASSERT_TRUE(w->open_path(b));
   ASSERT_TRUE(wait_read(*w));
-  EXPECT_EQ(&w->cstats(), shared);
   EXPECT_TRUE(w->cstats().empty());
+  EXPECT_FALSE(w->session().undo_stack().canUndo());
   EXPECT_FALSE(w->generated_cstat());
   EXPECT_FALSE(w->generated_qstat());
   EXPECT_EQ(w->navbar(), NavOption::desc);
@@ -577,7 +581,7 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsFontSizesAndUpdateConsent) {
   AppSettings::recompute();
 }
 
-TEST(MainWindow, TheDataViewShowsTheVariablesAndAnEditRegeneratesTheQuickStatistics) {
+TEST(MainWindow, TheDataViewShowsTheVariablesAndAnEditIsUndoneFromTheEditMenu) {
   TempDir dir;
   const std::string csv = dir.file("two.csv", numeric_table(2, 30));
   auto w = window(csv);
@@ -596,12 +600,16 @@ TEST(MainWindow, TheDataViewShowsTheVariablesAndAnEditRegeneratesTheQuickStatist
   EXPECT_EQ(data->model()->rowCount(), 30);
 
   auto* model = data->model();
+  const double before = w->variables()[0]->data.number(0);
   ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("12345")));
   EXPECT_EQ(w->variables()[0]->data.number(0), 12345);
-  EXPECT_FALSE(w->generated_qstat());  // made again on the next visit
-  w->switch_to_qstats();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating(); }, 10000));
-  EXPECT_TRUE(w->generated_qstat());
+  EXPECT_EQ(w->undo_action()->text(), "Undo Edit x0, row 1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing(); }, 10000));  // its quick pair is made again
+  EXPECT_EQ(w->qstats().size(), 1u);
+  w->undo_action()->trigger();
+  EXPECT_EQ(w->variables()[0]->data.number(0), before);
+  EXPECT_EQ(model->data(model->index(0, 0)).toString().toDouble(), before);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing(); }, 10000));
 }
 
 TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeighted) {
@@ -633,7 +641,7 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
   EXPECT_EQ(reopened->prepared_table().preparation().weight, "Freq");
   EXPECT_FALSE(reopened->prepared_table().can_change());  // the data file is not part of the project
   close_boxes();
-  data->undo_stack().undo();
+  w->session().undo_stack().undo();
   ASSERT_TRUE(wait_idle(*w));
   EXPECT_EQ(w->variables().size(), 5u);
 }

@@ -16,6 +16,7 @@
 #include "guiWidgets/data_table_model.h"
 #include "guiWidgets/data_view.h"
 #include "guiWidgets/preparation_dialogs.h"
+#include "session/session.h"
 
 using namespace morvane;
 
@@ -28,11 +29,13 @@ struct Fixture {
     App() { morvane::testing::qt_app(); }
   } app;  // before the first widget
   PreparedTable table;
-  DataView view;
+  Session session;
+  DataView view{nullptr, session};
   int changes = 0;
   explicit Fixture(const std::string& file) {
     NameCleaner::instance().clear_used();
-    table.load(variables_of(FileLoader().load(kDir + file)).variables);
+    session.load_variables(variables_of(FileLoader().load(kDir + file)).variables, file);
+    table.load(session.variables());
     view.set_table(&table, [this] {
       ++changes;
       view.set_variables(table.variables(), table.prepared().lines);
@@ -67,7 +70,7 @@ TEST(PreparationSteps, AFilterBuiltFromItsPartsKeepsTheRowsAndIsUndone) {
   EXPECT_EQ(f.rows(), 61u);  // R: nrow(subset(airquality, Month >= 8))
   EXPECT_EQ(f.table.prepared().lines, std::vector<std::string>{"Analysis of 61 of 153 rows: Month >= 8"});
   EXPECT_TRUE(f.view.status_line()->text().contains("Analysis of 61 of 153 rows: Month >= 8"));
-  EXPECT_EQ(f.view.undo_stack().undoText(), "Filter");
+  EXPECT_EQ(f.session.undo_stack().undoText(), "Filter");
 
   FilterDialog second(&f.view, f.table);  // switched off in the list: every row again
   ASSERT_EQ(second.filters()->count(), 1);
@@ -93,7 +96,7 @@ TEST(PreparationSteps, AFaultyStepStaysInItsWindowNamingThePlace) {
   filter.expression()->setText("Month > 12");
   EXPECT_FALSE(accept(f, filter));
   EXPECT_TRUE(filter.problem_label()->text().contains("keeps none of the 153 rows"));
-  EXPECT_EQ(f.view.undo_stack().count(), 0);
+  EXPECT_EQ(f.session.undo_stack().count(), 0);
   EXPECT_EQ(f.changes, 0);
   EXPECT_EQ(f.rows(), 153u);
 }
@@ -105,7 +108,7 @@ TEST(PreparationSteps, ComputeRecodeCodesAndWeightEachUndo) {
   weight.weight()->setCurrentText("Freq");
   ASSERT_TRUE(accept(f, weight));
   EXPECT_EQ(f.rows(), 2201u);
-  EXPECT_EQ(f.view.undo_stack().undoText(), "Weight by Freq");
+  EXPECT_EQ(f.session.undo_stack().undoText(), "Weight by Freq");
 
   ComputeDialog compute(&f.view, f.table);
   compute.name()->setText("adult_man");
@@ -125,17 +128,17 @@ TEST(PreparationSteps, ComputeRecodeCodesAndWeightEachUndo) {
   codes.codes()->setText("Crew");
   ASSERT_TRUE(accept(f, codes));
   EXPECT_EQ(f.table.variables().front()->data.missing_count(), 885u);  // R: sum(Freq[Class == "Crew"])
-  EXPECT_EQ(f.view.undo_stack().undoText(), "Missing-Value Codes (Class)");
+  EXPECT_EQ(f.session.undo_stack().undoText(), "Missing-Value Codes (Class)");
 
   // A cell of a prepared table is not edited: the next step would make it again.
   auto* model = f.view.model();
   EXPECT_FALSE(model->setData(model->index(0, 1), QStringLiteral("Female")) &&
-               f.view.undo_stack().undoText() == "Edit Sex, row 1");
+               f.session.undo_stack().undoText() == "Edit Sex, row 1");
   EXPECT_TRUE(f.view.status_line()->text().contains("cells can be edited while no preparation step is active"));
 
-  for (int k = 0; k < 4; ++k) f.view.undo_stack().undo();
+  for (int k = 0; k < 4; ++k) f.session.undo_stack().undo();
   EXPECT_EQ(f.rows(), 32u);
   EXPECT_TRUE(f.table.preparation().empty());
-  f.view.undo_stack().redo();
+  f.session.undo_stack().redo();
   EXPECT_EQ(f.rows(), 2201u);
 }

@@ -2,7 +2,7 @@
 // The desktop program's table and its preparation: the variables as loaded, the steps the
 // user defined on them (filters, computed and recoded variables, missing-value codes, the
 // weight) and the variables those steps give, which the views show and the analyses use.
-// Widget-free; changed through PreparationCommand so every step can be undone.
+// Widget-free; changed through TablePreparationCommand so every step can be undone.
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "guiWidgets/prepared_table.h"
+#include "session/prepared_table.h"
 
 #include "data/prep/prep_error.h"
 
