@@ -71,11 +71,22 @@ void DataTableModel::set_variables(std::vector<StatvarPtr> variables) {
   endResetModel();
 }
 
+// Every column comes from one table, so the longest one holds every row the table has (a
+// date column may lack its missing cells, but no column holds a row the longest lacks).
 void DataTableModel::count_rows() {
-  int64_t rows = 0;
+  row_labels_.clear();
+  const Column* longest = nullptr;
   for (const auto& v : variables_)
-    if (!v->data.empty()) rows = std::max(rows, v->data.label(v->data.size() - 1) + 1);
-  rows_ = static_cast<int>(std::min<int64_t>(rows, std::numeric_limits<int>::max()));
+    if (!longest || v->data.size() > longest->size()) longest = &v->data;
+  rows_ = longest ? static_cast<int>(std::min<size_t>(longest->size(), std::numeric_limits<int>::max())) : 0;
+  if (longest && !longest->has_default_labels()) {
+    row_labels_.resize(static_cast<size_t>(rows_));
+    for (size_t r = 0; r < row_labels_.size(); ++r) row_labels_[r] = longest->label(r);
+  }
+}
+
+int64_t DataTableModel::row_label(int row) const {
+  return row_labels_.empty() ? row : row_labels_[static_cast<size_t>(row)];
 }
 
 void DataTableModel::variable_changed(const StatvarPtr& variable) {
@@ -94,7 +105,7 @@ int DataTableModel::columnCount(const QModelIndex& parent) const {
 
 std::optional<size_t> DataTableModel::position(const QModelIndex& index) const {
   if (!index.isValid() || index.column() >= columnCount()) return std::nullopt;
-  return variables_[static_cast<size_t>(index.column())]->data.find_label(index.row());
+  return variables_[static_cast<size_t>(index.column())]->data.find_label(row_label(index.row()));
 }
 
 QVariant DataTableModel::data(const QModelIndex& index, int role) const {
@@ -109,7 +120,9 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+  // Rows are numbered as in the loaded file, so a filtered table shows which rows it kept.
+  if (orientation == Qt::Vertical)
+    return role == Qt::DisplayRole && section < rows_ ? QVariant(static_cast<qlonglong>(row_label(section) + 1)) : QVariant();
   if (section < 0 || section >= columnCount()) return {};
   const Statvar& v = *variables_[static_cast<size_t>(section)];
   switch (role) {

@@ -1,8 +1,9 @@
 #pragma once
 // The table of the "Data" view: the variables' columns shown as a spreadsheet without copying
-// them. A row is a row label of the loaded table, so a column that lost entries (a date
-// column's missing cells, removed outliers) still shows each value in its own row; missing
-// cells are empty. Headers carry the variable's name and an icon of its type.
+// them. A row is a row of the table (a filtered table shows the rows it kept, numbered as in
+// the file) and cells are found by row label, so a column that lost entries (a date column's
+// missing cells, removed outliers) still shows each value in its own row; missing cells are
+// empty. Headers carry the variable's name and an icon of its type.
 //
 // The model only reads. A typed cell is read as a value of the column's kind (prep::cell_value)
 // and handed to the edit sink, which makes the change as an undoable command; a text that does
@@ -52,9 +53,11 @@ class DataTableModel : public QAbstractTableModel {
   // The cell's position in its column, or nothing when the column has no entry for the row.
   std::optional<size_t> position(const QModelIndex& index) const;
   void count_rows();
+  int64_t row_label(int row) const;
 
   std::vector<StatvarPtr> variables_;
   int rows_ = 0;
+  std::vector<int64_t> row_labels_;  // the label of each row; empty while they are 0, 1, 2, ...
   EditSink edit_;
   std::function<bool()> allowed_;
   bool editable() const { return edit_ && (!allowed_ || allowed_()); }

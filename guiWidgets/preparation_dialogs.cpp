@@ -111,7 +111,9 @@ FilterDialog::FilterDialog(QWidget* parent, const PreparedTable& table)
   form()->addRow(QStringLiteral("Filters:"), list_);
   form()->addRow(QString(), remove);
   form()->addRow(QStringLiteral("Keep rows that meet:"), join_);
-  form()->addRow(QStringLiteral("New condition:"), builder);
+  auto* builder_label = new QLabel(QStringLiteral("New condition:"), this);
+  builder_label->setBuddy(variable_);  // the row's first box, which names the variable
+  form()->addRow(builder_label, builder);
   form()->addRow(QStringLiteral("Condition:"), expression_);
   form()->addRow(QStringLiteral("Name:"), name_);
 }

@@ -71,6 +71,9 @@ TEST(PreparationSteps, AFilterBuiltFromItsPartsKeepsTheRowsAndIsUndone) {
   EXPECT_EQ(f.table.prepared().lines, std::vector<std::string>{"Analysis of 61 of 153 rows: Month >= 8"});
   EXPECT_TRUE(f.view.status_line()->text().contains("Analysis of 61 of 153 rows: Month >= 8"));
   EXPECT_EQ(f.session.undo_stack().undoText(), "Filter");
+  EXPECT_EQ(f.view.model()->rowCount(), 61);  // only the kept rows, numbered as in the file
+  EXPECT_EQ(f.view.model()->headerData(0, Qt::Vertical).toInt(), 93);  // 1 August, after 31 + 30 + 31 days
+  EXPECT_EQ(f.view.model()->data(f.view.model()->index(0, 4)).toString(), "8");
 
   FilterDialog second(&f.view, f.table);  // switched off in the list: every row again
   ASSERT_EQ(second.filters()->count(), 1);
