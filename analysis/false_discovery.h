@@ -29,6 +29,26 @@ std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysi
 // True for a quick analysis that stays significant after the adjustment.
 inline bool significant_after_adjustment(const StatAnalysis& a) { return a.q_value && *a.q_value < 0.05; }
 
+// The verdict the views, filters and documents go by: for a quick analysis the adjusted one
+// (q < 0.05), for any other analysis its own (p < 0.05).
+inline bool significant_verdict(const StatAnalysis& a) {
+  return a.q_value ? *a.q_value < 0.05 : a.sig_p.value_or(false);
+}
+
+// "Significant before adjustment (p = 0.012); not significant after adjusting for 36 tests,
+// q = 0.21" for a p-value below 0.05 whose q-value is not; nothing otherwise. p shows as in
+// the report texts ("p < 0.001" below 0.001), q with 2 decimals (3 below 0.1).
+std::optional<std::string> adjusted_verdict(double p, double q, int tests);
+
+// An analysis's result and report texts as they are shown, exported and printed: its own
+// texts, where the adjusted verdict differs from the raw one with the result's
+// "Interpretation:" line saying so and the report closing with the same sentence.
+struct VerdictTexts {
+  std::string result_text;
+  std::string report_text;
+};
+VerdictTexts texts_with_verdict(const StatAnalysis& a);
+
 // Projects saved before q-values existed: when a successful analysis lacks its q-value, the
 // missing p-values come from running each test again on a copy (the analyses themselves,
 // their texts and figures stay untouched) and the q-values are assigned.

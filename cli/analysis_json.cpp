@@ -1,5 +1,7 @@
 #include "cli/analysis_json.h"
 
+#include "analysis/false_discovery.h"
+
 #include <cmath>
 
 namespace morvane::cli {
@@ -110,9 +112,13 @@ json analysis_json(const StatAnalysis& a) {
   for (const auto& item : a.statvars) out["items"].push_back(item_json(item));
   out["success"] = a.success;
   out["sig_p"] = a.sig_p ? json(*a.sig_p) : json(nullptr);
-  if (a.q_value) out["q_value"] = *a.q_value;
-  out["result_text"] = a.result_text;
-  out["report_text"] = a.report_text ? json(*a.report_text) : json(nullptr);
+  if (a.q_value) {
+    out["q_value"] = *a.q_value;
+    out["sig_q"] = significant_after_adjustment(a);
+  }
+  const VerdictTexts texts = texts_with_verdict(a);
+  out["result_text"] = texts.result_text;
+  out["report_text"] = a.report_text ? json(texts.report_text) : json(nullptr);
   out["fig_type"] = a.fig_type ? json(*a.fig_type) : json(nullptr);
   add_number_fields(out, a);
   if (a.group_statistics) out["group_statistics"] = group_statistics_json(*a.group_statistics);

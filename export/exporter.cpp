@@ -1,4 +1,5 @@
 #include "export/exporter.h"
+#include "export/part_numbering.h"
 
 #include <fmt/format.h>
 
@@ -161,17 +162,24 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
 
 std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_folder,
-                                                    size_t max_stats_per_file) const {
+                                                    size_t max_stats_per_file, size_t first_part) const {
   try {
     require_known_type();
     if (max_stats_per_file == 0) throw std::invalid_argument("at least one analysis must fit in a document");
-    for (size_t start = 0, k = 1; start < stats.size(); start += max_stats_per_file, ++k) {
+    if (first_part == 0) throw std::invalid_argument("documents are numbered from 1");
+    size_t k = first_part;
+    for (size_t start = 0; start < stats.size(); start += max_stats_per_file, ++k) {
       const auto end = stats.begin() + static_cast<std::ptrdiff_t>(std::min(stats.size(), start + max_stats_per_file));
       const std::vector<StatAnalysisPtr> chunk(stats.begin() + static_cast<std::ptrdiff_t>(start), end);
-      write_chunk(chunk, (fs::path(output_folder) / fmt::format("stats_part_{}.docx", k)).string(), queue,
-                  k == 1 ? false_discovery_summary(stats) : std::nullopt);
+      write_chunk(chunk, (fs::path(output_folder) / part_file_name(k)).string(), queue,
+                  start == 0 ? false_discovery_summary(stats) : std::nullopt);
     }
-    return "Documents saved in '" + output_folder + "'";
+    std::string status = "Documents saved in '" + output_folder + "'";
+    if (first_part > 1 && k > first_part) {
+      status += " as " + part_file_name(first_part);
+      if (k - 1 > first_part) status += " to " + part_file_name(k - 1);
+    }
+    return status;
   } catch (...) {
     const std::string failure = failure_text(std::current_exception());
     log::error(kLogComponent, failure);

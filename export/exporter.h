@@ -43,13 +43,15 @@ class FileExporter {
   std::string export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data, const ProgressPost& queue,
                                       const std::string& output_file = "descriptives.docx") const;
 
-  // Writes "{output_folder}/stats_part_{k}.docx" for the k-th chunk of the analyses and sets the
-  // image_path of every analysis with a figure to its (deleted) image file, cleared for the
-  // others; the calling worker sets them, never the image writers. Returns "Documents saved
-  // in '{output_folder}'" or "Error Saving files: {failure}"; documents of earlier chunks stay.
+  // Writes "{output_folder}/stats_part_{k}.docx" for the k-th chunk of the analyses, k counted
+  // from `first_part` (part_numbering.h), and sets the image_path of every analysis with a
+  // figure to its (deleted) image file, cleared for the others; the calling worker sets them,
+  // never the image writers. Returns "Documents saved in '{output_folder}'" (followed by " as
+  // stats_part_{first}.docx[ to stats_part_{last}.docx]" when the numbering does not start at
+  // 1) or "Error Saving files: {failure}"; documents of earlier chunks stay.
   std::string export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
                                         const std::string& output_folder = "quick_stats",
-                                        size_t max_stats_per_file = 100) const;
+                                        size_t max_stats_per_file = 100, size_t first_part = 1) const;
 
   // One file of all the analyses with the content of the results documents, figures inline:
   // an HTML page, or a PDF that Qt prints from the same page. Two progress tokens per

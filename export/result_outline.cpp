@@ -83,7 +83,8 @@ std::vector<OutlineBlock> result_outline(const StatAnalysis& analysis, bool with
   const auto explanation = TEST_EXPLANATION.find(*analysis.test);
   out.paragraph(explanation == TEST_EXPLANATION.end() ? "" : explanation->second);
   out.heading("Detailed Results", 2);
-  out.paragraph(analysis.result_text);
+  const VerdictTexts texts = texts_with_verdict(analysis);
+  out.paragraph(texts.result_text);
   if (const auto line = q_value_line(analysis)) out.paragraph(*line);
   if (has_pairwise_field(analysis)) out.pairwise_section(analysis);
   if (analysis.summary_table) {
@@ -103,7 +104,7 @@ std::vector<OutlineBlock> result_outline(const StatAnalysis& analysis, bool with
     out.figure();
   }
   out.heading("Report Summary", 2);
-  out.paragraph(analysis.report_text.value_or(""));
+  out.paragraph(texts.report_text);
   return out.take();
 }
 

@@ -30,6 +30,7 @@
 #include "guiWidgets/widget_kit.h"
 #include "guiWidgets/window_fit.h"
 #include "session/session.h"
+#include "session/state_copy.h"
 
 namespace morvane {
 namespace {
@@ -224,6 +225,32 @@ const std::vector<StatAnalysisPtr>& CstatsContentFrameWidget::all_stats() const 
 
 void CstatsContentFrameWidget::remove_statistic(const StatAnalysisPtr& stat) {
   if (session_) session_->remove_analysis(stat);
+}
+
+void CstatsContentFrameWidget::run_again(const StatAnalysisPtr& stat) {
+  if (!session_ || !stat->test || rerunning()) return;
+  card_->run_again_button()->setEnabled(false);
+  auto originals = std::make_shared<VariableMap>();
+  auto rerun = detached_analysis(*stat, *originals);
+  auto ok = std::make_shared<bool>(false);
+  const double width = window()->width() * 5.0 / 9.0 - 30.0;
+  Job job;
+  job.work = [rerun, ok, width, test = *stat->test](const WorkerControl& control) {
+    *ok = rerun->run_specifc_test(test, width, 0.6, control).value_or(false);
+  };
+  job.done = [this, guard = QPointer<CstatsContentFrameWidget>(this), session = session_, stat, rerun, ok, originals] {
+    if (!session) return;
+    rebind_variables(*rerun, *originals);
+    if (*ok) {
+      session->replace_results(stat, *rerun);
+    } else if (guard) {
+      new CustomMessageWindow(this, QStringLiteral("Run Again"),
+                              QStringLiteral("The test could not be run again on the present data:\n%1")
+                                  .arg(q(rerun->result_text)));
+      draw_content();
+    }
+  };
+  rerun_job_ = session_->jobs().start(std::move(job));
 }
 
 void CstatsContentFrameWidget::update_variables(std::vector<StatvarPtr> list) { variables_ = std::move(list); }

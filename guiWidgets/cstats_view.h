@@ -67,6 +67,12 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void unbind_scroll();
   const std::vector<StatAnalysisPtr>& all_stats() const;
   void remove_statistic(const StatAnalysisPtr& stat) override;
+  bool is_stale(const StatAnalysis& stat) const override { return session_ && session_->is_stale(stat); }
+  Session* session() const override { return session_; }
+  // Runs the test again on the present data, as a job; its results replace the old ones in
+  // one undoable step.
+  void run_again(const StatAnalysisPtr& stat) override;
+  bool rerunning() const { return session_ && session_->jobs().running(rerun_job_); }
   void export_stats();
 
   // "Variable Test" and "Find Predictor".
@@ -117,6 +123,7 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
 
   std::vector<StatvarPtr> variables_;
   QPointer<Session> session_;
+  JobRunner::Id rerun_job_ = 0;
   size_t known_count_ = 0;  // the list's length when last shown: a longer list shows its newest
   std::vector<StatAnalysisPtr> display_stats_;
   std::optional<size_t> show_index_;

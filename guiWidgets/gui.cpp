@@ -215,6 +215,12 @@ void VarnelGUI::connect_session() {
     if (!job_ || job_->kind != NavOption::qstat) give_qstats(false);
   });
   connect(&session_, &Session::quickPairsStale, this, &VarnelGUI::recompute_stale_pairs);
+  // A saved plot edit or its undo: the quick analysis shown draws again.
+  connect(&session_, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
+    const auto& quick = session_.qstats();
+    if (qstat_view_.widget && std::find(quick.begin(), quick.end(), changed) != quick.end())
+      qstat_view_.draw_content();
+  });
 }
 
 // Only the pairs a change dropped, on copies of their variables; the session keeps what is
@@ -650,6 +656,7 @@ void VarnelGUI::show_desc_view() {
 void VarnelGUI::show_qstat_view() {
   if (!qstat_view_.widget) {
     qstat_view_ = make_qstats_view(content_, session_.qstats(), AppSettings::setting(), progress_bar_);
+    if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget)) view->set_session(&session_);
     // "Remove Statistic" is an undoable change of the work, also while the worker delivers.
     if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget))
       connect(view, &QstatsContentFrameWidget::statisticRemoved, this, [this](const StatAnalysisPtr& removed) {

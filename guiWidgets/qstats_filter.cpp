@@ -40,8 +40,7 @@ std::vector<StatAnalysisPtr> filter_stats(const std::vector<StatAnalysisPtr>& al
   for (const auto& a : all) {
     if (!filters.type.empty() && !has_type(*a, filters.type)) continue;
     if (!filters.test.empty() && a->test.value_or("") != filters.test) continue;
-    if (filters.significance == Significance::significant && !a->sig_p.value_or(false)) continue;
-    if (filters.significance == Significance::after_adjustment && !significant_after_adjustment(*a)) continue;
+    if (filters.significant_only && !significant_verdict(*a)) continue;
     if (!pattern.isEmpty() && !matches(*a, pattern)) continue;
     kept.push_back(a);
   }
@@ -60,10 +59,8 @@ Reposition reposition(Position current, std::size_t before, std::size_t after, b
 }
 
 QString nav_label_text(Position position, std::size_t n, const QString& search, const QString& type_label,
-                       const QString& test_label, Significance significance) {
-  const QString significant = significance == Significance::any           ? QStringLiteral("No")
-                              : significance == Significance::significant ? QStringLiteral("Yes")
-                                                                          : QStringLiteral("After adjustment");
+                       const QString& test_label, bool significant_only) {
+  const QString significant = significant_only ? QStringLiteral("Yes") : QStringLiteral("No");
   const QString filters = QStringLiteral("(Search: %1) (Type: %2) (Test: %3) (Significant Only: %4)")
                               .arg(search.isEmpty() ? QStringLiteral("All") : search, type_label, test_label,
                                    significant);

@@ -36,14 +36,12 @@ inline constexpr std::array<FilterButton, 7> TEST_FILTERS{
      {"Pearson Correlation Test", "Pearson C", "Pearson Correlation Test"},
      {"Spearman Correlation Test", "Spearman C", "Spearman Correlation Test"}}};
 
-// Which results the significance filter keeps: all, those with p < 0.05, or those that stay
-// significant once their p-value is adjusted for the false discovery rate.
-enum class Significance { any, significant, after_adjustment };
-
 struct Filters {
   std::string type;  // a variable type; empty for every type
   std::string test;  // a test name text; empty for every test
-  Significance significance = Significance::any;
+  // Only results significant by their verdict: a quick analysis's once its p-value is
+  // adjusted for the false discovery rate (false_discovery.h).
+  bool significant_only = false;
   QString search;  // matched, ignoring case, in the result text and the two variable names
 };
 
@@ -61,7 +59,7 @@ Reposition reposition(Position current, std::size_t before, std::size_t after, b
 // "Statistic 3 out of 12 (Search: All) (Type: All) (Test: All) (Significant Only: No)", or
 // "No statistic (...)" without a position.
 QString nav_label_text(Position position, std::size_t n, const QString& search, const QString& type_label,
-                       const QString& test_label, Significance significance);
+                       const QString& test_label, bool significant_only);
 
 struct Thumb {
   double first = 0.0;

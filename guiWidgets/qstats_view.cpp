@@ -22,6 +22,7 @@
 #include "data/loader_error.h"
 #include "export/export_workers.h"
 #include "export/exporter.h"
+#include "export/part_numbering.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/flow_layout.h"
@@ -171,15 +172,12 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
     test_buttons_.push_back(button);
   }
   significant_ = new QCheckBox(QStringLiteral("Show only significant"), bar);
-  adjusted_ = new QCheckBox(QStringLiteral("Significant after adjustment"), bar);
-  adjusted_->setToolTip(
+  significant_->setToolTip(
       QStringLiteral("Only results that stay significant once the p-values are adjusted for the many tests run "
                      "(false discovery rate)"));
-  for (auto* box : {significant_, adjusted_}) {
-    box->setAccessibleName(box->text());
-    second_row->addWidget(box);
-    connect(box, &QCheckBox::toggled, this, [this] { filters_changed(); });
-  }
+  significant_->setAccessibleName(significant_->text());
+  second_row->addWidget(significant_);
+  connect(significant_, &QCheckBox::toggled, this, [this] { filters_changed(); });
   style_buttons();
 }
 
@@ -232,9 +230,7 @@ void QstatsContentFrameWidget::update_stats_content(bool reloadIndex) {
   qstats::Filters filters;
   filters.type = category_type_;
   filters.test = test_name_;
-  filters.significance = adjusted_->isChecked()       ? qstats::Significance::after_adjustment
-                         : significant_->isChecked() ? qstats::Significance::significant
-                                                     : qstats::Significance::any;
+  filters.significant_only = significant_->isChecked();
   filters.search = search_pattern_;
   display_stats_ = qstats::filter_stats(all_stats_, filters);
   const auto moved = qstats::reposition(show_index_, before, display_stats_.size(), reloadIndex);
@@ -288,11 +284,8 @@ void QstatsContentFrameWidget::show_previous() {
 }
 
 void QstatsContentFrameWidget::update_nav_label() {
-  const auto significance = adjusted_->isChecked()       ? qstats::Significance::after_adjustment
-                            : significant_->isChecked() ? qstats::Significance::significant
-                                                        : qstats::Significance::any;
   nav_label_->setText(qstats::nav_label_text(show_index_, display_stats_.size(), search_pattern_, category_label_,
-                                             test_label_, significance));
+                                             test_label_, significant_->isChecked()));
   nav_label_->setAccessibleName(nav_label_->text());
   place_nav_label();
   update_scrollbar();
@@ -405,8 +398,9 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
     export_ = std::make_unique<ExportJob>(
         this,
         [stats = std::move(stats), dir = folder.toStdString()](const WorkerControl& control) {
+          // After the documents an earlier export left in the folder, never over them.
           return FileExporter("docx").export_statistics_to_docx(
-              stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE);
+              stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE, next_free_part(dir));
         },
         "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
         [this](const QString& status) { finish_export(status); });

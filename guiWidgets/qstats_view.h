@@ -2,7 +2,7 @@
 // QstatsContentFrameWidget: the "Quick Statistics" view. One analysis at a time in a result
 // card, chosen by the mouse wheel, the view's own scrollbar (which selects an analysis rather
 // than scrolling pixels) or Page Up / Page Down; two toolbar rows filter the list by variable
-// type, by test, by significance (plain, or after the false discovery adjustment) and by a
+// type, by test, by significance (adjusted for the false discovery rate) and by a
 // search text, and export all or the displayed analyses to Word documents on a worker thread.
 
 #include <QPointer>
@@ -21,6 +21,7 @@
 #include "guiWidgets/qstats_filter.h"
 #include "guiWidgets/result_card.h"
 #include "guiWidgets/view_wheel.h"
+#include "session/session.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -53,6 +54,9 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   const std::vector<StatAnalysisPtr>& all_stats() const { return all_stats_; }
   // Drops it from the shown list; the owner hears statisticRemoved and drops it from its own.
   void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(all_stats_, stat); }
+  // The work its analyses belong to (for undoable plot edits).
+  void set_session(Session* session) { session_ = session; }
+  Session* session() const override { return session_; }
   void export_qstats(bool displayed);
   // Loads the shown analysis again when the card shows it without the q-value it now has
   // (the q-values arrive when the whole run is done).
@@ -76,7 +80,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   // A filter button of either row by its text ("All", "Continous", ..., "ANOVA", ...).
   QPushButton* filter_button(const QString& text) const;
   QCheckBox* significant_box() const { return significant_; }
-  QCheckBox* adjusted_box() const { return adjusted_; }
   QScrollBar* scrollbar() const { return scrollbar_; }
   QPushButton* export_all_button() const { return export_all_; }
   QPushButton* export_displayed_button() const { return export_displayed_; }
@@ -114,6 +117,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   std::map<std::string, FontSpec> setting_;
   QPointer<QProgressBar> progressbar_;
   std::vector<StatAnalysisPtr> all_stats_;
+  QPointer<Session> session_;
   std::vector<StatAnalysisPtr> display_stats_;
   qstats::Position show_index_;
   QString search_pattern_;
@@ -134,7 +138,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   int category_selected_ = -1;
   int test_selected_ = -1;
   QCheckBox* significant_ = nullptr;
-  QCheckBox* adjusted_ = nullptr;
   QLabel* nav_label_ = nullptr;
   FlowLayout* first_row_ = nullptr;
   QHBoxLayout* first_line_ = nullptr;

@@ -110,6 +110,24 @@ StatisticResultsWidget::StatisticResultsWidget(StatisticResultsOwner* owner, QWi
   connect(remove_, &QPushButton::clicked, this, &StatisticResultsWidget::remove_this_statistic);
   outer->addWidget(title_row);
 
+  stale_row_ = new QWidget(this);
+  auto* stale_layout = new QHBoxLayout(stale_row_);
+  stale_layout->setContentsMargins(4, 0, 4, 0);
+  auto* stale_text = new QLabel(QStringLiteral("out of date – run again"), stale_row_);
+  stale_text->setFont(to_qfont(setting_.at("text_font_italic")));
+  KelvorStyle::set_style(stale_text, QStringLiteral("simple.TLabel"));
+  run_again_ = new QPushButton(QStringLiteral("Run Again"), stale_row_);
+  KelvorStyle::set_style(run_again_, QStringLiteral("nav_not_selected.TButton"));
+  run_again_->setAccessibleName(run_again_->text());
+  stale_layout->addWidget(stale_text);
+  stale_layout->addWidget(run_again_);
+  stale_layout->addStretch(1);
+  stale_row_->hide();
+  connect(run_again_, &QPushButton::clicked, this, [this] {
+    if (stat_ && owner_) owner_->run_again(stat_);
+  });
+  outer->addWidget(stale_row_);
+
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setHandleWidth(3);
   splitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: #F5EBD4; }"));
@@ -288,7 +306,7 @@ QTreeWidget* StatisticResultsWidget::add_table(TableKind kind, const QString& ti
     items.append(item);
   }
   tree->addTopLevelItems(items);
-  make_table_copyable(tree, shown);
+  make_table_copyable(tree);
   layout->insertWidget(layout == left_layout_ ? layout->count() - 1 : layout->count(), tree, 0, Qt::AlignHCenter);
   tables_.push_back({kind, title, tree});
   return tree;
@@ -352,7 +370,7 @@ void StatisticResultsWidget::build_left_column() {
   explanation_->setAccessibleName(QStringLiteral("Explanation of the test"));
   make_text_copyable(explanation_);
 
-  result_ = new QLabel(QString::fromStdString(a.result_text), descriptive_frame_);
+  result_ = new QLabel(QString::fromStdString(texts_with_verdict(a).result_text), descriptive_frame_);
   result_->setWordWrap(true);
   result_->setTextFormat(Qt::PlainText);
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -438,6 +456,8 @@ void StatisticResultsWidget::load_variable(const StatAnalysisPtr& stat) {
   remove_->setEnabled(owner_ != nullptr);
   copy_all_->setEnabled(stat_->test.has_value() && stat_->v1 && stat_->v2);
   explore_->setEnabled(static_cast<bool>(stat_->figure));
+  stale_row_->setVisible(owner_ && owner_->is_stale(*stat_));
+  run_again_->setEnabled(true);
   // A screen reader hears which result a button acts on, not only what it does.
   const QString& which = title.text;
   remove_->setAccessibleName(QStringLiteral("Remove Statistic: %1").arg(which));
@@ -459,12 +479,13 @@ void StatisticResultsWidget::clear_variable() {
   remove_->setEnabled(false);
   copy_all_->setEnabled(false);
   explore_->setEnabled(false);
+  stale_row_->hide();
   remove_->setAccessibleName(remove_->text());
   explore_->setAccessibleName(explore_->text());
 }
 
 void StatisticResultsWidget::show_report() {
-  report_->setPlainText(QString::fromStdString(stat_->report_text.value_or("")));
+  report_->setPlainText(QString::fromStdString(texts_with_verdict(*stat_).report_text));
   report_->moveCursor(QTextCursor::Start);
 }
 
@@ -492,9 +513,12 @@ void StatisticResultsWidget::open_plot_editor() {
   const StatAnalysisPtr stat = current_stat_;
   emit figureClicked(stat);
   QPointer<StatisticResultsWidget> card(this);
-  morvane::open_plot_editor(this, stat, [card, stat] {
-    if (card && card->stat_ == stat) card->draw_figure();
-  });
+  morvane::open_plot_editor(
+      this, stat,
+      [card, stat] {
+        if (card && card->stat_ == stat) card->draw_figure();
+      },
+      owner_ ? owner_->session() : nullptr);
 }
 
 void StatisticResultsWidget::draw_figure() {

@@ -187,13 +187,14 @@ void Session::add_custom_analyses(std::vector<StatAnalysisPtr> analyses) {
   undo_.push(new AddCustomAnalysesCommand(*this, std::move(analyses)));
 }
 
-void Session::save_figure(const StatvarPtr& variable, Figure figure) {
-  undo_.push(new VariableFigureCommand(*this, variable, std::move(figure)));
+void Session::save_figure(const StatvarPtr& variable, Figure figure, std::string fig_type) {
+  undo_.push(new VariableFigureCommand(*this, variable, std::move(figure), std::move(fig_type)));
 }
 
-void Session::save_figure(const StatAnalysisPtr& analysis, Figure figure) {
+void Session::save_figure(const StatAnalysisPtr& analysis, Figure figure, std::string fig_type) {
   StatAnalysis changed = *analysis;
   changed.figure = std::move(figure);
+  changed.fig_type = std::move(fig_type);
   undo_.push(new AnalysisResultsCommand(*this, "Edit Plot (" + analysis->test.value_or("Statistic") + ")", analysis,
                                         std::move(changed), false));
 }

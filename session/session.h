@@ -102,9 +102,9 @@ class Session : public QObject {
   void remove_outliers(const StatvarPtr& variable);
   void remove_analysis(const StatAnalysisPtr& analysis);
   void add_custom_analyses(std::vector<StatAnalysisPtr> analyses);
-  // A figure saved from the plot editor, for a variable or an analysis.
-  void save_figure(const StatvarPtr& variable, Figure figure);
-  void save_figure(const StatAnalysisPtr& analysis, Figure figure);
+  // A figure (and its plot type) saved from the plot editor, for a variable or an analysis.
+  void save_figure(const StatvarPtr& variable, Figure figure, std::string fig_type);
+  void save_figure(const StatAnalysisPtr& analysis, Figure figure, std::string fig_type);
   // A custom analysis run again on the present data replaces its results in place.
   void replace_results(const StatAnalysisPtr& analysis, const StatAnalysis& rerun);
 

@@ -28,12 +28,14 @@ void VariableChangeCommand::undo() {
 
 // --- a variable's figure ---------------------------------------------------------------------
 
-VariableFigureCommand::VariableFigureCommand(Session& session, StatvarPtr variable, Figure figure)
+VariableFigureCommand::VariableFigureCommand(Session& session, StatvarPtr variable, Figure figure,
+                                             std::string fig_type)
     : SessionCommand(session, "Edit Plot (" + variable->name + ")"), variable_(std::move(variable)),
-      other_(std::move(figure)) {}
+      other_(std::move(figure)), other_type_(std::move(fig_type)) {}
 
 void VariableFigureCommand::redo() {
   std::swap(variable_->figure, other_);
+  std::swap(variable_->fig_type, other_type_);
   announce(variable_);
 }
 

@@ -87,13 +87,14 @@ class VariableChangeCommand : public SessionCommand {
 // A figure saved from the plot editor for a variable: the data stay as they are.
 class VariableFigureCommand : public SessionCommand {
  public:
-  VariableFigureCommand(Session& session, StatvarPtr variable, Figure figure);
+  VariableFigureCommand(Session& session, StatvarPtr variable, Figure figure, std::string fig_type);
   void redo() override;
   void undo() override { redo(); }
 
  private:
   StatvarPtr variable_;
   std::optional<Figure> other_;
+  std::optional<std::string> other_type_;
 };
 
 class RemoveAnalysisCommand : public SessionCommand {

@@ -87,6 +87,18 @@ VariableMap detach_variables(std::vector<std::vector<AnalysisItem>>& lists) {
   return originals;
 }
 
+StatAnalysisPtr detached_analysis(const StatAnalysis& analysis, VariableMap& originals) {
+  VariableMap copies;
+  for (const auto& v : analysis_variables(analysis)) {
+    auto copy = std::make_shared<Statvar>(*v);
+    originals[copy.get()] = v;
+    copies[v.get()] = std::move(copy);
+  }
+  auto out = std::make_shared<StatAnalysis>(analysis);
+  rebind_variables(*out, copies);
+  return out;
+}
+
 ProjectState detached_copy(const ProjectState& state) {
   Copier copier;
   ProjectState copy;

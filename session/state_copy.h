@@ -25,6 +25,9 @@ void rebind_variables(StatAnalysis& analysis, const VariableMap& map);
 // leads from the copies back to the originals, for rebind_variables() on what it made.
 VariableMap detach_variables(std::vector<std::vector<AnalysisItem>>& lists);
 
+// A copy of the analysis on copies of its variables; `originals` gets copy → original.
+StatAnalysisPtr detached_analysis(const StatAnalysis& analysis, VariableMap& originals);
+
 // Copies every variable and analysis once.
 ProjectState detached_copy(const ProjectState& state);
 

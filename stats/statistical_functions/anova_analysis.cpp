@@ -79,7 +79,7 @@ ReportedF reported_f(const Groups& groups, const OneWayAnova& classic, bool equa
 }
 
 std::string group_line(const GroupStatisticsRow& row) {
-  return "  - " + to_text(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
+  return "  - " + text::label(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
          ", Std = " + text::fixed(row.sd, 2) + ", CI = (" + text::fixed(row.ci_low, 2) + ", " +
          text::fixed(row.ci_high, 2) + ")";
 }

@@ -37,7 +37,7 @@ struct Approximation {
   std::vector<std::string> result_lines() const {
     std::vector<std::string> lines{counts_line};
     if (warning) lines.push_back("Warning: the chi-squared approximation is unreliable, as " + *warning + ".");
-    if (fisher_p) lines.push_back("Fisher's Exact Test P-value: " + text::fixed(*fisher_p, 10));
+    if (fisher_p) lines.push_back("Fisher's Exact Test " + text::p_value_line(*fisher_p));
     return lines;
   }
 

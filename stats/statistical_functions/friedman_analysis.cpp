@@ -9,6 +9,7 @@
 #include "stats/statistical_functions/condition_samples.h"
 #include "stats/statistical_functions/condition_statistics.h"
 #include "stats/statistical_functions/friedman.h"
+#include "stats/statistical_functions/rank_effect_sizes.h"
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/text_format.h"
@@ -72,11 +73,15 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
     rows.push_back(condition_row(subjects.conditions[j], subjects.values[j]));
 
   const std::string statistic = text::fixed(test.statistic, 2);
+  const double w = kendalls_w(test.statistic, static_cast<double>(subjects.values.front().size()),
+                              static_cast<double>(subjects.conditions.size()));
+  const std::string agreement = text::effect_size(w) + " (" + correlation_size_word(w) + ")";
   std::vector<std::string> lines{
       "Friedman Test Results:",
       "Chi-square statistic: " + statistic,
       text::p_value_line(test.p_value),
       text::interpretation_line(test.p_value),
+      "Effect Size: " + agreement + " (Kendall's W)",
       "",
       "Group Statistics:",
   };
@@ -89,6 +94,7 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
       "The test produced a chi-square statistic of " + statistic + " with " + text::short_p_text(test.p_value) + ".",
       std::string("This suggests ") + (significant ? "a significant" : "no significant") +
           " difference among the conditions.",
+      "Kendall's W was " + agreement + ".",
   };
 
   KGroupResult result;

@@ -83,7 +83,9 @@ TEST(CliQuick, NumberFieldsAreTheNumbersTheTextsPrint) {
     names.insert(name);
     ASSERT_TRUE(statistic_lines.count(name));
     ASSERT_TRUE(a["statistic"].is_number());
-    EXPECT_EQ(fmt::format("{:.2f}", a["statistic"].get<double>()), text_number(text, statistic_lines.at(name)));
+    // The number, before any note on it ("1958.00 (U of group male)").
+    const std::string shown_statistic = text_number(text, statistic_lines.at(name));
+    EXPECT_EQ(fmt::format("{:.2f}", a["statistic"].get<double>()), shown_statistic.substr(0, shown_statistic.find(' ')));
     const std::string p_text = text_number(text, "P-value: ");
     if (p_text.rfind("< ", 0) == 0)  // below the printed precision
       EXPECT_LT(a["p_value"].get<double>(), 1e-10);
@@ -145,5 +147,12 @@ TEST(CliQuick, EverySuccessfulAnalysisCarriesItsQValue) {
     const double q = a["q_value"].get<double>();
     EXPECT_GE(q, 0.0);
     EXPECT_LE(q, 1.0);
+    // sig_q is the adjusted verdict; sig_p stays the raw one, and a result that loses its
+    // significance to the adjustment says so in its own texts.
+    EXPECT_EQ(a["sig_q"].get<bool>(), q < 0.05) << a["items"];
+    const bool lost = a["sig_p"].get<bool>() && q >= 0.05;
+    const auto text = a["result_text"].get<std::string>();
+    EXPECT_EQ(text.find("Interpretation: Significant before adjustment") != std::string::npos, lost) << text;
+    EXPECT_EQ(text.find("Interpretation: Significant\n") == std::string::npos, lost || !a["sig_p"].get<bool>());
   }
 }

@@ -139,9 +139,15 @@ TEST(Statvar, IntegerRestorationAndDates) {
   EXPECT_EQ(dates.data.size(), 2u);  // missing dates removed, labels kept
   EXPECT_EQ(dates.data.label(1), 2);
   const auto rows = dates.get_stats_labels();
-  EXPECT_EQ(row(rows, "Min"), "2020-06-01 00:00:00");
-  EXPECT_EQ(row(rows, "Max"), "2021-01-05 00:00:00");
+  // Dates read as dates: a midnight time says nothing.
+  EXPECT_EQ(row(rows, "Min"), "2020-06-01");
+  EXPECT_EQ(row(rows, "Max"), "2021-01-05");
   EXPECT_EQ(row(rows, "Missing Entries"), "1");
+
+  Statvar stamps(std::string("t"), Column::from_texts({"2021-01-05 08:30:00", "2020-06-01 00:00:00"}));
+  ASSERT_TRUE(stamps.generate_descriptives());
+  EXPECT_EQ(row(stamps.get_stats_labels(), "Min"), "2020-06-01");
+  EXPECT_EQ(row(stamps.get_stats_labels(), "Max"), "2021-01-05 08:30:00") << "a time of day stays";
 }
 
 TEST(Statvar, ContinuousSummaryAndOutliersMatchReference) {
@@ -195,8 +201,14 @@ TEST(Statvar, CategoricalAndBinaryRows) {
   const std::vector<StatsLabel> expected{
       {"N Entries", "6"}, {"Missing Entries", "0"}, {"Removed Entries", "0"}, {"N of categories", "3"},
       {"Top category", "10"}, {"Top category count", "3"}, {"Top category %", "50.000"},
-      {"Top category valid %", "50.000"}, {"Categories", ""}, {"1", "1"}, {"10", "3"}, {"2", "2"}};
+      {"Top category valid %", "50.000"}, {"Categories", ""}, {"1", "1"}, {"2", "2"}, {"10", "3"}};
   EXPECT_EQ(rows, expected);
+  // Categories in value order; whole numbers of a floating-point column without ".0".
+  const Statvar doses = described(Column::from_doubles({12, 8, 10.5, 8, -0.0, 12, 0.0}), "dose");
+  ASSERT_EQ(doses.type, kCategorical);
+  const auto dose_rows = doses.get_stats_labels();
+  const std::vector<StatsLabel> categories(dose_rows.end() - 4, dose_rows.end());
+  EXPECT_EQ(categories, (std::vector<StatsLabel>{{"0", "2"}, {"8", "2"}, {"10.5", "1"}, {"12", "2"}}));
 
   const Statvar bin = described(Column::from_texts({"yes", "no", "yes", "yes", "no", "yes", "no", "yes", "no", "yes"}));
   const std::vector<StatsLabel> binary{

@@ -14,6 +14,7 @@
 #include "docx_reader.h"
 #include "export/exporter.h"
 #include "export/png_size.h"
+#include "export/part_numbering.h"
 #include "plots/render/render.h"
 #include "analysis/test_catalogue.h"
 
@@ -97,6 +98,29 @@ std::vector<std::string> heading_texts(const DocxPackage& package, int level) {
   for (const Heading& h : package.headings())
     if (h.level == level) texts.push_back(h.text);
   return texts;
+}
+
+// A second export into the same folder goes on after the first one's documents.
+TEST_F(ExporterTest, ALaterExportNumbersOnAndLeavesTheEarlierDocuments) {
+  EXPECT_EQ(next_free_part(dir_ / "missing"), 1u);
+  EXPECT_EQ(next_free_part(dir_), 1u);
+  export_one({analysis(TEST_TTEST, variable("first"))});
+  for (const char* other : {"stats_part_x.docx", "stats_part_7.txt", "stats_part_.docx", "my_stats_part_9.docx"})
+    std::ofstream(dir_ / other) << "not ours";
+  EXPECT_EQ(next_free_part(dir_), 2u);
+
+  std::vector<StatAnalysisPtr> second;
+  for (int i = 0; i < 3; ++i) second.push_back(analysis(TEST_TTEST, variable("second" + std::to_string(i))));
+  EXPECT_EQ(exporter().export_statistics_to_docx(second, counter(), dir_.string(), 2, 2),
+            "Documents saved in '" + dir_.string() + "' as stats_part_2.docx to stats_part_3.docx");
+  EXPECT_EQ(heading_texts(DocxPackage((dir_ / "stats_part_1.docx").string()), 1),
+            std::vector<std::string>{"Results T-Test: y and first"});
+  EXPECT_EQ(heading_texts(DocxPackage((dir_ / "stats_part_3.docx").string()), 1),
+            std::vector<std::string>{"Results T-Test: y and second2"});
+  EXPECT_EQ(next_free_part(dir_), 4u);
+  EXPECT_EQ(exporter().export_statistics_to_docx({analysis(TEST_TTEST, variable("third"))}, counter(), dir_.string(),
+                                                 100, 4),
+            "Documents saved in '" + dir_.string() + "' as stats_part_4.docx");
 }
 
 TEST_F(ExporterTest, ResultsAreCutIntoDocumentsOfAtMostOneHundred) {

@@ -22,6 +22,8 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/predictor_window.h"
 #include "guiWidgets/select_stat_var.h"
+#include "analysis/workers.h"
+#include "session/state_copy.h"
 
 using namespace morvane;
 
@@ -160,4 +162,39 @@ TEST(CstatsView, ExportWithoutAnalysesWritesNothingAndHidesTheBar) {
   EXPECT_FALSE(h.bar->isVisible());
   EXPECT_TRUE(QDir(dir.path()).entryList({"*.docx"}).isEmpty());
   for (auto* w : h.view->findChildren<CustomMessageWindow*>()) w->close_window();
+}
+
+TEST(CstatsView, AnOutOfDateAnalysisRunsAgainInOneUndoableStep) {
+  Harness h;
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 30; ++i) {
+    xs.push_back(10 + (i * 7) % 11 + 0.3 * i);
+    ys.push_back(20 + (i * 5) % 9 + 0.6 * i);
+  }
+  xs[12] = 400;  // far beyond the fences
+  auto x = std::make_shared<Statvar>(Value(std::string("x")), Column::from_doubles(xs));
+  auto y = std::make_shared<Statvar>(Value(std::string("y")), Column::from_doubles(ys));
+  describe_each({x, y}, 300, {});
+  h.session.load_variables({x, y}, "t.csv");
+  auto a = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{x, y});
+  ASSERT_TRUE(a->compile(600, 0.6));
+  const std::string before = a->result_text;
+  h.session.add_custom_analyses({a});
+  StatisticResultsWidget* card = h.view->card();
+  EXPECT_FALSE(card->stale_row()->isVisibleTo(card));
+
+  h.session.remove_outliers(x);
+  EXPECT_TRUE(card->stale_row()->isVisibleTo(card));
+  card->run_again_button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->rerunning(); }, 30000));
+  EXPECT_FALSE(card->stale_row()->isVisibleTo(card));
+  EXPECT_NE(a->result_text, before);  // the outlier no longer counts
+  EXPECT_EQ(analysis_variables(*a), (std::vector<StatvarPtr>{x, y}));  // still the session's variables
+  EXPECT_TRUE(h.session.undo_stack().undoText().startsWith(QStringLiteral("Run Again")));
+
+  h.session.undo_stack().undo();
+  EXPECT_EQ(a->result_text, before);
+  EXPECT_TRUE(card->stale_row()->isVisibleTo(card));
+  h.session.undo_stack().undo();  // the outliers are back: up to date again
+  EXPECT_FALSE(card->stale_row()->isVisibleTo(card));
 }

@@ -38,14 +38,14 @@ TEST(QstatsFilter, CategoryTestSignificanceAndSearchCombineInListOrder) {
   f.type = "categorical";
   f.test = "ANOVA (Analysis of Variance)";
   EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"Age-city"}));
-  f.significance = Significance::significant;
+  f.significant_only = true;
   EXPECT_TRUE(filter_stats(all, f).empty());
 
+  // A quick analysis goes by its adjusted verdict (chi: p < 0.05 but q = 0.2), one without a
+  // q-value by its p-value.
   f = {};
-  f.significance = Significance::significant;
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"sex-city", "height-sex", "height-weight"}));
-  f.significance = Significance::after_adjustment;
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-sex"}));
+  f.significant_only = true;
+  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-sex", "height-weight"}));
 
   // The search ignores case and looks at the result text and both names.
   f = {};
@@ -83,12 +83,12 @@ TEST(QstatsFilter, PositionRulesAfterARefilter) {
 }
 
 TEST(QstatsFilter, NavigationLabelForms) {
-  EXPECT_EQ(nav_label_text(2, 12, {}, "All", "All", Significance::any),
+  EXPECT_EQ(nav_label_text(2, 12, {}, "All", "All", false),
             "Statistic 3 out of 12 (Search: All) (Type: All) (Test: All) (Significant Only: No)");
-  EXPECT_EQ(nav_label_text(0, 1, "age", "Continuous", "Pearson C", Significance::significant),
+  EXPECT_EQ(nav_label_text(0, 1, "age", "Continuous", "Pearson C", true),
             "Statistic 1 out of 1 (Search: age) (Type: Continuous) (Test: Pearson C) (Significant Only: Yes)");
-  EXPECT_EQ(nav_label_text(std::nullopt, 0, "zz", "Binary", "ANOVA", Significance::after_adjustment),
-            "No statistic (Search: zz) (Type: Binary) (Test: ANOVA) (Significant Only: After adjustment)");
+  EXPECT_EQ(nav_label_text(std::nullopt, 0, "zz", "Binary", "ANOVA", false),
+            "No statistic (Search: zz) (Type: Binary) (Test: ANOVA) (Significant Only: No)");
 }
 
 TEST(QstatsFilter, ScrollbarSelectsOneAnalysis) {

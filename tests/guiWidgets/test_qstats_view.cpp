@@ -156,7 +156,7 @@ TEST(QstatsView, SearchWithoutMatchClearsTheCardAndKeepsTheFocus) {
   EXPECT_EQ(h.label(), "Statistic 1 out of 3 (Search: a) (Type: All) (Test: All) (Significant Only: No)");
 }
 
-TEST(QstatsView, SignificantAfterAdjustmentKeepsOnlyLastingResults) {
+TEST(QstatsView, ShowOnlySignificantKeepsOnlyResultsThatLastTheAdjustment) {
   auto stats = ten_analyses();
   for (const auto& a : stats) {
     a->q_value = a->sig_p.value_or(false) ? 0.2 : 0.7;
@@ -165,11 +165,10 @@ TEST(QstatsView, SignificantAfterAdjustmentKeepsOnlyLastingResults) {
   stats[3]->q_value = 0.02;
   stats[9]->q_value = 0.04;
   Harness h(stats);
-  QTest::mouseClick(h.view->adjusted_box(), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(h.label(),
-            "Statistic 1 out of 2 (Search: All) (Type: All) (Test: All) (Significant Only: After adjustment)");
+  QTest::mouseClick(h.view->significant_box(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(h.label(), "Statistic 1 out of 2 (Search: All) (Type: All) (Test: All) (Significant Only: Yes)");
   EXPECT_EQ(h.view->display_stats(), (std::vector<StatAnalysisPtr>{stats[3], stats[9]}));
-  QTest::mouseClick(h.view->adjusted_box(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(h.view->significant_box(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(h.view->display_stats().size(), 10u);
 }
 

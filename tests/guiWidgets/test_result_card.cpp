@@ -443,12 +443,12 @@ TEST(ResultCard, TablesTextsFigureAndAllCopyToTheClipboard) {
       if (a->text() == text) return a;
     return nullptr;
   };
-  QAction* copy_report = action_named(h.card->report_box(), "Copy text");
+  QAction* copy_report = action_named(h.card->report_box(), "Copy all text");
   ASSERT_NE(copy_report, nullptr);
   copy_report->trigger();
   EXPECT_EQ(clipboard->text().toStdString(), anova->report_text.value_or(""));
-  ASSERT_NE(action_named(h.card->result_label(), "Copy text"), nullptr);
-  action_named(h.card->result_label(), "Copy text")->trigger();
+  ASSERT_NE(action_named(h.card->result_label(), "Copy all text"), nullptr);
+  action_named(h.card->result_label(), "Copy all text")->trigger();
   EXPECT_EQ(clipboard->text().toStdString(), anova->result_text);
 
   QAction* copy_figure = action_named(h.card->figure_view(), "Copy figure");

@@ -201,7 +201,7 @@ TEST(Session, FigureEditsAreUndoneAndKeepTheDataCurrent) {
   Figure edited = original;
   edited["layout"]["title"]["text"] = "Dose in mg";
   const uint64_t version = s.version(*dose);
-  s.save_figure(dose, edited);
+  s.save_figure(dose, edited, *dose->fig_type);
   EXPECT_EQ(dose->figure->at("layout").at("title").at("text"), "Dose in mg");
   EXPECT_EQ(s.version(*dose), version);
   EXPECT_TRUE(s.stale_quick_pairs().empty());
