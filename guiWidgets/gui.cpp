@@ -209,6 +209,11 @@ void VarnelGUI::update_title() {
 void VarnelGUI::connect_session() {
   connect(&session_, &Session::modifiedChanged, this, &VarnelGUI::update_title);
   connect(&session_, &Session::workReplaced, this, &VarnelGUI::update_title);
+  connect(&session_, &Session::workReplaced, this, [this] {
+    custom_results_seen_.clear();
+    for (const auto& a : session_.cstats()) custom_results_seen_.insert(a);
+  });
+  connect(&session_, &Session::cstatsChanged, this, &VarnelGUI::mark_new_custom_results);
   // A change or its undo: the quick statistics view shows the list as it is now (during a
   // generation the poll hands the growing list over instead).
   connect(&session_, &Session::qstatsChanged, this, [this] {
@@ -700,6 +705,13 @@ void VarnelGUI::show_data_view() {
   }
   if (data_view_->model()->variables() != session_.variables()) data_view_->set_variables(session_.variables(), data_lines());
   data_view_->show();
+}
+
+// A custom analysis made on a prepared table says so, as the quick analyses do: the lines go
+// on once, when it joins the list (an undone removal brings back one that has them).
+void VarnelGUI::mark_new_custom_results() {
+  for (const auto& a : session_.cstats())
+    if (custom_results_seen_.insert(a).second) add_preparation_lines(*a, prepared_table_.prepared().lines);
 }
 
 // The preparation's lines and, for a table of counts without a weight, the suggestion of one.

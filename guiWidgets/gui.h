@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,7 @@ class VarnelGUI : public QMainWindow {
   void show_cstat_view();
   void show_data_view();
   void preparation_changed();
+  void mark_new_custom_results();
   std::vector<std::string> data_lines() const;
   void give_desc_vars();
   void give_qstats(bool init);
@@ -238,6 +240,8 @@ class VarnelGUI : public QMainWindow {
   QPushButton* nav_cstat_ = nullptr;
   QPushButton* nav_data_ = nullptr;
   DataView* data_view_ = nullptr;
+  // The custom analyses that got their preparation lines (weak: they are the session's).
+  std::set<std::weak_ptr<StatAnalysis>, std::owner_less<>> custom_results_seen_;
   QProgressBar* progress_bar_ = nullptr;
   QMenu* edit_menu_ = nullptr;
   QAction* undo_action_ = nullptr;

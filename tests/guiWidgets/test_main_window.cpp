@@ -633,6 +633,14 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
   ASSERT_TRUE(QTest::qWaitFor([&] { return w->generated_qstat() && !w->generating(); }, 20000));
   ASSERT_FALSE(w->qstats().empty());
   for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
+  // A chosen test on the weighted table says so as well, once.
+  auto custom = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[1], w->variables()[3]});
+  custom->run_specifc_test(TEST_CHISQUARE, 600, 0.6);
+  w->session().add_custom_analyses({custom});
+  w->session().add_custom_analyses({});
+  const auto& text = custom->result_text;
+  EXPECT_NE(text.find("Cases weighted by Freq (2201 cases"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Cases weighted by Freq"), text.rfind("Cases weighted by Freq"));
 
   const std::string project = (dir.path / "weighted.tavrel").string();
   w->save_project(project);
@@ -641,7 +649,9 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
   EXPECT_EQ(reopened->prepared_table().preparation().weight, "Freq");
   EXPECT_FALSE(reopened->prepared_table().can_change());  // the data file is not part of the project
   close_boxes();
-  w->session().undo_stack().undo();
+  auto& undo = w->session().undo_stack();
+  while (undo.canUndo() && undo.undoText() != "Weight by Freq") undo.undo();  // the chosen test first
+  undo.undo();
   ASSERT_TRUE(wait_idle(*w));
   EXPECT_EQ(w->variables().size(), 5u);
 }
