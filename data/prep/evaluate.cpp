@@ -253,7 +253,16 @@ class Evaluator {
       }
     }
     a.type = result;
+    if (result == Type::Date) check_dates(node, a);
     return a;
+  }
+
+  // A date moved by a number of days must stay a calendar date (years 1 to 9999).
+  void check_dates(const Node& node, const Vec& v) const {
+    static const double first = make_date(1, 1, 1).days, last = make_date(9999, 12, 31).days;
+    for (size_t i = 0; i < n_; ++i)
+      if (!std::isnan(v.num[i]) && (v.num[i] < first || v.num[i] > last))
+        throw row_fault(node, "The date falls outside the years 1 to 9999", i);
   }
 
   static Type arithmetic_type(const Node& node, Type a, Type b) {

@@ -138,6 +138,7 @@ TEST(Expressions, FaultsNameTheirPosition) {
       {"x == missing", "use is_missing(x)", 3},
       {"zscore(x * 0)", "at least two different values", 1},
       {"round(x, y)", "digits of round() must be a whole number", 10},
+      {"start + x * 1e9", "outside the years 1 to 9999 at position 7 in row 1", 7},
   };
   Rows rows;
   for (const auto& c : cases) {
