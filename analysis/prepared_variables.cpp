@@ -63,6 +63,12 @@ PreparedVariables prepare_variables(Table table, const prep::Preparation& steps)
   return out;
 }
 
+std::optional<std::string> weighted_test_refusal(const std::string& test, const prep::Preparation& steps) {
+  if (!steps.weight || test != TEST_AUTOPREDICTORSELECTION) return std::nullopt;
+  return "The predictor search cannot use the weight " + *steps.weight +
+         ": copies of one row would sit in both its training and its test folds. Switch the weight off to run it.";
+}
+
 namespace {
 
 void append_line(std::string& text, const std::string& line) {

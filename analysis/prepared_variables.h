@@ -31,6 +31,11 @@ PreparedVariables prepare_variables(Table table, const prep::Preparation& steps)
 // there is no step.
 PreparedVariables prepare_variables(const std::vector<StatvarPtr>& variables, const prep::Preparation& steps);
 
+// Why `test` cannot run on cases weighted as `steps` say, or nothing when it can. Every test
+// counts a weighted row as that many cases, except the predictor search: its folds would put
+// copies of one row in both the training and the test part, and flatter its scores.
+std::optional<std::string> weighted_test_refusal(const std::string& test, const prep::Preparation& steps);
+
 // Appends the lines to the analysis's result and report texts, one line each.
 void add_preparation_lines(StatAnalysis& analysis, const std::vector<std::string>& lines);
 

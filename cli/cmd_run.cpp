@@ -249,6 +249,7 @@ int run_run(const Args& args) {
   split_condition_columns(test, arguments);
   check_items(test, roles, arguments);
 
+  if (const auto refusal = weighted_test_refusal(test, preparation_of(args))) throw CliError("Data Preparation", *refusal);
   Variables variables(files[0], args);
   std::vector<AnalysisItem> items;
   if (dates) items = date_items(*dates, unit, variables);

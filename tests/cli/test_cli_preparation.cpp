@@ -90,6 +90,8 @@ TEST(CliPreparation, FaultsNameTheirPlace) {
       {"quick " + kDir + "titanic.csv --weight Class", 1, "Class cannot weight the cases: it holds texts"},
       {"describe " + kDir + "cars.csv --compute bmi", 2, "--compute needs NAME=..."},
       {"describe " + kDir + "cars.csv --missing 'mpg=9..1'", 2, "the lower first"},
+      {"run " + kDir + "cars.csv --test AutoPrediction --item mpg --list wt,qsec --weight n", 1,
+       "The predictor search cannot use the weight n: copies of one row would sit in both its training and its test folds."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
