@@ -40,7 +40,7 @@ int run_quick(const Args& args) {
       const auto& a = *quick.analyses[k];
       figures.emplace_back(fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name), &*a.figure);
     }
-    write_png_figures(dir, figures);
+    for (const auto& failure : write_png_figures(dir, figures)) out["failed"].push_back("Figure " + failure);
   }
   // --project OUT.tavrel: the project the desktop program would save at this point.
   if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick, preparation_of(args));

@@ -260,7 +260,8 @@ int run_run(const Args& args) {
   add_preparation_lines(analysis, variables.prepared().lines);
 
   if (const auto dir = option(args, "--figures"); !dir.empty() && analysis.figure)
-    write_png_figures(dir, {{"analysis", &*analysis.figure}});
+    if (const auto failures = write_png_figures(dir, {{"analysis", &*analysis.figure}}); !failures.empty())
+      throw CliError("Figures", failures.front());
   nlohmann::ordered_json out;
   out["analysis"] = analysis_json(analysis);
   add_preparation_json(out, variables.prepared());
