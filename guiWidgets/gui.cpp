@@ -272,6 +272,8 @@ void VarnelGUI::recompute_stale_pairs() {
     *results = recompute_quick_pairs(*pairs, width, control);
   };
   job.done = [this, results] {
+    for (const auto& r : *results)
+      if (r.analysis) add_preparation_lines(*r.analysis, prepared_table_.prepared().lines);
     session_.add_recomputed_qstats(std::move(*results));
     if (std::exchange(recompute_again_, false)) recompute_stale_pairs();
   };

@@ -637,6 +637,11 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
   ASSERT_TRUE(QTest::qWaitFor([&] { return w->generated_qstat() && !w->generating(); }, 20000));
   ASSERT_FALSE(w->qstats().empty());
   for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
+  // The pairs a type change makes again say so too.
+  w->session().change_type(w->variables()[2], kCategorical);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing() && w->session().stale_quick_pairs().empty(); }, 20000));
+  ASSERT_FALSE(w->qstats().empty());
+  for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
   // A chosen test on the weighted table says so as well, once.
   auto custom = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[1], w->variables()[3]});
   custom->run_specifc_test(TEST_CHISQUARE, 600, 0.6);
