@@ -1,13 +1,16 @@
-// Filter and computed-variable expressions as the user types them: parsed, then evaluated over
-// a small table of every column kind with missing cells. Faults throw PrepError; nothing may
-// crash, recurse without bound or run anything.
+// What the user types to prepare a table: filter and computed-variable expressions (parsed, then
+// evaluated over a small table of every column kind with missing cells), and the same text read
+// as recode rules and as missing-value codes and applied to each column. Faults throw
+// PrepError; nothing may crash, recurse without bound or run anything.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "data/prep/evaluate.h"
+#include "data/prep/missing_codes.h"
 #include "data/prep/prep_error.h"
+#include "data/prep/recode.h"
 
 namespace {
 
@@ -31,13 +34,32 @@ struct Table {
 
 }  // namespace
 
+template <class Step>
+void refused_or_done(Step step) {
+  try {
+    step();
+  } catch (const morvane::prep::PrepError&) {
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Table table;
-  try {
-    const auto expression = morvane::prep::parse_expression(std::string_view(reinterpret_cast<const char*>(data), size));
-    const morvane::Column result = morvane::prep::evaluate(expression, table.set);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  refused_or_done([&] {
+    const morvane::Column result = morvane::prep::evaluate(morvane::prep::parse_expression(text), table.set);
     if (result.size() != 5) __builtin_trap();
-  } catch (const morvane::prep::PrepError&) {
+  });
+  for (const morvane::Column* column : {&table.x, &table.n, &table.s, &table.ok, &table.d}) {
+    refused_or_done([&] {
+      morvane::prep::Recode recode;
+      recode.source = "c";
+      recode.rules = morvane::prep::parse_recode_rules(text);
+      if (morvane::prep::apply_recode(recode, *column).size() != 5) __builtin_trap();
+    });
+    refused_or_done([&] {
+      const auto codes = morvane::prep::parse_missing_codes(text);
+      if (morvane::prep::apply_missing_codes(*column, codes, "c").size() != 5) __builtin_trap();
+    });
   }
   return 0;
 }
