@@ -96,7 +96,7 @@ class VarnelGUI : public QMainWindow {
   // dialog's title and filter text and returns the chosen path, empty when cancelled.
   using PathChooser = std::function<QString(const QString& title, const QString& filters)>;
   void set_path_chooser(PathChooser chooser) { path_chooser_ = std::move(chooser); }
-  // Where "⚙️" keeps its settings (the application directory's "config.json" by default).
+  // Where "⚙️" keeps its settings (user_config_path() by default).
   void set_config_path(std::string path) { config_path_ = std::move(path); }
   // The clock of the progress text's remaining time.
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
