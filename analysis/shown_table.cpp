@@ -27,6 +27,7 @@ const std::map<std::string, std::string>& plain_headers() {
       {"Adjusted P-Value", "p (adjusted)"},
       {"Mean Diff.", "Mean difference"},
       {"Median Diff.", "Median difference"},
+      {"Median Diff", "Median difference"},
       {"diff", "Difference"},
       {"mean(A)", "Mean A"},
       {"mean(B)", "Mean B"},

@@ -55,6 +55,14 @@ void category_rows(const Column& data, std::vector<StatsLabel>& rows) {
   for (const auto& [value, count] : counts) rows.emplace_back(text::label(value), std::to_string(count));
 }
 
+// A date-time at midnight reads as its date: "2016-01-01", not "2016-01-01 00:00:00".
+std::string without_midnight(std::string text) {
+  constexpr std::string_view kMidnight = " 00:00:00";
+  if (text.size() > kMidnight.size() && text.compare(text.size() - kMidnight.size(), kMidnight.size(), kMidnight) == 0)
+    text.resize(text.size() - kMidnight.size());
+  return text;
+}
+
 }  // namespace
 
 std::vector<StatsLabel> Statvar::get_stats_labels() const {
@@ -75,8 +83,8 @@ std::vector<StatsLabel> Statvar::get_stats_labels() const {
     rows.emplace_back("Min", rounded_number(d["min"]));
     rows.emplace_back("Max", rounded_number(d["max"]));
   } else if (type == kDatetime) {
-    rows.emplace_back("Min", number_text(d["min"]));
-    rows.emplace_back("Max", number_text(d["max"]));
+    rows.emplace_back("Min", without_midnight(number_text(d["min"])));
+    rows.emplace_back("Max", without_midnight(number_text(d["max"])));
   } else if (type == kCategorical) {
     rows.emplace_back("N of categories", number_text(d["nr_categ"]));
     rows.emplace_back("Top category", number_text(d["top_categ"]));

@@ -21,7 +21,9 @@ namespace morvane::cli {
 int run_quick(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
-  if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);  // refused before the work
+  // Refused before the work.
+  if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);
+  const PageSetup page_setup = report_page_setup(args);
   const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
   const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
 
@@ -35,14 +37,14 @@ int run_quick(const Args& args) {
       const auto& a = *quick.analyses[k];
       figures.emplace_back(fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name), &*a.figure);
     }
-    write_png_figures(dir, figures);
+    for (const auto& failure : write_png_figures(dir, figures)) out["failed"].push_back("Figure " + failure);
   }
   // --project OUT.tavrel: the project the desktop program would save at this point.
   if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick);
   // --export DIR writes the results documents there.
-  if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir);
+  if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir, page_setup);
   // --report FILE.html or FILE.pdf writes them as one page.
-  if (const auto page = option(args, "--report"); !page.empty()) out["report"] = export_results_page(quick.analyses, page);
+  if (const auto page = option(args, "--report"); !page.empty()) out["report"] = export_results_page(quick.analyses, page, page_setup);
   std::cout << out.dump() << '\n';
   return 0;
 }

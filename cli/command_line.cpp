@@ -48,11 +48,12 @@ Tests (--test NAME):
 
 std::vector<CommandSpec> make_specs() {
   return {
-      {"load", {"FILE"}, "the table's rows and columns: {\"rows\", \"columns\": [{\"name\", \"kind\", \"missing\"}]}",
+      {"load", {"FILE"}, "the table's rows and columns: {\"rows\", \"columns\": [{\"name\", \"kind\", \"missing\"}], \"read_as\"}",
        {}, "", run_load},
       {"describe", {"FILE"}, "every variable: type, descriptives, summary rows and figure type",
        with({{"--figures", "DIR", "writes every descriptive figure as a PNG file into DIR"},
-             {"--export", "OUT.docx", "writes the descriptives report"}},
+             {"--export", "OUT.docx", "writes the descriptives report"},
+             {"--paper", "A4|Letter", "the reports' paper (default: after the locale)"}},
             window_options()),
        "", run_describe},
       {"quick", {"FILE"}, "every usable pair of variables tested: {\"analyses\", \"failed\"}",
@@ -60,6 +61,7 @@ std::vector<CommandSpec> make_specs() {
              {"--figures", "DIR", "writes every figure as a PNG file into DIR"},
              {"--export", "DIR", "writes the results reports into DIR"},
              {"--report", "FILE.html|FILE.pdf", "writes the results as one HTML page or PDF file"},
+             {"--paper", "A4|Letter", "the reports' paper (default: after the locale)"},
              {"--project", "OUT.tavrel", "saves the project the desktop program would save"}},
             window_options()),
        "", run_quick},

@@ -9,7 +9,10 @@
 
 namespace morvane::cli {
 
-// Renders each (file stem, figure) into DIR/stem.png on every core; creates DIR.
-void write_png_figures(const std::string& dir, const std::vector<std::pair<std::string, const Figure*>>& figures);
+// Renders each (file stem, figure) into DIR/stem.png on every core; creates DIR. A figure that
+// cannot be drawn fails only its own file: the result lists those as "{stem}.png: {reason}",
+// in the order given.
+std::vector<std::string> write_png_figures(const std::string& dir,
+                                           const std::vector<std::pair<std::string, const Figure*>>& figures);
 
 }  // namespace morvane::cli

@@ -67,7 +67,8 @@ class FileExporter {
 
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
 
-  // The paper and language of the documents; from the system's locale unless set.
+  // The paper and language of the documents: the system locale's, the paper as the user chose
+  // it in the settings (global_settings::get_report_paper()), unless set here.
   void set_page_setup(PageSetup setup) { page_setup_ = std::move(setup); }
   const PageSetup& page_setup() const { return page_setup_; }
 

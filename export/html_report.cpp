@@ -69,6 +69,10 @@ std::string results_html_page(const std::vector<StatAnalysisPtr>& analyses, cons
 
 void print_html_to_pdf(const std::string& html, const std::vector<std::pair<std::string, std::string>>& resources,
                        const PageSetup& setup, const std::string& path) {
+  // QPdfWriter opens its file only when painting starts; a folder that is not there would
+  // leave the print silently empty.
+  if (!QFileInfo(QFileInfo(QString::fromStdString(path)).absolutePath()).isDir())
+    throw std::runtime_error("cannot write '" + path + "': its folder does not exist");
   QTextDocument document;
   for (const auto& [name, png] : resources)
     document.addResource(QTextDocument::ImageResource, QUrl(QString::fromStdString(name)),
@@ -79,10 +83,6 @@ void print_html_to_pdf(const std::string& html, const std::vector<std::pair<std:
   writer.setPageLayout(QPageLayout(page_size(setup.paper), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                    QPageLayout::Millimeter));
   writer.setResolution(300);
-  // QPdfWriter opens its file only when painting starts; a folder that is not there would
-  // leave the print silently empty.
-  if (!QFileInfo(QFileInfo(QString::fromStdString(path)).absolutePath()).isDir())
-    throw std::runtime_error("cannot write '" + path + "': its folder does not exist");
   document.print(&writer);
   if (!QFileInfo::exists(QString::fromStdString(path))) throw std::runtime_error("cannot write '" + path + "'");
 }

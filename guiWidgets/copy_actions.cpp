@@ -1,6 +1,5 @@
 #include "guiWidgets/copy_actions.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
@@ -10,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSvgGenerator>
+#include <QTreeWidget>
 
 #include "export/html_blocks.h"
 #include "plots/render/render.h"
@@ -21,12 +21,10 @@ namespace {
 void put_on_clipboard(std::unique_ptr<QMimeData> data) { QGuiApplication::clipboard()->setMimeData(data.release()); }
 
 // An action of the widget's own context menu, with Ctrl+C while the widget has the focus.
-QAction* add_copy_action(QWidget* widget, const QString& text, bool with_shortcut) {
+QAction* add_copy_action(QWidget* widget, const QString& text) {
   auto* action = new QAction(text, widget);
-  if (with_shortcut) {
-    action->setShortcut(QKeySequence::Copy);
-    action->setShortcutContext(Qt::WidgetShortcut);
-  }
+  action->setShortcut(QKeySequence::Copy);
+  action->setShortcutContext(Qt::WidgetShortcut);
   widget->addAction(action);
   widget->setContextMenuPolicy(Qt::ActionsContextMenu);
   return action;
@@ -47,9 +45,9 @@ QByteArray svg_bytes(const Figure& figure, QSizeF size) {
   return buffer.data();
 }
 
-// "Copy text" among the box's actions, copying its whole text.
+// "Copy all text" among the box's actions, copying its whole text.
 void add_copy_text_action(QWidget* box, std::function<QString()> whole_text) {
-  auto* action = new QAction(QStringLiteral("Copy text"), box);
+  auto* action = new QAction(QStringLiteral("Copy all text"), box);
   QObject::connect(action, &QAction::triggered, box,
                    [whole_text = std::move(whole_text)] { QGuiApplication::clipboard()->setText(whole_text()); });
   box->addAction(action);
@@ -91,10 +89,20 @@ std::unique_ptr<QMimeData> figure_mime(const Figure& figure, QSize size) {
   return data;
 }
 
-void make_table_copyable(QAbstractItemView* view, ShownTable table) {
-  QAction* copy = add_copy_action(view, QStringLiteral("Copy table"), true);
-  QObject::connect(copy, &QAction::triggered, view,
-                   [table = std::move(table)] { put_on_clipboard(table_mime(table)); });
+ShownTable shown_contents(const QTreeWidget* tree) {
+  ShownTable table;
+  const int columns = tree->columnCount();
+  for (int c = 0; c < columns; ++c) table.headers.push_back(tree->headerItem()->text(c).toStdString());
+  for (int r = 0; r < tree->topLevelItemCount(); ++r) {
+    std::vector<std::string>& row = table.rows.emplace_back();
+    for (int c = 0; c < columns; ++c) row.push_back(tree->topLevelItem(r)->text(c).toStdString());
+  }
+  return table;
+}
+
+void make_table_copyable(QTreeWidget* tree) {
+  QAction* copy = add_copy_action(tree, QStringLiteral("Copy table"));
+  QObject::connect(copy, &QAction::triggered, tree, [tree] { put_on_clipboard(table_mime(shown_contents(tree))); });
 }
 
 void make_text_copyable(QLabel* label) {
@@ -120,7 +128,7 @@ void make_text_copyable(QPlainTextEdit* box) {
 }
 
 void make_figure_copyable(QWidget* widget, std::function<const Figure*()> figure) {
-  QAction* copy = add_copy_action(widget, QStringLiteral("Copy figure"), true);
+  QAction* copy = add_copy_action(widget, QStringLiteral("Copy figure"));
   QObject::connect(copy, &QAction::triggered, widget, [widget, figure = std::move(figure)] {
     if (const Figure* shown = figure()) put_on_clipboard(figure_mime(*shown, widget->size()));
   });

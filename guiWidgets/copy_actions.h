@@ -13,7 +13,7 @@
 #include "analysis/shown_table.h"
 #include "plots/figure.h"
 
-class QAbstractItemView;
+class QTreeWidget;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -28,9 +28,11 @@ std::unique_ptr<QMimeData> figure_mime(const Figure& figure, QSize size);
 // HTML and its plain-text form.
 std::unique_ptr<QMimeData> html_mime(const std::string& html, const std::string& text);
 
-// "Copy table" in the view's context menu and Ctrl+C on it.
-void make_table_copyable(QAbstractItemView* view, ShownTable table);
-// "Copy text" (the whole text) beside the label's own selection menu; Ctrl+C keeps copying
+// What a table widget shows: its header and the texts of its rows.
+ShownTable shown_contents(const QTreeWidget* tree);
+// "Copy table" in the table's context menu and Ctrl+C on it, copying what it shows then.
+void make_table_copyable(QTreeWidget* tree);
+// "Copy all text" (the whole text) beside the label's own selection menu; Ctrl+C keeps copying
 // the selection.
 void make_text_copyable(QLabel* label);
 void make_text_copyable(QPlainTextEdit* box);

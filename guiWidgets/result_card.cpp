@@ -313,7 +313,7 @@ QTreeWidget* StatisticResultsWidget::add_table(TableKind kind, const QString& ti
     items.append(item);
   }
   tree->addTopLevelItems(items);
-  make_table_copyable(tree, shown);
+  make_table_copyable(tree);
   layout->insertWidget(layout == left_layout_ ? layout->count() - 1 : layout->count(), tree, 0, Qt::AlignHCenter);
   tables_.push_back({kind, title, tree});
   return tree;

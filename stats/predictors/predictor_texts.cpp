@@ -19,10 +19,30 @@ std::vector<std::string> first(const std::vector<std::string>& items, size_t k) 
   return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size()))};
 }
 
-std::vector<std::string> method_labels(const PredictorFindings& f) {
-  std::vector<std::string> labels;
-  for (const Ranking& r : f.rankings) labels.push_back(r.method);
-  return labels;
+// A method as a reader knows it; its technical label, with the settings, goes to the details.
+std::string plain_method_name(const std::string& label) {
+  static const std::vector<std::pair<std::string, std::string>> names{{"L1", "lasso regression"},
+                                                                      {"ElasticNet", "elastic net"},
+                                                                      {"RF(", "random forest"},
+                                                                      {"Mutual Information", "mutual information"},
+                                                                      {"Permutation", "permutation importance"}};
+  for (const auto& [prefix, name] : names)
+    if (label.rfind(prefix, 0) == 0) return name;
+  return label;
+}
+
+std::vector<std::string> method_names(const PredictorFindings& f) {
+  std::vector<std::string> names;
+  for (const Ranking& r : f.rankings) names.push_back(plain_method_name(r.method));
+  return names;
+}
+
+// The settings behind the plain names, on one line for those who need them.
+std::string technical_settings(const PredictorFindings& f) {
+  std::vector<std::string> items;
+  for (const Ranking& r : f.rankings) items.push_back(r.method);
+  items.push_back(fmt::format("random_state={}", f.random_state));
+  return "Technical settings: " + joined(items, "; ") + ".";
 }
 
 std::vector<std::string> method_lines(const PredictorFindings& f) {
@@ -32,7 +52,7 @@ std::vector<std::string> method_lines(const PredictorFindings& f) {
     std::vector<std::string> shown;
     for (size_t i = 0; i < std::min<size_t>(8, r.entries.size()); ++i)
       shown.push_back(fmt::format("{}#{}", f.feature_names[r.entries[i].feature], r.entries[i].rank));
-    lines.push_back("• " + r.method + ": " + joined(shown));
+    lines.push_back("• " + plain_method_name(r.method) + ": " + joined(shown));
   }
   return lines;
 }
@@ -94,7 +114,7 @@ std::string result_text(const PredictorFindings& f) {
       fmt::format("Target: {} | Samples: {} | Candidate features: {}", f.target, f.samples, f.feature_names.size()),
       "Preprocessing: " + joined(kPreprocessingSteps),
       "",
-      fmt::format("Selection methods compared ({}): {}", f.rankings.size(), joined(method_labels(f))),
+      fmt::format("Selection methods compared ({}): {}", f.rankings.size(), joined(method_names(f))),
       "Rankings by method (top shown):",
   };
   if (!f.derived.empty())
@@ -120,7 +140,7 @@ std::string result_text(const PredictorFindings& f) {
                       : "",
       fmt::format("Feature budget threshold: top-{}.", f.top_k),
       "",
-      fmt::format("Reproducibility: random_state={}.", f.random_state),
+      technical_settings(f),
   };
   lines.insert(lines.end(), rest.begin(), rest.end());
   return text::join_lines(lines);
@@ -131,7 +151,7 @@ std::string report_text(const PredictorFindings& f) {
   std::string verdict = _qualitative_verdict(f.performance);
   verdict.pop_back();  // the sentence goes on
   std::vector<std::string> sentences = {
-      "We compared multiple selection strategies (" + joined(method_labels(f)) + ") for " + f.target +
+      "We compared multiple selection strategies (" + joined(method_names(f)) + ") for " + f.target +
           ", using cross-validation and ranking stability to identify robust predictors.",
       top_three.empty() ? "No single predictor dominated across methods; a compact set was favored."
                         : "The most consistently informative predictors were " + joined(top_three) + ".",

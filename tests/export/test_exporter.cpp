@@ -176,6 +176,22 @@ TEST_F(ExporterTest, SectionsOfAnAnalysisWithFigureAndOneWithout) {
   EXPECT_EQ(package.document().select_node("//wp:extent").node().attribute("cx").as_llong(), 5029200);
 }
 
+TEST_F(ExporterTest, AResultSignificantOnlyBeforeTheAdjustmentSaysSoInTheDocument) {
+  auto lost = analysis(TEST_TTEST, variable("a"));
+  lost->result_text = "Result of T-Test\nInterpretation: Significant\n";
+  lost->p_value = 0.03;
+  lost->sig_p = true;
+  lost->q_value = 0.2;
+  lost->q_tests = 12;
+  const DocxPackage package = export_one({lost});
+  const std::string verdict = "Significant before adjustment (p = 0.030); not significant after adjusting for 12 tests, q = 0.20";
+  std::vector<std::string> paragraphs;
+  for (const auto& p : package.document().select_nodes("//w:body/w:p")) paragraphs.push_back(text_of(p.node()));
+  EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "Result of T-Test\nInterpretation: " + verdict + "\n"),
+            paragraphs.end());
+  EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "Report of T-Test\n" + verdict + "."), paragraphs.end());
+}
+
 TEST_F(ExporterTest, ExportsRunningAtOnceKeepTheirOwnPictures) {
   // Two views export at once through the same image folder; wide and square figures tell
   // whose picture landed where.

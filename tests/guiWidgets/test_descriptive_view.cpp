@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QMimeData>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,6 +377,38 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
     EXPECT_EQ(table->topLevelItem(row)->toolTip(0), table->topLevelItem(row)->text(0));
   }
   EXPECT_LE(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
+}
+
+// The summary and the figure of the variable shown copy with Ctrl+C: the table as HTML and
+// tab-separated text, the figure as an image.
+TEST(DescriptiveView, CardCopiesItsSummaryAndFigure) {
+  morvane::testing::qt_app();
+  auto vars = sample_vars();
+  Harness h(vars);
+  DescriptiveVariableWidget* card = h.view->card(0);
+  card->load_variable(find(vars, "age"));
+  QTreeWidget* table = card->stats_table();
+  QGuiApplication::clipboard()->clear();
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied->hasHtml());
+  const QStringList lines = copied->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), table->topLevelItemCount() + 1);
+  EXPECT_EQ(lines.front(), "Statistic\tValue");
+  EXPECT_EQ(lines[1], table->topLevelItem(0)->text(0) + "\t" + table->topLevelItem(0)->text(1));
+
+  // A new variable in the same card copies its own rows.
+  card->load_variable(find(vars, "sex"));
+  table->actions().front()->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts).size(), table->topLevelItemCount() + 1);
+
+  QAction* copy_figure = nullptr;
+  for (QAction* a : card->figure_view()->actions())
+    if (a->text() == "Copy figure") copy_figure = a;
+  ASSERT_NE(copy_figure, nullptr);
+  copy_figure->trigger();
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
 }
 
 TEST(DescriptiveView, TypeChangesAndTheirFailure) {

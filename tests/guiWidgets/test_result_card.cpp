@@ -292,6 +292,17 @@ TEST(ResultCard, QValueLineSaysWhetherAResultSurvivesTheAdjustment) {
   h.load(chance);
   EXPECT_EQ(h.card->q_value_label()->text(),
             "Adjusted for 300 tests (false discovery rate): q = 0.031, still significant");
+
+  // Significant only before the adjustment: the result and the report say so themselves.
+  chance->p_value = 0.04;
+  chance->q_value = 0.41;
+  chance->result_text = "t = 2.1\nInterpretation: Significant\n";
+  chance->report_text = "The result was statistically significant.";
+  h.load(chance);
+  const QString verdict =
+      "Significant before adjustment (p = 0.040); not significant after adjusting for 300 tests, q = 0.41";
+  EXPECT_EQ(h.card->result_label()->text(), "t = 2.1\nInterpretation: " + verdict + "\n");
+  EXPECT_EQ(h.card->report_box()->toPlainText(), "The result was statistically significant.\n" + verdict + ".");
 }
 
 TEST(ResultCard, FigureTakesItsShareOfThePaneAndClicksOnlyWithoutAnOpenEditor) {
@@ -443,12 +454,12 @@ TEST(ResultCard, TablesTextsFigureAndAllCopyToTheClipboard) {
       if (a->text() == text) return a;
     return nullptr;
   };
-  QAction* copy_report = action_named(h.card->report_box(), "Copy text");
+  QAction* copy_report = action_named(h.card->report_box(), "Copy all text");
   ASSERT_NE(copy_report, nullptr);
   copy_report->trigger();
   EXPECT_EQ(clipboard->text().toStdString(), anova->report_text.value_or(""));
-  ASSERT_NE(action_named(h.card->result_label(), "Copy text"), nullptr);
-  action_named(h.card->result_label(), "Copy text")->trigger();
+  ASSERT_NE(action_named(h.card->result_label(), "Copy all text"), nullptr);
+  action_named(h.card->result_label(), "Copy all text")->trigger();
   EXPECT_EQ(clipboard->text().toStdString(), anova->result_text);
 
   QAction* copy_figure = action_named(h.card->figure_view(), "Copy figure");

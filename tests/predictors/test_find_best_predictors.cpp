@@ -47,13 +47,15 @@ TEST_F(FindBestPredictors, BinaryOutcomeFindsThePlantedPredictorFirst) {
   // 117 rows hold an outcome; five numeric predictors and 2 + 3 categories.
   EXPECT_EQ(lines[1], "Target: outcome | Samples: 117 | Candidate features: 10");
   EXPECT_EQ(lines[4],
-            "Selection methods compared (5): L1(LogReg), ElasticNet(LogReg,l1_ratio=0.5), RF(300), Mutual Information, "
-            "Permutation");
+            "Selection methods compared (5): lasso regression, elastic net, random forest, mutual information, "
+            "permutation importance");
   // The seed-free L1 ranking agrees with scikit-learn's liblinear fit on the same rows.
   const auto reference = fixture::load_json("ranking_reference.json")["classification"];
   ASSERT_EQ(reference["predictors"], nlohmann::json({"noise1", "noise2", "strong", "noise3", "noise4", "sex", "site"}));
-  EXPECT_EQ(lines[6], reference["lines"][0].get<std::string>());
-  EXPECT_TRUE(starts_with(lines[10], "• Permutation: "));
+  // The reference names the method by its settings; the text by its plain name.
+  const std::string l1_line = reference["lines"][0];
+  EXPECT_EQ(lines[6], "• lasso regression" + l1_line.substr(l1_line.find(':')));
+  EXPECT_TRUE(starts_with(lines[10], "• permutation importance: "));
   // Every feature is in every top list when there are at most 20.
   EXPECT_TRUE(starts_with(lines[13], "• Consensus top features (up to 10): strong, "));
   EXPECT_TRUE(starts_with(lines[14], "• Highest stability: strong(1.00), ")) << lines[14];
@@ -73,9 +75,11 @@ TEST_F(FindBestPredictors, BinaryOutcomeFindsThePlantedPredictorFirst) {
   EXPECT_EQ(lines[21], "Class balance (positive rate of outcome = yes): " +
                            fmt::format("{:.2f}", double(positive) / present) + ".");
   EXPECT_EQ(lines[22], "Feature budget threshold: top-20.");
-  EXPECT_EQ(lines[24], "Reproducibility: random_state=42.");
+  EXPECT_EQ(lines[24],
+            "Technical settings: L1(LogReg); ElasticNet(LogReg,l1_ratio=0.5); RF(300); Mutual Information; Permutation; "
+            "random_state=42.");
 
-  EXPECT_TRUE(starts_with(r.report_text, "We compared multiple selection strategies (L1(LogReg), "));
+  EXPECT_TRUE(starts_with(r.report_text, "We compared multiple selection strategies (lasso regression, elastic net, "));
   EXPECT_TRUE(contains(r.report_text, "The most consistently informative predictors were strong, "));
   EXPECT_TRUE(contains(r.report_text, "The final model (LogisticRegression(ROC AUC)) achieved a mean ROC AUC of 0."));
   EXPECT_TRUE(contains(r.report_text, "monitor during deployment."));
@@ -99,13 +103,16 @@ TEST_F(FindBestPredictors, ContinuousOutcomeIsARidgeRegression) {
   const auto lines = split_lines(r.result_text);
   EXPECT_EQ(lines[1], "Target: level | Samples: 120 | Candidate features: 7");
   EXPECT_EQ(lines[4],
-            "Selection methods compared (5): L1(Lasso), ElasticNet(α=0.01,l1_ratio=0.5), RF(300), Mutual Information, "
-            "Permutation");
+            "Selection methods compared (5): lasso regression, elastic net, random forest, mutual information, "
+            "permutation importance");
   // The lasso and elastic-net rankings agree with scikit-learn's on the same rows.
   const auto reference = fixture::load_json("ranking_reference.json")["regression"];
   ASSERT_EQ(reference["predictors"], nlohmann::json({"strong", "noise1", "dose", "noise2", "site"}));
-  EXPECT_EQ(lines[6], reference["lines"][0].get<std::string>());
-  EXPECT_EQ(lines[7], reference["lines"][1].get<std::string>());
+  // The reference names the methods by their settings; the text by their plain names.
+  for (const auto& [line, name] : {std::pair{0, "lasso regression"}, std::pair{1, "elastic net"}}) {
+    const std::string expected = reference["lines"][line];
+    EXPECT_EQ(lines[6 + line], "• " + std::string(name) + expected.substr(expected.find(':')));
+  }
   EXPECT_EQ(lines[17], "Final model: Ridge Regression");
   EXPECT_TRUE(starts_with(lines[18], "Final feature set (3): dose, "));
   EXPECT_TRUE(starts_with(lines[19], "Effect directions: dose(+), "));
