@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +27,7 @@ struct AppDir {
   fs::path path;
   explicit AppDir(const std::string& config = "", bool with_config = false) {
     path = fs::temp_directory_path() /
-           ("morvane_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("morvane_app_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
     fs::create_directories(path);
