@@ -33,6 +33,7 @@
 #include "app/gui_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
+#include "app/startup.h"
 #include "desktop/style.h"
 #include "app/user_settings.h"
 #include "data/fileloader.h"
@@ -115,7 +116,7 @@ QString VarnelGUI::title_for(const std::string& version) {
 }
 
 VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<std::string> load_path)
-    : QMainWindow(root), version_(version), config_path_((fs::path(get_app_dir()) / "config.json").string()),
+    : QMainWindow(root), version_(version), config_path_(user_config_path()),
       clock_([] { return std::chrono::steady_clock::now(); }) {
   if (load_path && ends_with(*load_path, PROJECT_EXT)) project_path_ = load_path;
   setWindowFlag(Qt::Window, true);

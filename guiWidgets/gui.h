@@ -103,7 +103,7 @@ class VarnelGUI : public QMainWindow {
   // Asked in place of the import preview when set: the choices for loading a file, nothing to cancel.
   using LoadOptionsChooser = std::function<std::optional<LoadOptions>(const std::string& path)>;
   void set_load_options_chooser(LoadOptionsChooser chooser) { load_options_chooser_ = std::move(chooser); }
-  // Where "⚙️" keeps its settings (the application directory's "config.json" by default).
+  // Where "⚙️" keeps its settings (user_config_path() by default).
   void set_config_path(std::string path) { config_path_ = std::move(path); }
   // The clock of the progress text's remaining time.
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
