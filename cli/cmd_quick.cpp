@@ -1,9 +1,13 @@
-// morvane-cli quick FILE [--width W] [--window-width W] [--figures DIR]: what the desktop program's
+// morvane-cli quick FILE [--width W] [--window-width W] [--figures DIR] [--export DIR]
+// [--project OUT] [--variables A,B,C] [--max-pairs N]: what the desktop program's
 // quick-statistics worker computes, as JSON. Variables are described first, as the
-// descriptives worker does before the quick statistics can start.
+// descriptives worker does before the quick statistics can start. The JSON is written as the
+// analyses are built again from their kept numbers, so a battery of millions of tests is
+// never held whole.
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <iostream>
 
 #include "app/gui_settings.h"
@@ -17,30 +21,81 @@
 #include "cli/report_files.h"
 
 namespace morvane::cli {
+namespace {
+
+// What chooses the pairs: --variables A,B,C tests only the pairs among these (in the order
+// of the table); --max-pairs N only the first N pairs.
+struct PairOptions {
+  std::vector<std::string> variables;
+  uint64_t max_pairs = 0;  // 0: every pair
+};
+
+PairOptions pair_options(const Args& args) {
+  PairOptions out;
+  if (const auto names = option(args, "--variables"); !names.empty()) out.variables = split_list(names);
+  if (const auto text = option(args, "--max-pairs"); !text.empty()) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out.max_pairs);
+    if (error != std::errc() || end != text.data() + text.size() || out.max_pairs == 0)
+      throw CliError("Usage", "--max-pairs needs a whole number of pairs above 0, not \"" + text + "\".");
+  }
+  return out;
+}
+
+QuickPairs chosen_pairs(const std::vector<StatvarPtr>& variables, const PairOptions& options) {
+  std::vector<uint32_t> chosen;
+  if (!options.variables.empty()) {
+    try {
+      chosen = places_of(variables, options.variables);
+    } catch (const std::invalid_argument& e) {
+      throw CliError("Usage", e.what());
+    }
+  }
+  return QuickPairs(variables, chosen, options.max_pairs);
+}
+
+std::string figure_stem(size_t k, const StatAnalysis& a) {
+  return fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name);
+}
+
+// {"analyses": [...], "failed": [...], "export": ...}, the analyses written as they are built.
+void write_document(const QuickRun& quick, const std::optional<std::string>& export_status) {
+  std::cout << "{\"analyses\":[";
+  each_analysis_text(
+      quick.results, {}, [](const StatAnalysis& a) { return analysis_json(a).dump(); },
+      [](size_t k, std::string&& text) { std::cout << (k ? "," : "") << text; });
+  std::cout << "],\"failed\":" << nlohmann::ordered_json(quick.failed).dump();
+  if (export_status) std::cout << ",\"export\":" << nlohmann::ordered_json(*export_status).dump();
+  std::cout << "}\n";
+}
+
+}  // namespace
 
 int run_quick(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR]");
+  if (files.size() != 1)
+    throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR] [--variables A,B,C] [--max-pairs N]");
+  const PairOptions pair_choice = pair_options(args);
   const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
-  const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
+  const QuickRun quick =
+      quick_battery_with_progress(variables.variables, chosen_pairs(variables.variables, pair_choice), quick_width(args));
 
-  nlohmann::ordered_json out;
-  out["analyses"] = nlohmann::ordered_json::array();
-  for (const auto& a : quick.analyses) out["analyses"].push_back(analysis_json(*a));
-  out["failed"] = quick.failed;
   if (const auto dir = option(args, "--figures"); !dir.empty()) {
-    std::vector<std::pair<std::string, const Figure*>> figures;
-    for (size_t k = 0; k < quick.analyses.size(); ++k) {
-      const auto& a = *quick.analyses[k];
-      figures.emplace_back(fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name), &*a.figure);
-    }
-    write_png_figures(dir, figures);
+    write_png_figures(dir, quick.results.size(), [&](size_t k) {
+      const auto a = quick.results.analysis(k);
+      return std::pair(figure_stem(k, *a), *a->figure);
+    });
   }
-  // --project OUT.tavrel: the project the desktop program would save at this point.
-  if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick);
-  // --export DIR writes the results documents there.
-  if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir);
-  std::cout << out.dump() << '\n';
+  // Files first, so that a failure to write them leaves standard output empty.
+  const auto path = option(args, "--project"), dir = option(args, "--export");
+  std::optional<std::string> export_status;
+  if (!path.empty() || !dir.empty()) {
+    const auto whole = whole_analyses(quick.results);
+    // --project OUT.tavrel: the project the desktop program would save at this point.
+    if (!path.empty()) save_quick_project(path, variables, whole);
+    // --export DIR writes the results documents there.
+    if (!dir.empty()) export_status = export_results_reports(whole, dir);
+  }
+  write_document(quick, export_status);
   return 0;
 }
 

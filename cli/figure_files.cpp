@@ -10,6 +10,10 @@
 namespace morvane::cli {
 
 void write_png_figures(const std::string& dir, const std::vector<std::pair<std::string, const Figure*>>& figures) {
+  write_png_figures(dir, figures.size(), [&](size_t i) { return std::pair(figures[i].first, *figures[i].second); });
+}
+
+void write_png_figures(const std::string& dir, size_t count, const FigureMaker& figure_at) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) throw CliError("Figures", "cannot create the folder " + dir + ": " + ec.message());
@@ -18,9 +22,10 @@ void write_png_figures(const std::string& dir, const std::vector<std::pair<std::
   std::atomic<bool> failed{false};
   std::string failure;
   auto loop = [&] {
-    for (size_t i = next++; i < figures.size(); i = next++) {
+    for (size_t i = next++; i < count; i = next++) {
       try {
-        render::render_to_file(*figures[i].second, (std::filesystem::path(dir) / (figures[i].first + ".png")).string());
+        const auto [stem, figure] = figure_at(i);
+        render::render_to_file(figure, (std::filesystem::path(dir) / (stem + ".png")).string());
       } catch (const std::exception& e) {
         if (!failed.exchange(true)) failure = e.what();
       }

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -90,5 +92,49 @@ TEST(CliQuick, EverySuccessfulAnalysisCarriesItsQValue) {
     const double q = a["q_value"].get<double>();
     EXPECT_GE(q, 0.0);
     EXPECT_LE(q, 1.0);
+  }
+}
+
+namespace {
+
+// Exit status and standard error of a command whose standard output is thrown away.
+std::pair<int, std::string> run_failing(const std::string& args) {
+  const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string err;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) err.append(buffer.data(), n);
+  return {WEXITSTATUS(pclose(pipe)), err};
+}
+
+std::vector<std::string> pair_names(const nlohmann::json& out) {
+  std::vector<std::string> pairs;
+  for (const auto& a : out["analyses"]) pairs.push_back(a["items"][0].get<std::string>() + "," + a["items"][1].get<std::string>());
+  return pairs;
+}
+
+}  // namespace
+
+TEST(CliQuick, ChosenVariablesAndAPairLimitTestOnlyThosePairsInTableOrder) {
+  // Named out of order and with a date among them: the pairs follow the table, the date is left out.
+  const auto chosen = run_cli("quick " + kSample + " --width 800 --variables sex,visit_date,age,patient_id");
+  EXPECT_EQ(pair_names(chosen), (std::vector<std::string>{"patient_id,age", "patient_id,sex", "age,sex"}));
+  EXPECT_TRUE(chosen["failed"].empty());
+
+  const auto whole = run_cli("quick " + kSample + " --width 800");
+  const auto first_five = run_cli("quick " + kSample + " --width 800 --max-pairs 5");
+  ASSERT_EQ(first_five["analyses"].size() + first_five["failed"].size(), 5u);
+  for (size_t k = 0; k < first_five["analyses"].size(); ++k)
+    EXPECT_EQ(first_five["analyses"][k]["result_text"], whole["analyses"][k]["result_text"]);
+}
+
+TEST(CliQuick, UnknownVariablesAndABadPairLimitAreRefusedByName) {
+  const auto [status, err] = run_failing("quick " + kSample + " --variables age,weight,nope");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(nlohmann::json::parse(err)["error"]["message"], "Unknown variables: weight, nope");
+  for (const char* bad : {"0", "-3", "12x", "many"}) {
+    const auto [bad_status, bad_err] = run_failing("quick " + kSample + " --max-pairs " + bad);
+    EXPECT_EQ(bad_status, 1) << bad;
+    EXPECT_NE(bad_err.find("--max-pairs needs a whole number of pairs above 0"), std::string::npos) << bad_err;
   }
 }
