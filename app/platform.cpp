@@ -9,6 +9,8 @@
 
 namespace morvane {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 std::string environment(const char* name) {
@@ -34,7 +36,6 @@ bool can_write_in(const std::filesystem::path& dir) {
 }  // namespace
 
 std::string get_user_data_dir() {
-  namespace fs = std::filesystem;
 #if defined(_WIN32)
   const std::string base = environment("APPDATA");
   return (fs::path(base.empty() ? environment("USERPROFILE") : base) / "Morvane").string();
@@ -57,9 +58,10 @@ std::string get_files_dir(const std::string& app_dir) {
 
 std::string get_app_dir() {
   std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path().string();
-  return exe.parent_path().string();
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return fs::current_path().string();
+  const fs::path shared = (exe.parent_path() / ".." / "share" / "morvane").lexically_normal();
+  return fs::is_directory(shared, ec) ? shared.string() : exe.parent_path().string();
 }
 
 std::string get_os_type() {

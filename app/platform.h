@@ -3,8 +3,9 @@
 
 namespace morvane {
 
-// The directory that holds the program's resources and its writable start-up files:
-// the directory of the running executable.
+// The directory that holds the program's resources (images, help pages, plotly.js):
+// share/morvane beside the executable's folder, where both the install and the build tree put
+// them, else the executable's own folder.
 std::string get_app_dir();
 
 // The user's own folder for the program's files: $XDG_DATA_HOME/morvane (else

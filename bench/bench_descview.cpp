@@ -16,7 +16,7 @@
 
 #include "analysis/workers.h"
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/descriptive_view.h"
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/variable_card.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "bench_figures.h"
 #include "guiWidgets/plot_editor.h"
 #include "guiWidgets/plot_editor_widgets.h"

@@ -23,7 +23,7 @@
 
 #include "analysis/workers.h"
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/fileloader.h"
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/qstats_view.h"

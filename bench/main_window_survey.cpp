@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/gui.h"
 
 using namespace morvane;

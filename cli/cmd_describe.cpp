@@ -18,7 +18,7 @@ namespace morvane::cli {
 
 int run_describe(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli describe FILE [--window-height H] [--figures DIR] [--export OUT.docx]");
+  if (files.size() != 1) throw UsageError("morvane-cli describe FILE [--window-height H] [--figures DIR] [--export OUT.docx]");
   const auto described = describe_with_progress(load_table(files[0]), window_figure_height(args));
   nlohmann::ordered_json out;
   out["variables"] = nlohmann::ordered_json::array();

@@ -15,7 +15,7 @@ namespace {
 
 std::filesystem::path output_folder(const Args& args) {
   const auto folders = positionals(args);
-  if (folders.size() != 1) throw CliError("Gallery", "usage: morvane-cli gallery DIR");
+  if (folders.size() != 1) throw UsageError("Gallery", "usage: morvane-cli gallery DIR");
   const std::filesystem::path folder(folders.front());
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -31,7 +31,7 @@ Table load_table(const std::string& path) {
 
 int run_load(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli load FILE");
+  if (files.size() != 1) throw UsageError("morvane-cli load FILE");
   const Table table = load_table(files[0]);
   nlohmann::ordered_json out;
   out["rows"] = table.rows;

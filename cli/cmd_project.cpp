@@ -33,7 +33,7 @@ ProjectState open_project(const std::string& path) {
 
 int run_project(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1) throw CliError("Usage", "morvane-cli project FILE.tavrel");
+  if (files.size() != 1) throw UsageError("morvane-cli project FILE.tavrel");
   const ProjectState state = open_project(files[0]);
   json out;
   out["variables"] = json::array();

@@ -23,8 +23,9 @@
 namespace morvane::cli {
 namespace {
 
-// What chooses the pairs: --variables A,B,C tests only the pairs among these (in the order
-// of the table); --max-pairs N only the first N pairs.
+// What chooses the pairs (the options are declared in command_line.cpp): --variables A,B,C
+// tests only the pairs among these (in the order of the table); --max-pairs N only the first
+// N pairs.
 struct PairOptions {
   std::vector<std::string> variables;
   uint64_t max_pairs = 0;  // 0: every pair
@@ -36,7 +37,7 @@ PairOptions pair_options(const Args& args) {
   if (const auto text = option(args, "--max-pairs"); !text.empty()) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out.max_pairs);
     if (error != std::errc() || end != text.data() + text.size() || out.max_pairs == 0)
-      throw CliError("Usage", "--max-pairs needs a whole number of pairs above 0, not \"" + text + "\".");
+      throw UsageError("--max-pairs needs a whole number of pairs above 0, not \"" + text + "\".");
   }
   return out;
 }
@@ -47,7 +48,7 @@ QuickPairs chosen_pairs(const std::vector<StatvarPtr>& variables, const PairOpti
     try {
       chosen = places_of(variables, options.variables);
     } catch (const std::invalid_argument& e) {
-      throw CliError("Usage", e.what());
+      throw UsageError(e.what());
     }
   }
   return QuickPairs(variables, chosen, options.max_pairs);
@@ -72,8 +73,7 @@ void write_document(const QuickRun& quick, const std::optional<std::string>& exp
 
 int run_quick(const Args& args) {
   const auto files = positionals(args);
-  if (files.size() != 1)
-    throw CliError("Usage", "morvane-cli quick FILE [--width W] [--figures DIR] [--variables A,B,C] [--max-pairs N]");
+  if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
   const PairOptions pair_choice = pair_options(args);
   const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
   const QuickRun quick =

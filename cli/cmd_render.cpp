@@ -21,7 +21,7 @@ double parse_scale(const std::string& text) {
     used = 0;
   }
   if (used != text.size() || !(scale > 0) || scale > 20)
-    throw CliError("Render", "--scale must be a number above 0 and at most 20, not '" + text + "'");
+    throw UsageError("Render", "--scale must be a number above 0 and at most 20, not '" + text + "'");
   return scale;
 }
 
@@ -41,7 +41,7 @@ render::Figure read_figure(const std::string& path) {
 
 int run_render(const Args& args) {
   const std::vector<std::string> files = positionals(args);
-  if (files.size() != 2) throw CliError("Render", "usage: morvane-cli render FIGURE.json OUT [--scale S]");
+  if (files.size() != 2) throw UsageError("Render", "usage: morvane-cli render FIGURE.json OUT [--scale S]");
   const double scale = parse_scale(option(args, "--scale", "1"));
   const render::Figure figure = read_figure(files[0]);
   render::ensure_gui_application();

@@ -79,7 +79,7 @@ std::vector<ItemArgument> item_arguments(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const auto option = item_options().find(args[i]);
     if (option == item_options().end()) continue;
-    if (i + 1 == args.size()) throw CliError("Missing value", args[i] + " needs a value.");
+    if (i + 1 == args.size()) throw UsageError("Missing value", args[i] + " needs a value.");
     items.push_back({option->second, args[++i]});
   }
   return items;
@@ -97,18 +97,18 @@ std::vector<ItemRole> roles_of(const std::string& test) {
   const auto& names = test_names();
   if (std::find(names.begin(), names.end(), test) != names.end())
     throw CliError("Unknown test", "\"" + test + "\" cannot be run by this build.");
-  throw CliError("Unknown test", fmt::format("\"{}\" is not a test name. Test names: \"{}\".", test,
+  throw UsageError("Unknown test", fmt::format("\"{}\" is not a test name. Test names: \"{}\".", test,
                                              fmt::join(names, "\", \"")));
 }
 
 void check_items(const std::string& test, const std::vector<ItemRole>& roles, const std::vector<ItemArgument>& items) {
   const auto required = std::count_if(roles.begin(), roles.end(), [](const ItemRole& r) { return r.required; });
   if (items.size() < static_cast<size_t>(required) || items.size() > roles.size())
-    throw CliError("Wrong number of items", fmt::format("\"{}\" takes {}; {} given.", test, roles_text(roles),
+    throw UsageError("Wrong number of items", fmt::format("\"{}\" takes {}; {} given.", test, roles_text(roles),
                                                         items.size()));
   for (size_t k = 0; k < items.size(); ++k)
     if (items[k].kind != roles[k].kind)
-      throw CliError("Wrong item kind",
+      throw UsageError("Wrong item kind",
                      fmt::format("Item {} of \"{}\" must be {} ({}), not {} ({}).", k + 1, test,
                                  item_kind_text(roles[k].kind), option_text(roles[k].kind),
                                  item_kind_text(items[k].kind), option_text(items[k].kind)));
@@ -147,7 +147,7 @@ double parse_number(const std::string& text) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != text.size()) throw CliError("Bad number", "--number needs a number, not \"" + text + "\".");
+  if (used == 0 || used != text.size()) throw UsageError("Bad number", "--number needs a number, not \"" + text + "\".");
   return value;
 }
 
@@ -170,7 +170,7 @@ bool has_flag(const Args& args, const std::string& name) { return std::find(args
 std::optional<std::string> given(const Args& args, const std::string& name) {
   const auto it = std::find(args.begin(), args.end(), name);
   if (it == args.end()) return std::nullopt;
-  if (it + 1 == args.end()) throw CliError("Missing value", name + " needs a value.");
+  if (it + 1 == args.end()) throw UsageError("Missing value", name + " needs a value.");
   return *(it + 1);
 }
 
@@ -179,9 +179,9 @@ std::vector<AnalysisItem> date_items(const std::string& dates, const std::option
                                      Variables& variables) {
   const auto names = split_list(dates);
   if (names.size() != 3)
-    throw CliError("Bad dates", "--dates needs three date columns START,EVENT,END, not \"" + dates + "\".");
+    throw UsageError("Bad dates", "--dates needs three date columns START,EVENT,END, not \"" + dates + "\".");
   const auto unit = date_unit(unit_text.value_or("days"));
-  if (!unit) throw CliError("Bad unit", "--unit is one of days, weeks, months, years, not \"" + *unit_text + "\".");
+  if (!unit) throw UsageError("Bad unit", "--unit is one of days, weeks, months, years, not \"" + *unit_text + "\".");
   const auto pair =
       time_difference_pair(*variables.get(names[0]), *variables.get(names[1]), *variables.get(names[2]), *unit);
   return {pair.time, pair.event};
@@ -196,15 +196,15 @@ int run_run(const Args& args) {
   }
   const auto files = positionals(args);
   const std::string test = option(args, "--test");
-  if (files.size() != 1 || test.empty()) throw CliError("Usage", kUsage);
+  if (files.size() != 1 || test.empty()) throw UsageError(kUsage);
   const auto roles = roles_of(test);
   const auto event = given(args, "--event");
   const auto dates = given(args, "--dates");
   const auto unit = given(args, "--unit");
   if ((event || dates || unit) && test != TEST_KAPLANMEIER)
-    throw CliError("Kaplan-Meier only", "--event, --dates and --unit belong to \"" + TEST_KAPLANMEIER + "\".");
-  if (unit && !dates) throw CliError("Kaplan-Meier only", "--unit needs --dates.");
-  if (event && dates) throw CliError("Kaplan-Meier only", "--event and --dates exclude each other: --dates makes the event.");
+    throw UsageError("Kaplan-Meier only", "--event, --dates and --unit belong to \"" + TEST_KAPLANMEIER + "\".");
+  if (unit && !dates) throw UsageError("Kaplan-Meier only", "--unit needs --dates.");
+  if (event && dates) throw UsageError("Kaplan-Meier only", "--event and --dates exclude each other: --dates makes the event.");
   auto arguments = item_arguments(args);
   if (dates) {  // the two computed items come first
     arguments.insert(arguments.begin(), 2, ItemArgument{ItemKind::Variable, {}});

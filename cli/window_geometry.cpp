@@ -13,7 +13,7 @@ double number_option(const Args& args, const std::string& name, double fallback)
   try {
     return std::stod(text);
   } catch (const std::exception&) {
-    throw CliError("Usage", name + " needs a number, not \"" + text + "\".");
+    throw UsageError(name + " needs a number, not \"" + text + "\".");
   }
 }
 

@@ -1,7 +1,12 @@
 # The folders form layers: a folder's sources may include headers of lower layers only.
 # Checked when the build is configured, so a wrong include fails the build at once.
 set(MORVANE_LAYERS
-  "app:0" "data:1" "stats:2" "plots:3" "analysis:4" "export:5" "project:5" "cli:6" "guiWidgets:6")
+  "app:0" "data:1" "stats:2" "plots:3" "analysis:4" "export:5" "project:5" "cli:6" "desktop:6"
+  "guiWidgets:7")
+
+# The desktop start-up opens the main window: it is the program itself, above every folder.
+set(MORVANE_PROGRAM_LEVEL 8)
+set(MORVANE_PROGRAM_FILES desktop/desktop_startup.cpp desktop/desktop_startup.h desktop/morvane.cpp)
 
 function(morvane_layer_of folder out)
   set(${out} "" PARENT_SCOPE)
@@ -15,8 +20,7 @@ function(morvane_layer_of folder out)
   endforeach()
 endfunction()
 
-# `sources`: the files of `folder` that belong to its layer (app/ also holds the desktop
-# start-up, which stands at the top and is checked with guiWidgets/).
+# `sources`: the files of `folder` that belong to its layer.
 function(morvane_check_layer folder level sources)
   foreach(file ${sources})
     file(STRINGS "${file}" includes REGEX "^#include \"[A-Za-z_]+/")
@@ -40,19 +44,13 @@ function(morvane_check_layers)
     list(GET pair 1 level)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
       "${PROJECT_SOURCE_DIR}/${folder}/*.cpp" "${PROJECT_SOURCE_DIR}/${folder}/*.h")
-    if(folder STREQUAL "app")
-      # Only the core files; the desktop start-up beside them is top-level code.
-      get_target_property(core morvane_settings SOURCES)
-      set(sources "")
-      foreach(source ${core})
-        get_filename_component(stem "${source}" NAME_WE)
-        foreach(file "${PROJECT_SOURCE_DIR}/app/${stem}.cpp" "${PROJECT_SOURCE_DIR}/app/${stem}.h")
-          if(EXISTS "${file}")
-            list(APPEND sources "${file}")
-          endif()
-        endforeach()
+    if(folder STREQUAL "desktop")
+      foreach(file ${MORVANE_PROGRAM_FILES})
+        list(REMOVE_ITEM sources "${PROJECT_SOURCE_DIR}/${file}")
       endforeach()
     endif()
     morvane_check_layer(${folder} ${level} "${sources}")
   endforeach()
+  list(TRANSFORM MORVANE_PROGRAM_FILES PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE program)
+  morvane_check_layer(desktop ${MORVANE_PROGRAM_LEVEL} "${program}")
 endfunction()

@@ -19,7 +19,7 @@
 
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "export/export_workers.h"
 #include "export/exporter.h"
 #include "guiWidgets/desc_paging.h"

@@ -19,7 +19,7 @@
 
 #include "app/global_settings.h"
 #include "app/platform.h"
-#include "app/style.h"
+#include "desktop/style.h"
 
 namespace morvane {
 

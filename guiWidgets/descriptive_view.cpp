@@ -18,7 +18,7 @@
 #include <fstream>
 
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/loader_error.h"
 #include "export/descriptive_entry.h"
 #include "export/export_workers.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 
 namespace morvane {

@@ -30,7 +30,7 @@
 #include "app/gui_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/custom_error_window.h"

@@ -27,7 +27,7 @@
 
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/plot_editor_axes.h"
 #include "guiWidgets/plot_editor_export.h"

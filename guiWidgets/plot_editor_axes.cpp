@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/plot_editor_context.h"
 #include "guiWidgets/plot_editor_edits.h"
 #include "guiWidgets/plot_editor_widgets.h"

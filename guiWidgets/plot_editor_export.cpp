@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 #include "plots/render/render.h"
 

@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/plot_editor_context.h"
 #include "guiWidgets/plot_editor_edits.h"
 #include "guiWidgets/plot_editor_widgets.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/style.h"
+#include "desktop/style.h"
 #include "app/log.h"
 #include "guiWidgets/plot_editor_context.h"
 #include "plots/render/render.h"

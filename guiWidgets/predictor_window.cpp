@@ -19,7 +19,7 @@
 #include "analysis/predictor_search.h"
 #include "analysis/test_catalogue.h"
 #include "app/global_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/classify.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/widget_kit.h"

@@ -12,7 +12,7 @@
 
 #include "analysis/test_catalogue.h"
 #include "analysis/test_selection.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/classify.h"
 #include "guiWidgets/flow_layout.h"
 #include "guiWidgets/select_stat_var.h"

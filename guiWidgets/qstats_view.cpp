@@ -18,7 +18,7 @@
 
 #include "analysis/false_discovery.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/loader_error.h"
 #include "export/export_workers.h"
 #include "export/exporter.h"

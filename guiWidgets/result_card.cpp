@@ -26,7 +26,7 @@
 #include "analysis/test_catalogue.h"
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "export/table_cells.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/figure_view.h"

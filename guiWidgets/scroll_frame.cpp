@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "app/style.h"
+#include "desktop/style.h"
 
 namespace morvane {
 

@@ -22,7 +22,7 @@
 #include "analysis/workers.h"
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/classify.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/widget_kit.h"

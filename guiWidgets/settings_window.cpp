@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "app/user_settings.h"
 
 namespace morvane {

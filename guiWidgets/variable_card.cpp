@@ -14,7 +14,7 @@
 
 #include "app/global_settings.h"
 #include "app/log.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/descriptive_view.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/style.h"
+#include "desktop/style.h"
 
 namespace morvane {
 

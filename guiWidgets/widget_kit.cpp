@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/style.h"
+#include "desktop/style.h"
 
 namespace morvane {
 

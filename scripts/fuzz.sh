@@ -17,7 +17,10 @@ shift || true
 TARGETS=("$@")
 [ ${#TARGETS[@]} -eq 0 ] && TARGETS=(csv xls xlsx rtf statfile project render)
 
-command -v clang++ >/dev/null || { echo "clang++ is needed (Debian: clang and libclang-rt-14-dev)"; exit 1; }
+# The fuzzing compiler and its sanitizer runtimes; only fuzzing needs them.
+# shellcheck source=scripts/packages.sh
+. "$ROOT/scripts/packages.sh"
+ensure_packages clang libclang-rt-14-dev cmake ninja-build
 
 export CCACHE_BASEDIR="$ROOT"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then

@@ -6,31 +6,25 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${MORVANE_BUILD_DIR:-$ROOT/build}"
 
+# What building and testing need; scripts/fuzz.sh and package.sh add their own tools.
 PACKAGES=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
   libeigen3-dev libboost-dev libfmt-dev nlohmann-json3-dev
   libzip-dev zlib1g-dev libpugixml-dev libreadstat-dev liblinear-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
 )
-
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
+# shellcheck source=scripts/packages.sh
+. "$ROOT/scripts/packages.sh"
 
 install_missing_packages() {
-  local missing=()
-  for p in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
   # Node.js may come from elsewhere with its own npm; Debian's are needed only without one.
-  command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
-  [ ${#missing[@]} -eq 0 ] && return
-  echo "Installing: ${missing[*]}"
-  as_root apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  if command -v npm >/dev/null 2>&1; then
+    ensure_packages "${PACKAGES[@]}"
+  else
+    ensure_packages "${PACKAGES[@]}" nodejs npm
+  fi
 }
 
 # The interactive figure page inlines plotly.js; it is installed, never committed.

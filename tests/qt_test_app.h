@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 
 namespace morvane::testing {
 

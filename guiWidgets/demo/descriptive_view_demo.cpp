@@ -14,7 +14,7 @@
 
 #include "analysis/workers.h"
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/fileloader.h"
 #include "data/loader_error.h"
 #include "guiWidgets/descriptive_view.h"

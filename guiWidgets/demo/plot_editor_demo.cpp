@@ -18,7 +18,7 @@
 #include "analysis/test_catalogue.h"
 #include "analysis/workers.h"
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "data/fileloader.h"
 #include "data/loader_error.h"
 #include "guiWidgets/plot_editor.h"

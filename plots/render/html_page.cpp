@@ -56,7 +56,6 @@ std::vector<fs::path> plotly_js_places(const fs::path& program_dir) {
     places.push_back(program_dir / kFile);
     places.push_back((program_dir / ".." / "share" / "morvane" / kFile).lexically_normal());
   }
-  places.emplace_back(MORVANE_BUILD_TREE_PLOTLY_JS);
   return places;
 }
 
@@ -68,7 +67,7 @@ std::string first_plotly_js(const std::vector<fs::path>& places) {
     looked += (looked.empty() ? "'" : ", '") + place.string() + "'";
   }
   throw std::runtime_error("plotly.js (plotly.min.js) was not found; looked in " + looked +
-                           ". Reinstall the program, or run scripts/setup.sh in its source tree.");
+                           ". Reinstall the program, or run scripts/setup.sh in its source tree and build again.");
 }
 
 std::string plotly_js_path() { return first_plotly_js(plotly_js_places(program_dir())); }

@@ -14,9 +14,8 @@ namespace morvane::render {
 std::string html_page(const Figure& figure, const std::string& plotly_js);
 
 // The places where plotly.min.js may be, in the order they are tried: the program's own folder,
-// the install's data folder (../share/morvane/ from the program), then the source tree the
-// program was built from, where scripts/setup.sh installs it. An empty `program_dir` leaves out
-// the first two.
+// then the data folder beside it (../share/morvane/ from the program), where the install and the
+// build tree put it. An empty `program_dir` gives no place.
 std::vector<std::filesystem::path> plotly_js_places(const std::filesystem::path& program_dir);
 
 // The first of `places` that is a file; throws std::runtime_error naming every place looked.

@@ -130,11 +130,11 @@ TEST(CliQuick, ChosenVariablesAndAPairLimitTestOnlyThosePairsInTableOrder) {
 
 TEST(CliQuick, UnknownVariablesAndABadPairLimitAreRefusedByName) {
   const auto [status, err] = run_failing("quick " + kSample + " --variables age,weight,nope");
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(nlohmann::json::parse(err)["error"]["message"], "Unknown variables: weight, nope");
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("Unknown variables: weight, nope"), std::string::npos) << err;
   for (const char* bad : {"0", "-3", "12x", "many"}) {
     const auto [bad_status, bad_err] = run_failing("quick " + kSample + " --max-pairs " + bad);
-    EXPECT_EQ(bad_status, 1) << bad;
+    EXPECT_EQ(bad_status, 2) << bad;
     EXPECT_NE(bad_err.find("--max-pairs needs a whole number of pairs above 0"), std::string::npos) << bad_err;
   }
 }

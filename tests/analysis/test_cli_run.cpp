@@ -73,25 +73,28 @@ TEST(CliRun, FailedTestIsAResultNotAnError) {
 }
 
 TEST(CliRun, BadArgumentsAreClearErrors) {
+  // A command line that cannot name a test on its items is a usage error (status 2); a column
+  // the file does not hold is found only once it is read (status 1).
   struct Case {
     std::string args, title, message_part;
+    int status;
   };
   const std::vector<Case> cases{
-      {"--test 'T-Test' --item score --item height", "Unknown column", "No column \"height\""},
+      {"--test 'T-Test' --item score --item height", "Unknown column", "No column \"height\"", 1},
       {"--test 'Partial Pearson Correlation Test' --item score --item age --list baseline,nothing", "Unknown column",
-       "No column \"nothing\""},
+       "No column \"nothing\"", 1},
       {"--test 'Multiple Logistic Regression' --item responded --list age", "Unknown test",
-       "\"Multiple Logistic Regression\" is not a test name"},
+       "\"Multiple Logistic Regression\" is not a test name", 2},
       {"--test 'Partial Pearson Correlation Test' --item score --item age --item baseline", "Wrong item kind",
-       "Item 3 of \"Partial Pearson Correlation Test\" must be a list of variables (--list A,B,...), not a variable"},
-      {"--test 'Chi-Squared Test' --item sex", "Wrong number of items", "1 given"},
-      {"--test 'Paired T-Test Analysis' --item score --item visit --number two", "Bad number", "\"two\""},
-      {"--item score --item sex", "Usage", "morvane-cli run FILE --test NAME"},
+       "Item 3 of \"Partial Pearson Correlation Test\" must be a list of variables (--list A,B,...), not a variable", 2},
+      {"--test 'Chi-Squared Test' --item sex", "Wrong number of items", "1 given", 2},
+      {"--test 'Paired T-Test Analysis' --item score --item visit --number two", "Bad number", "\"two\"", 2},
+      {"--item score --item sex", "Usage", "morvane-cli run FILE --test NAME", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const auto out = run_cli(c.args, true);
-    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.status, c.status);
     EXPECT_EQ(out.json["error"]["title"], c.title);
     EXPECT_NE(out.json["error"]["message"].get<std::string>().find(c.message_part), std::string::npos)
         << out.json["error"]["message"];
@@ -128,12 +131,12 @@ TEST(CliRun, HelpNamesTheOptionsAndKaplanMeierOptionsAreChecked) {
       {"--test 'T-Test' --item follow_months --item dead --event 1", "Kaplan-Meier only"},
       {"--test 'Kaplan-Meier Analysis' --dates start,died_on,last_seen --unit hours", "Bad unit"},
       {"--test 'Kaplan-Meier Analysis' --dates start,died_on", "Bad dates"},
-      {"--test 'Kaplan-Meier Analysis' --item follow_months --item dead --event", "Missing value"},
+      {"--test 'Kaplan-Meier Analysis' --item follow_months --item dead --event", "Usage"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const auto out = run_cli(c.args, true, kSurvival);
-    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.json["error"]["title"], c.title);
   }
 }

@@ -20,7 +20,7 @@
 #include "analysis/progress.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "app/user_settings.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/gui.h"

@@ -22,7 +22,7 @@
 #include "../export/docx_reader.h"
 #include "../qt_test_app.h"
 #include "analysis/false_discovery.h"
-#include "app/style.h"
+#include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/flow_layout.h"
 #include "guiWidgets/gui.h"

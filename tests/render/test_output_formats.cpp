@@ -77,10 +77,10 @@ TEST_F(OutputFormats, PlotlyIsLookedUpBesideTheProgramThenInItsInstall) {
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(shared.parent_path());
   const auto places = plotly_js_places(bin);
-  ASSERT_EQ(places.size(), 3u);
+  ASSERT_EQ(places.size(), 2u);
   EXPECT_EQ(places[0], bin / "plotly.min.js");
   EXPECT_EQ(places[1], shared);
-  const std::vector<std::filesystem::path> installed(places.begin(), places.begin() + 2);
+  const std::vector<std::filesystem::path>& installed = places;
   try {
     first_plotly_js(installed);
     FAIL() << "found a file that is not there";

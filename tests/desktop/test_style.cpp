@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "../qt_test_app.h"
-#include "app/style.h"
+#include "desktop/style.h"
 
 using namespace morvane;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/docs_server.h"
+#include "desktop/docs_server.h"
 #include "app/startup.h"
-#include "app/update_check.h"
+#include "desktop/update_check.h"
 
 class QApplication;
 class QWidget;

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "../qt_test_app.h"
-#include "app/desktop_startup.h"
+#include "desktop/desktop_startup.h"
 #include "app/global_settings.h"
-#include "app/splash.h"
+#include "desktop/splash.h"
 #include "guiWidgets/gui.h"
 #include "log_capture.h"
 #include "test_server.h"

@@ -1,4 +1,4 @@
-#include "app/splash.h"
+#include "desktop/splash.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "../qt_test_app.h"
-#include "app/update_check.h"
-#include "app/update_window.h"
+#include "desktop/update_check.h"
+#include "desktop/update_window.h"
 #include "log_capture.h"
 #include "test_server.h"
 

@@ -1,4 +1,4 @@
-#include "app/update_window.h"
+#include "desktop/update_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,8 +16,8 @@
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
-#include "app/style.h"
-#include "app/update_check.h"
+#include "desktop/style.h"
+#include "desktop/update_check.h"
 
 namespace morvane {
 

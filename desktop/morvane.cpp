@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_startup.h"
+#include "desktop/desktop_startup.h"
 #include "app/platform.h"
 
 int main(int argc, char** argv) {

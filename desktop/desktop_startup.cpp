@@ -1,4 +1,4 @@
-#include "app/desktop_startup.h"
+#include "desktop/desktop_startup.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -8,9 +8,9 @@
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
-#include "app/splash.h"
-#include "app/style.h"
-#include "app/update_window.h"
+#include "desktop/splash.h"
+#include "desktop/style.h"
+#include "desktop/update_window.h"
 #include "guiWidgets/gui.h"
 
 namespace morvane {

@@ -1,4 +1,4 @@
-#include "app/style.h"
+#include "desktop/style.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/docs_server.h"
+#include "desktop/docs_server.h"
 #include "app/global_settings.h"
 #include "log_capture.h"
 

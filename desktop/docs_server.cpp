@@ -1,4 +1,4 @@
-#include "app/docs_server.h"
+#include "desktop/docs_server.h"
 
 #include <httplib.h>
 
