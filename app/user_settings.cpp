@@ -14,13 +14,15 @@
 namespace morvane {
 namespace {
 
-struct ChosenSizes {
+// What the registry does not hold: the sizes the user chose and the update consent.
+struct UserChoices {
   std::mutex mutex;
   std::optional<int> large, small;
+  bool check_for_updates = false;
 };
 
-ChosenSizes& chosen() {
-  static ChosenSizes c;
+UserChoices& chosen() {
+  static UserChoices c;
   return c;
 }
 
@@ -41,6 +43,16 @@ std::optional<int> read(const ConfigMap& config, const char* key, int low, int h
     return std::nullopt;
   }
   return v;
+}
+
+// "true" or "false" (as JSON writes them), else the default with a warning.
+bool read_flag(const ConfigMap& config, const char* key, bool fallback) {
+  const auto it = config.find(key);
+  if (it == config.end()) return fallback;
+  if (it->second == "true") return true;
+  if (it->second == "false") return false;
+  log::warning("config", std::string(key) + " is not true or false: " + it->second);
+  return fallback;
 }
 
 }  // namespace
@@ -75,6 +87,7 @@ UserSettings user_settings_from(const ConfigMap& config) {
   }
   s.large_text = read(config, LARGE_TEXT_KEY, MIN_FONT_SIZE, MAX_FONT_SIZE);
   s.small_text = read(config, SMALL_TEXT_KEY, MIN_FONT_SIZE, MAX_FONT_SIZE);
+  s.check_for_updates = read_flag(config, CHECK_FOR_UPDATES_KEY, s.check_for_updates);
   return s;
 }
 
@@ -87,6 +100,7 @@ void apply_user_settings(const UserSettings& s) {
     fonts_changed = chosen().large != s.large_text || chosen().small != s.small_text;
     chosen().large = s.large_text;
     chosen().small = s.small_text;
+    chosen().check_for_updates = s.check_for_updates;
   }
   if (fonts_changed) {
     reapply_user_font_sizes();
@@ -101,6 +115,7 @@ UserSettings current_user_settings() {
   std::scoped_lock lock(chosen().mutex);
   s.large_text = chosen().large;
   s.small_text = chosen().small;
+  s.check_for_updates = chosen().check_for_updates;
   return s;
 }
 
@@ -131,6 +146,7 @@ void store_user_settings(const std::string& path, const UserSettings& s) {
   };
   size(LARGE_TEXT_KEY, s.large_text);
   size(SMALL_TEXT_KEY, s.small_text);
+  doc[CHECK_FOR_UPDATES_KEY] = s.check_for_updates;
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

@@ -1,7 +1,7 @@
 #pragma once
 // The settings a user may change in the settings window, kept in "config.json": the category
-// limits of the classifier and the base font sizes. Sizes the user chose win over the
-// screen-width rule.
+// limits of the classifier, the base font sizes and the consent to the update check. Sizes the
+// user chose win over the screen-width rule.
 
 #include <optional>
 #include <string>
@@ -14,12 +14,16 @@ inline constexpr char MIN_NR_CATEG_KEY[] = "MIN_NR_CATEG";
 inline constexpr char MAX_NR_CATEG_KEY[] = "MAX_NR_CATEG";
 inline constexpr char LARGE_TEXT_KEY[] = "LARGE_TEXT";
 inline constexpr char SMALL_TEXT_KEY[] = "SMALL_TEXT";
+inline constexpr char CHECK_FOR_UPDATES_KEY[] = "CHECK_FOR_UPDATES";
 
 struct UserSettings {
   int min_nr_categ = 5;
   int max_nr_categ = 20;
   std::optional<int> large_text;  // absent: the base size with the screen-width rule
   std::optional<int> small_text;
+  // The program asks the update server only when the user has said so: no network use without
+  // consent.
+  bool check_for_updates = false;
   bool operator==(const UserSettings&) const = default;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/global_settings.h"
 #include "app/log.h"
+#include "app/user_settings.h"
 #include "app/platform.h"
 #include "desktop/splash.h"
 #include "desktop/style.h"
@@ -73,9 +74,13 @@ void launch_main_app(DesktopStartup& s) {
     log::info(COMPONENT, "Splash already closed");
   }
 
-  const auto offer = check_for_update(s.info.version_url, s.update_timeout, s.os_type);
-  if (offer && offer->version != s.info.version && s.os_type == "windows")
-    s.update_prompt = show_update_prompt(offer->download_url, s.main_window);
+  if (current_user_settings().check_for_updates) {
+    const auto offer = check_for_update(s.info.version_url, s.update_timeout, s.os_type);
+    if (offer && offer->version != s.info.version && s.os_type == "windows")
+      s.update_prompt = show_update_prompt(offer->download_url, s.main_window);
+  } else {
+    log::info(COMPONENT, "The update check is off (Settings turns it on)");
+  }
 
   try {
     s.docs_server = start_docs_server(global_settings::get_docs_port(), global_settings::get_docs_dir(),

@@ -1,6 +1,7 @@
 #include "guiWidgets/settings_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,12 @@ SettingsWindow::SettingsWindow(QWidget* parent, std::string config_path)
   small_text_ = spin(QStringLiteral("Text font size"), MIN_FONT_SIZE, MAX_FONT_SIZE, GUISettings::SMALL_TEXT);
   layout->addLayout(form);
 
+  update_check_ = new QCheckBox(QStringLiteral("Check for a new version when the program starts"), this);
+  update_check_->setAccessibleName(update_check_->text());
+  update_check_->setAccessibleDescription(QStringLiteral("Asks the Morvane update server; off unless you turn it on"));
+  update_check_->setChecked(now.check_for_updates);
+  layout->addWidget(update_check_);
+
   problem_ = new QLabel(this);
   problem_->setStyleSheet(QStringLiteral("color: #b00020;"));
   problem_->setWordWrap(true);
@@ -76,6 +83,7 @@ bool SettingsWindow::save() {
   s.max_nr_categ = max_categ_->value();
   s.large_text = large_text_->value();
   s.small_text = small_text_->value();
+  s.check_for_updates = update_check_->isChecked();
   auto refuse = [this](const std::string& why) {
     problem_->setText(QString::fromStdString(why));
     problem_->setAccessibleName(problem_->text());

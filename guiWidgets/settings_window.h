@@ -1,10 +1,11 @@
 #pragma once
-// The settings window behind "⚙️": the category limits of the classifier and the base font
-// sizes. "Save" applies them at once and keeps them in "config.json".
+// The settings window behind "⚙️": the category limits of the classifier, the base font sizes
+// and the update check. "Save" applies them at once and keeps them in "config.json".
 
 #include <QDialog>
 #include <string>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -21,6 +22,7 @@ class SettingsWindow : public QDialog {
   QSpinBox* max_categ_box() const { return max_categ_; }
   QSpinBox* large_text_box() const { return large_text_; }
   QSpinBox* small_text_box() const { return small_text_; }
+  QCheckBox* update_check_box() const { return update_check_; }
   QPushButton* save_button() const { return save_; }
   QLabel* problem_label() const { return problem_; }
 
@@ -37,6 +39,7 @@ class SettingsWindow : public QDialog {
   QSpinBox* max_categ_ = nullptr;
   QSpinBox* large_text_ = nullptr;
   QSpinBox* small_text_ = nullptr;
+  QCheckBox* update_check_ = nullptr;
   QLabel* problem_ = nullptr;
   QPushButton* save_ = nullptr;
 };

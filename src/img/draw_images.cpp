@@ -1,11 +1,13 @@
 // Draws Morvane's images: the splash (also the welcome screen's watermark) and the icons.
 // Run from the repository root after a change: build/bin/morvane_draw_images src/img
+// (the desktop icons go to src/img/hicolor/, in the sizes of the desktop icon theme, and as SVG).
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <cstdio>
 
 namespace {
@@ -92,6 +94,27 @@ QImage icon(int size) {
   return image;
 }
 
+// The mark as a scalable icon: the same drawing, recorded as SVG.
+bool save_svg_icon(const QString& path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize(QSize(100, 100));
+  svg.setViewBox(QRectF(0, 0, 100, 100));
+  svg.setTitle(QStringLiteral("Morvane"));
+  svg.setDescription(QStringLiteral("Three rising bars under a bell curve"));
+  QPainter p;
+  if (!p.begin(&svg)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  p.setRenderHint(QPainter::Antialiasing);
+  draw_mark(p, QRectF(0, 0, 100, 100));
+  return p.end();
+}
+
+// The sizes of the hicolor icon theme the desktop picks from.
+constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,5 +124,7 @@ int main(int argc, char** argv) {
   ok = save(icon(256), dir + "/icon.png", "png") && ok;
   ok = save(icon(64), dir + "/icon.ico", "ico") && ok;
   ok = save(icon(32), dir + "/favicon.png", "png") && ok;
+  for (int size : kThemeSizes) ok = save(icon(size), dir + QStringLiteral("/hicolor/%1.png").arg(size), "png") && ok;
+  ok = save_svg_icon(dir + "/hicolor/scalable.svg") && ok;
   return ok ? 0 : 1;
 }

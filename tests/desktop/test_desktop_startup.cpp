@@ -94,14 +94,14 @@ TEST(DesktopStartup, StepsInOrderWithTheDefaults) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return s->splash.isNull();
   }, 2000));
-  EXPECT_FALSE(s->update_prompt);  // the check failed
-  ASSERT_TRUE(s->docs_server);      // and the help server still started
+  EXPECT_FALSE(s->update_prompt);  // no check without the user's consent
+  ASSERT_TRUE(s->docs_server);
   EXPECT_EQ(global_settings::get_docs_port(), s->docs_server->port());
 
   const auto lines = log.snapshot();
   const auto at = positions(lines, {"Start main", "Make display_fig", "Config file: ", "Style Load",
                                     "Init Splash window", "Start GUI APP", "Project path: " + project,
-                                    "Close Splash", "Failed to check for updates", "Preparing to start docs server",
+                                    "Close Splash", "The update check is off", "Preparing to start docs server",
                                     "Docs server running at"});
   for (std::size_t i = 0; i < at.size(); ++i) {
     EXPECT_LT(at[i], lines.size()) << "step " << i << " not logged";
@@ -110,6 +110,7 @@ TEST(DesktopStartup, StepsInOrderWithTheDefaults) {
     }
   }
   EXPECT_FALSE(log.contains("Config loaded"));
+  EXPECT_FALSE(log.contains("Failed to check for updates"));  // nothing was asked
 }
 
 TEST(DesktopStartup, ConfigVariationsReachTheWindowsAndTheUpdatePrompt) {
@@ -121,7 +122,7 @@ TEST(DesktopStartup, ConfigVariationsReachTheWindowsAndTheUpdatePrompt) {
   });
   server.start();
   const std::string config = R"({"VERSION": "2.5", "DOMAIN": ")" + server.base() +
-                             R"(", "SERVER_CHECK_VERSION_p": "/v", "DOCS_PORT": "9000"})";
+                             R"(", "SERVER_CHECK_VERSION_p": "/v", "DOCS_PORT": "9000", "CHECK_FOR_UPDATES": true})";
   for (const std::string os : {"linux", "windows"}) {
     DesktopDir dir(config);
     morvane::testing::LogCapture log;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -520,7 +521,7 @@ TEST(MainWindow, DroppingADataFileOpensIt) {
   EXPECT_EQ(w->variables().size(), 2u);
 }
 
-TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsAndFontSizes) {
+TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsFontSizesAndUpdateConsent) {
   TempDir dir;
   const std::string config = dir.file("config.json", R"({"VERSION": "2.0"})");
   auto w = window();
@@ -542,6 +543,8 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsAndFontSizes) {
   s->max_categ_box()->setValue(30);
   s->large_text_box()->setValue(18);
   s->small_text_box()->setValue(11);
+  EXPECT_FALSE(s->update_check_box()->isChecked());  // no network use without consent
+  s->update_check_box()->setChecked(true);
   QTest::mouseClick(s->save_button(), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return w->settings_window() == nullptr; }, 2000));
   EXPECT_EQ(global_settings::get_min_nr_categ(), 9);
@@ -556,6 +559,8 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsAndFontSizes) {
   EXPECT_EQ(saved["MAX_NR_CATEG"], 30);
   EXPECT_EQ(saved["LARGE_TEXT"], 18);
   EXPECT_EQ(saved["SMALL_TEXT"], 11);
+  EXPECT_EQ(saved["CHECK_FOR_UPDATES"], true);
+  EXPECT_TRUE(current_user_settings().check_for_updates);
   // What start-up reads back from that file.
   ConfigMap map;
   for (const auto& [k, v] : saved.items()) map[k] = v.is_string() ? v.get<std::string>() : v.dump();
