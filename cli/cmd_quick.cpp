@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 
@@ -33,7 +34,11 @@ struct PairOptions {
 
 PairOptions pair_options(const Args& args) {
   PairOptions out;
-  if (const auto names = option(args, "--variables"); !names.empty()) out.variables = split_list(names);
+  if (const auto names = option(args, "--variables"); !names.empty()) {
+    out.variables = split_list(names);
+    if (std::find(out.variables.begin(), out.variables.end(), "") != out.variables.end())
+      throw UsageError("--variables needs names separated by single commas, not \"" + names + "\".");
+  }
   if (const auto text = option(args, "--max-pairs"); !text.empty()) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out.max_pairs);
     if (error != std::errc() || end != text.data() + text.size() || out.max_pairs == 0)

@@ -132,6 +132,9 @@ TEST(CliQuick, UnknownVariablesAndABadPairLimitAreRefusedByName) {
   const auto [status, err] = run_failing("quick " + kSample + " --variables age,weight,nope");
   EXPECT_EQ(status, 2);
   EXPECT_NE(err.find("Unknown variables: weight, nope"), std::string::npos) << err;
+  const auto [empty_status, empty_err] = run_failing("quick " + kSample + " --variables age,,sex");
+  EXPECT_EQ(empty_status, 2);
+  EXPECT_NE(empty_err.find("--variables needs names separated by single commas"), std::string::npos) << empty_err;
   for (const char* bad : {"0", "-3", "12x", "many"}) {
     const auto [bad_status, bad_err] = run_failing("quick " + kSample + " --max-pairs " + bad);
     EXPECT_EQ(bad_status, 2) << bad;
