@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "analysis/progress.h"
+#include "analysis/battery_estimate.h"
 #include "analysis/false_discovery.h"
 #include "analysis/workers.h"
 #include "app/global_settings.h"
@@ -34,6 +35,7 @@
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/battery_dialog.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
@@ -553,14 +555,25 @@ void VarnelGUI::start_descriptives() {
   poll_timer_.start(PROGRESS_POLL_MS);
 }
 
+std::optional<std::vector<StatvarPtr>> VarnelGUI::variables_to_pair() {
+  if (QuickPairs(variables_).size() <= kAskAbovePairs) return variables_;
+  const double width = this->width() * 5.0 / 9.0 - 30;
+  QuickBatteryDialog ask(this, variables_, measure_seconds_per_pair(variables_, QuickPairs(variables_), width),
+                         worker_threads());
+  if (ask.exec() != QDialog::Accepted) return std::nullopt;
+  return ask.chosen();
+}
+
 void VarnelGUI::start_qstats() {
   if (job_) return;
+  const auto chosen = variables_to_pair();
+  if (!chosen) return;
   loading_ = NavOption::qstat;
   qstats_.clear();
   save_->setEnabled(false);
   open_->setEnabled(false);
   enable_progress_bar(QStringLiteral("Generating Statistics"));
-  const long n = static_cast<long>(variables_.size());
+  const long n = static_cast<long>(chosen->size());
   set_progress_maximum(static_cast<int>(n * (n - 1) / 2));
   pb_queue_ = std::make_shared<ProgressQueue>();
 
@@ -569,7 +582,7 @@ void VarnelGUI::start_qstats() {
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
-  g->thread = std::thread([g, vars = variables_, width] {
+  g->thread = std::thread([g, vars = *chosen, width] {
     const WorkerControl control{g->queue.get(), &g->stop, worker_threads()};
     AnalysisRun run;
     try {

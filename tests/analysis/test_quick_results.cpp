@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "analysis/battery_estimate.h"
 #include "analysis/quick_battery.h"
 #include "analysis/workers.h"
 #include "data/fileloader.h"
@@ -202,4 +203,26 @@ TEST(QuickPairs, PairsAreFoundByTheirPlaceAmongTheChosenUsableVariables) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Unknown variables: nope, also");
   }
+}
+
+TEST(BatteryEstimate, TheTimeScalesWithThePairsAndThreadsAndReadsInMinutesAndHours) {
+  // 4,000,206 pairs at 0.8 ms on 14 threads: 228.6 s, about 4 minutes.
+  EXPECT_DOUBLE_EQ(battery_seconds(4'000'206, 0.0008, 14), 4'000'206 * 0.0008 / 14);
+  EXPECT_DOUBLE_EQ(battery_seconds(1000, 0.01, 0), 10.0);  // no threads counts as one
+  EXPECT_EQ(duration_text(battery_seconds(4'000'206, 0.0008, 14)), "about 4 minutes");
+  EXPECT_EQ(duration_text(0), "less than a minute");
+  EXPECT_EQ(duration_text(29.9), "less than a minute");
+  EXPECT_EQ(duration_text(30), "about 1 minute");
+  EXPECT_EQ(duration_text(89), "about 1 minute");
+  EXPECT_EQ(duration_text(90), "about 2 minutes");
+  EXPECT_EQ(duration_text(59 * 60 + 29), "about 59 minutes");
+  EXPECT_EQ(duration_text(59 * 60 + 30), "about 1 hour");
+  EXPECT_EQ(duration_text(61 * 60), "about 1 hour 1 minute");
+  EXPECT_EQ(duration_text(125 * 60), "about 2 hours 5 minutes");
+  EXPECT_EQ(duration_text(3 * 3600), "about 3 hours");
+
+  const auto& variables = sample_variables();
+  const QuickPairs pairs(variables);
+  EXPECT_GT(measure_seconds_per_pair(variables, pairs, 800, 5), 0.0);
+  EXPECT_EQ(measure_seconds_per_pair(variables, QuickPairs(variables, {0}), 800), 0.0);
 }
