@@ -51,6 +51,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void bind_scroll_wheel() override;
   void unbind_scroll();
   std::vector<StatAnalysisPtr>& all_stats() override { return all_stats_; }
+  // Exports all or the displayed analyses; more than 10,000 are asked about first.
   void export_qstats(bool displayed);
   // Loads the shown analysis again when the card shows it without the q-value it now has
   // (the q-values arrive when the whole run is done).
@@ -106,6 +107,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void on_slider_released();
   void on_scrollbar_action(int action);
   bool wheel(int step, const QPoint& global_position);
+  void start_export(std::vector<StatAnalysisPtr> stats);
   void show_export_progress(long tokens);
   void finish_export(const QString& status);
 
