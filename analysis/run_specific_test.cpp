@@ -12,6 +12,7 @@
 #include "analysis/kmf_dict.h"
 #include "analysis/statanalysis.h"
 #include "analysis/test_roles.h"
+#include "analysis/wide_conditions.h"
 #include "stats/statistical_functions/anova_analysis.h"
 #include "stats/statistical_functions/chi_squared_analysis.h"
 #include "stats/statistical_functions/correlations.h"
@@ -143,7 +144,17 @@ bool t_test(Run& run) {
   return r.success;
 }
 
+// Items B and later below may instead be conditions in columns (wide_conditions.h): the
+// tests then take the columns, and the figures draw them stacked by column name.
+
 bool paired_t_test(Run& run) {
+  if (const auto wide = wide_conditions(TEST_PAIREDTTEST, run.analysis.statvars)) {
+    const auto r = paired_t_test_analysis_with_ci(columns_of(*wide), names_of(*wide), run.comparisons(2));
+    run.store(r);
+    assign(run.analysis.group_statistics, r.group_statistics);
+    if (r.success) run.draw(PLotDesigner::mean_line(kConditionName, kValueName, run.group_rows(), run.size));
+    return r.success;
+  }
   const Statvar &a = run.variable(0), &b = run.variable(1);
   const auto r = paired_t_test_analysis_with_ci(b.data, b.name, a.data, a.name, run.comparisons(2));
   run.store(r);
@@ -164,7 +175,19 @@ bool mann_whitney(Run& run) {
   return boxes(run, b, a);
 }
 
+// The columns' distributions side by side.
+bool stacked_boxes(Run& run, const std::vector<StatvarPtr>& columns) {
+  if (!run.analysis.success) return false;
+  const StackedConditions stacked = stacked_conditions(columns);
+  run.draw(PLotDesigner::multi_boxplot(stacked.condition, kConditionName, stacked.value, kValueName, run.size));
+  return true;
+}
+
 bool wilcoxon(Run& run) {
+  if (const auto wide = wide_conditions(TEST_WILCOXON, run.analysis.statvars)) {
+    run.store(wilcoxon_analysis(columns_of(*wide), names_of(*wide), run.comparisons(2)));
+    return stacked_boxes(run, *wide);
+  }
   const Statvar &a = run.variable(0), &b = run.variable(1);
   run.store(wilcoxon_analysis(b.data, b.name, a.data, a.name, run.comparisons(2)));
   return boxes(run, b, a);
@@ -185,6 +208,12 @@ bool anova(Run& run) {
 }
 
 bool repeated_anova(Run& run) {
+  if (const auto wide = wide_conditions(TEST_REPEATEDANOVA, run.analysis.statvars)) {
+    store_k_groups(run, repeated_measures_anova(columns_of(*wide), names_of(*wide)));
+    if (run.analysis.success)
+      run.draw(PLotDesigner::mean_line(kConditionName, kValueName, run.group_rows(), run.size));
+    return run.analysis.success;
+  }
   const Statvar &a = run.variable(0), &b = run.variable(1);
   store_k_groups(run, repeated_measures_anova(b.data, b.name, a.data, a.name));
   if (run.analysis.success) run.draw(PLotDesigner::mean_line(b.name, a.name, run.group_rows(), run.size));
@@ -192,6 +221,10 @@ bool repeated_anova(Run& run) {
 }
 
 bool friedman(Run& run) {
+  if (const auto wide = wide_conditions(TEST_FRIEDMAN, run.analysis.statvars)) {
+    store_k_groups(run, friedman_test_analysis(columns_of(*wide), names_of(*wide)));
+    return stacked_boxes(run, *wide);
+  }
   const Statvar &a = run.variable(0), &b = run.variable(1);
   store_k_groups(run, friedman_test_analysis(b.data, b.name, a.data, a.name));
   return boxes(run, b, a);
@@ -319,18 +352,21 @@ constexpr ItemRole kVariable{ItemKind::Variable};
 constexpr ItemRole kList{ItemKind::VariableList};
 constexpr ItemRole kOptionalNumber{ItemKind::Number, false};
 constexpr ItemRole kOptionalVariable{ItemKind::Variable, false};
+// The second item of the tests of repeated measurements: the condition column, or the other
+// condition columns of a wide design.
+constexpr ItemRole kConditions{ItemKind::Variable, true, true};
 
 const std::map<std::string, Branch>& branches() {
   static const std::map<std::string, Branch> table{
       {TEST_AUTOPREDICTORSELECTION, {{kVariable, kList}, auto_prediction}},
       {TEST_CHISQUARE, {{kVariable, kVariable}, chi_squared}},
       {TEST_TTEST, {{kVariable, kVariable}, t_test}},
-      {TEST_PAIREDTTEST, {{kVariable, kVariable, kOptionalNumber}, paired_t_test}},
+      {TEST_PAIREDTTEST, {{kVariable, kConditions, kOptionalNumber}, paired_t_test}},
       {TEST_MANNWHITNEYUTEST, {{kVariable, kVariable}, mann_whitney}},
-      {TEST_WILCOXON, {{kVariable, kVariable, kOptionalNumber}, wilcoxon}},
+      {TEST_WILCOXON, {{kVariable, kConditions, kOptionalNumber}, wilcoxon}},
       {TEST_ANOVA, {{kVariable, kVariable}, anova}},
-      {TEST_REPEATEDANOVA, {{kVariable, kVariable}, repeated_anova}},
-      {TEST_FRIEDMAN, {{kVariable, kVariable}, friedman}},
+      {TEST_REPEATEDANOVA, {{kVariable, kConditions}, repeated_anova}},
+      {TEST_FRIEDMAN, {{kVariable, kConditions}, friedman}},
       {TEST_KRUSKALWALLIS, {{kVariable, kVariable}, kruskal_wallis}},
       {TEST_PEARSONCORRELATION, {{kVariable, kVariable}, two_measures<pearson_correlation>}},
       {TEST_SPEARMANCORRELATION, {{kVariable, kVariable}, two_measures<spearman_correlation>}},

@@ -1,5 +1,7 @@
 #include "analysis/statvar.h"
 
+#include "data/identifier.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -217,12 +219,17 @@ Descriptives Statvar::compute_descriptives() const {
   return d;
 }
 
+std::optional<std::string> Statvar::type_reason() const {
+  if (type != kLabel) return std::nullopt;
+  return identifier_reason(name, data);
+}
+
 bool Statvar::generate_descriptives() {
   if (data.size() == data.missing_count()) {
     descriptives = compute_descriptives();  // N 0 and missing only
     return false;
   }
-  if (type.empty()) type = classify_columns(data);
+  if (type.empty()) type = classify_variable(name, data, measure);
   descriptives = compute_descriptives();
   if (type == kDatetime) data = data.drop_missing();
   return true;
@@ -301,7 +308,7 @@ template <class TableRef>
 ParsedVariables parse_columns(TableRef& table, bool consume) {
   NameCleaner::instance().clear_used();
   ParsedVariables out;
-  for (auto& [name, column, label] : table.columns) {
+  for (auto& [name, column, label, measure] : table.columns) {
     if (column.missing_count() == column.size()) {
       log::info("statvar", "Empty column " + to_text(name));
       continue;
@@ -311,11 +318,13 @@ ParsedVariables parse_columns(TableRef& table, bool consume) {
         if (consume) {
           out.variables.push_back(std::make_shared<Statvar>(name, std::move(column)));
           out.variables.back()->label = label;
+          out.variables.back()->measure = measure;
           column = Column();
           continue;
         }
       out.variables.push_back(std::make_shared<Statvar>(name, column));
       out.variables.back()->label = label;
+      out.variables.back()->measure = measure;
     } catch (const std::exception& e) {
       out.problems.emplace_back(to_text(name), e.what());
     }

@@ -37,6 +37,8 @@ class Statvar {
 
   std::string name;
   std::string label;  // the variable label a statistics package file gives; empty when none
+  // The measurement level a statistics package file declares; it decides the first type.
+  DeclaredMeasure measure = DeclaredMeasure::None;
   std::string type;  // one of the five type values, empty before classification
   Column data;
   Descriptives descriptives = Descriptives::object();
@@ -51,6 +53,9 @@ class Statvar {
   // when the column has no present value.
   bool generate_descriptives();
   std::vector<StatsLabel> get_stats_labels() const;
+  // Why a label variable is not for statistics, in one line, when it is an identifier
+  // ("Identifier: every value is different"); nothing for other types.
+  std::optional<std::string> type_reason() const;
   void draw_desc_plot(double height, double aspect_ratio, const FontTable& font_table);
   // All or nothing: a failure leaves the variable as it was and is thrown to the caller.
   void change_type(const std::string& new_type);

@@ -13,6 +13,9 @@ enum class ItemKind { Variable, VariableList, Number };
 struct ItemRole {
   ItemKind kind;
   bool required = true;
+  bool list_allowed = false;  // a variable role that also takes a list of variables
+
+  bool accepts(ItemKind given) const { return given == kind || (list_allowed && given == ItemKind::VariableList); }
 };
 
 // The roles of the test with this name text; nothing for a name outside the catalogue.

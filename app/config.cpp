@@ -1,10 +1,11 @@
 #include "app/config.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
+#include "app/bounded_json.h"
 #include "app/log.h"
 
 namespace morvane {
@@ -25,27 +26,68 @@ const ConfigMap& Config::defaults() {
 
 namespace {
 
-std::string as_text(const nlohmann::json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
+using Json = nlohmann::ordered_json;
+
+constexpr char COMPONENT[] = "config";
+
+std::string as_text(const Json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+bool is_port_number(const std::string& text) {
+  unsigned port = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+  return ec == std::errc() && end == text.data() + text.size() && port <= 65535;
+}
+
+// The text a member gives a key of the defaults table, or why it gives none.
+std::optional<std::string> known_key_text(const std::string& key, const Json& value, std::string& why) {
+  if (!value.is_string() && !value.is_number()) {
+    why = std::string("should be a text, not ") + value.type_name();
+    return std::nullopt;
+  }
+  std::string text = as_text(value);
+  if (key == "DOCS_PORT" && !is_port_number(text)) {
+    why = "should be a port number from 0 to 65535, not " + text;
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::string read_bounded(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  std::string text(kMaxConfigBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxConfigBytes)
+    throw std::runtime_error("the file is larger than " + std::to_string(kMaxConfigBytes) + " bytes");
+  return text;
 }
 
 }  // namespace
 
+void overlay_config_text(ConfigMap& config, std::string_view text) {
+  const Json parsed = read_json(text);
+  if (!parsed.is_object()) throw std::runtime_error("the top level is not an object");
+  ConfigMap merged = config;
+  for (const auto& [key, value] : parsed.items()) {
+    if (!Config::defaults().contains(key)) {
+      merged[key] = as_text(value);
+      continue;
+    }
+    std::string why;
+    if (auto text = known_key_text(key, value, why)) merged[key] = std::move(*text);
+    else log::warning(COMPONENT, log::escaped("Warning: config.json: " + key + " " + why + "; its default is kept"));
+  }
+  config = std::move(merged);
+}
+
 void overlay_config_file(ConfigMap& config, const std::string& path) {
   if (!std::filesystem::exists(path)) return;
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const auto parsed = nlohmann::json::parse(buffer.str());
-    if (!parsed.is_object()) throw std::runtime_error("the top level is not an object");
-    ConfigMap merged = config;
-    for (const auto& [key, value] : parsed.items()) merged[key] = as_text(value);
-    config = std::move(merged);
-    log::info("config", "Config loaded: " + path);
+    overlay_config_text(config, read_bounded(path));
+    log::info(COMPONENT, "Config loaded: " + path);
   } catch (const std::exception& e) {
-    log::warning("config", std::string("Warning: Failed to load config.json: ") + e.what());
+    log::warning(COMPONENT, "Warning: Failed to load config.json: " + log::escaped(e.what()));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "app/log.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <mutex>
 
@@ -27,6 +29,21 @@ std::string_view level_name(Level level) {
     case Level::Error: return "ERROR";
   }
   return "INFO";
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (byte < 0x20 || byte == 0x7f) out += fmt::format("\\x{:02x}", byte);
+    else out += c;
+  }
+  return out;
 }
 
 void open(const std::string& path) {

@@ -27,4 +27,9 @@ inline void error(std::string_view c, std::string_view m) { write(Level::Error, 
 
 std::string_view level_name(Level level);
 
+// `text` from outside the program (a server's answer, a client's request, a file's value) made
+// safe for one log line: control characters become escapes (\n, \r, \t, \xNN) and a
+// backslash doubles, so such text can never write a line of its own.
+std::string escaped(std::string_view text);
+
 }  // namespace morvane::log

@@ -3,8 +3,10 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "app/bounded_json.h"
 #include "cli/command.h"
 #include "plots/render/render.h"
 
@@ -26,15 +28,17 @@ double parse_scale(const std::string& text) {
 }
 
 render::Figure read_figure(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw CliError("Render", "cannot open figure description '" + path + "'");
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  render::Figure figure;
   try {
-    render::Figure figure = render::Figure::parse(in);
-    if (!figure.is_object()) throw CliError("Render", "'" + path + "' holds no figure description (a JSON object with data and layout)");
-    return figure;
-  } catch (const nlohmann::json::exception& e) {
+    figure = read_json(text);
+  } catch (const JsonReadError& e) {
     throw CliError("Render", "'" + path + "' is not valid JSON: " + e.what());
   }
+  if (!figure.is_object()) throw CliError("Render", "'" + path + "' holds no figure description (a JSON object with data and layout)");
+  return figure;
 }
 
 }  // namespace

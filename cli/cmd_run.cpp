@@ -20,6 +20,7 @@
 #include "analysis/statanalysis.h"
 #include "analysis/test_roles.h"
 #include "analysis/test_selection.h"
+#include "analysis/wide_conditions.h"
 
 namespace morvane::cli {
 namespace {
@@ -51,6 +52,12 @@ Kaplan-Meier Analysis (items: time, event, optionally group):
                          START to EVENT, else to END, else 0. The --item that follows is the group.
   --unit UNIT            the time unit of --dates: days (default), weeks, months or years;
                          months and years count calendar months, ignoring the day of month.
+
+Paired T-Test Analysis, Wilcoxon Signed-Rank Test, Repeated Measures ANOVA, Friedman Test
+Analysis (items: value, condition; or conditions in columns):
+  --list A,B[,C...]      as the first item: one column per condition, one row per subject;
+                         rows with a missing cell are left out. The paired tests also take
+                         two continuous --item columns as their two conditions.
 )";
 
 struct ItemArgument {
@@ -85,10 +92,16 @@ std::vector<ItemArgument> item_arguments(const Args& args) {
   return items;
 }
 
+std::string role_text(const ItemRole& role) {
+  std::string text = item_kind_text(role.kind) + " (" + option_text(role.kind) + ")";
+  if (role.list_allowed)
+    text += " or " + item_kind_text(ItemKind::VariableList) + " (" + option_text(ItemKind::VariableList) + ")";
+  return text;
+}
+
 std::string roles_text(const std::vector<ItemRole>& roles) {
   std::vector<std::string> parts;
-  for (const auto& role : roles)
-    parts.push_back((role.required ? "" : "optionally ") + item_kind_text(role.kind) + " (" + option_text(role.kind) + ")");
+  for (const auto& role : roles) parts.push_back((role.required ? "" : "optionally ") + role_text(role));
   return fmt::format("{}", fmt::join(parts, ", "));
 }
 
@@ -107,11 +120,23 @@ void check_items(const std::string& test, const std::vector<ItemRole>& roles, co
     throw UsageError("Wrong number of items", fmt::format("\"{}\" takes {}; {} given.", test, roles_text(roles),
                                                         items.size()));
   for (size_t k = 0; k < items.size(); ++k)
-    if (items[k].kind != roles[k].kind)
-      throw UsageError("Wrong item kind",
-                     fmt::format("Item {} of \"{}\" must be {} ({}), not {} ({}).", k + 1, test,
-                                 item_kind_text(roles[k].kind), option_text(roles[k].kind),
-                                 item_kind_text(items[k].kind), option_text(items[k].kind)));
+    if (!roles[k].accepts(items[k].kind))
+      throw UsageError("Wrong item kind", fmt::format("Item {} of \"{}\" must be {}, not {} ({}).", k + 1, test,
+                                                    role_text(roles[k]), item_kind_text(items[k].kind),
+                                                    option_text(items[k].kind)));
+}
+
+// Conditions in columns given as one --list first: its first column becomes the first item
+// and the others the second, as the tests take them.
+void split_condition_columns(const std::string& test, std::vector<ItemArgument>& arguments) {
+  if (!takes_conditions_in_columns(test) || arguments.empty() || arguments[0].kind != ItemKind::VariableList) return;
+  const std::string list = arguments[0].text;
+  const size_t comma = list.find(',');
+  if (comma == std::string::npos)
+    throw UsageError("Too few conditions", fmt::format("\"{}\" takes at least two condition columns in --list A,B; "
+                                                     "\"{}\" names one.", test, list));
+  arguments[0] = {ItemKind::Variable, list.substr(0, comma)};
+  arguments.insert(arguments.begin() + 1, ItemArgument{ItemKind::VariableList, list.substr(comma + 1)});
 }
 
 // The variables of the file by name; a variable is described when an item first uses it,
@@ -209,6 +234,7 @@ int run_run(const Args& args) {
   if (dates) {  // the two computed items come first
     arguments.insert(arguments.begin(), 2, ItemArgument{ItemKind::Variable, {}});
   }
+  split_condition_columns(test, arguments);
   check_items(test, roles, arguments);
 
   Variables variables(files[0]);

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "app/global_settings.h"
+#include "data/identifier.h"
 
 namespace morvane {
 
@@ -85,6 +86,19 @@ std::string classify_columns(const Column& column) {
   if (d == 2) return kBinary;
   if (3 * d < n) return kCategorical;  // d < n / 3, exactly
   return kLabel;
+}
+
+std::string classify_variable(std::string_view name, const Column& column, DeclaredMeasure measure) {
+  if (identifier_reason(name, column)) return kLabel;
+  // Texts keep the guess: a package declares every text variable nominal, free text included.
+  if (!column.is_numeric()) return classify_columns(column);
+  switch (measure) {
+    case DeclaredMeasure::Nominal:
+    case DeclaredMeasure::Ordinal: return distinct_count(column) <= 2 ? kBinary : kCategorical;
+    case DeclaredMeasure::Scale: return kContinuous;
+    case DeclaredMeasure::None: break;
+  }
+  return classify_columns(column);
 }
 
 Column convert_series_dtype(const Column& column) {

@@ -2,8 +2,10 @@
 // The statistical type of a column, and the restoration of integer columns.
 
 #include <string>
+#include <string_view>
 
 #include "data/column.h"
+#include "data/measure.h"
 
 namespace morvane {
 
@@ -19,6 +21,13 @@ inline const std::string kLabel = "label";
 // with exactly 2 distinct values are binary, with fewer than n / 3 categorical, otherwise
 // label (n counts every entry, missing ones included).
 std::string classify_columns(const Column& column);
+
+// The type a variable gets when it is first classified: `label` for an identifier column
+// (identifier.h), whatever a file declares; then, for a numeric column, the declared measure
+// (nominal or ordinal: binary with at most 2 distinct values, else categorical; scale:
+// continuous); otherwise classify_columns. A text column keeps the guess, since packages
+// declare every text nominal, free text included.
+std::string classify_variable(std::string_view name, const Column& column, DeclaredMeasure measure = DeclaredMeasure::None);
 
 // The category limit L for a column of n entries.
 int category_limit(size_t n);

@@ -282,10 +282,20 @@ struct ValueLabels {
   bool empty() const { return numbers.empty() && texts.empty(); }
 };
 
+DeclaredMeasure declared_measure(readstat_measure_t measure) {
+  switch (measure) {
+    case READSTAT_MEASURE_NOMINAL: return DeclaredMeasure::Nominal;
+    case READSTAT_MEASURE_ORDINAL: return DeclaredMeasure::Ordinal;
+    case READSTAT_MEASURE_SCALE: return DeclaredMeasure::Scale;
+    default: return DeclaredMeasure::None;
+  }
+}
+
 struct RawVariable {
   std::string name;
   std::string label;
   std::string label_set;
+  DeclaredMeasure measure = DeclaredMeasure::None;
   bool text = false;
   bool user_missing = false;  // SPSS missing values or ranges are declared
   Clock clock = Clock::None;
@@ -352,6 +362,7 @@ int on_variable(int index, readstat_variable_t* variable, const char* label_set,
     v.name = readstat_variable_get_name(variable) ? readstat_variable_get_name(variable) : "";
     v.label = std::string(trim_trailing_blanks(readstat_variable_get_label(variable)));
     if (label_set) v.label_set.assign(label_set, strnlen(label_set, c->label_set_capacity));
+    v.measure = declared_measure(readstat_variable_get_measure(variable));
     v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
     v.user_missing = readstat_variable_get_missing_ranges_count(variable) > 0;
     if (!v.text) v.clock = clock_of(c->format, readstat_variable_get_format(variable));
@@ -655,7 +666,7 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
     table.columns.reserve(context.variables.size());
     for (auto& v : context.variables) {
       Column column = build_column(v, context);
-      table.columns.push_back({v.name, std::move(column), std::move(v.label)});
+      table.columns.push_back({v.name, std::move(column), std::move(v.label), v.measure});
     }
   } catch (const std::bad_alloc&) {
     fail(what + " is too large to load into memory.");

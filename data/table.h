@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "data/column.h"
+#include "data/measure.h"
 #include "data/value.h"
 
 namespace morvane {
 
 struct NamedColumn {
   NamedColumn() = default;
-  NamedColumn(Value name_, Column column_, std::string label_ = {})
-      : name(std::move(name_)), column(std::move(column_)), label(std::move(label_)) {}
+  NamedColumn(Value name_, Column column_, std::string label_ = {}, DeclaredMeasure measure_ = DeclaredMeasure::None)
+      : name(std::move(name_)), column(std::move(column_)), label(std::move(label_)), measure(measure_) {}
 
   Value name;  // the header text, or a number when a workbook header cell holds one
   Column column;
   std::string label;  // the variable label of a statistics package file; empty when there is none
+  DeclaredMeasure measure = DeclaredMeasure::None;  // the level a statistics package file declares
 };
 
 struct Table {

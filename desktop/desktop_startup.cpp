@@ -17,8 +17,26 @@
 namespace morvane {
 
 namespace {
+
 constexpr char COMPONENT[] = "morvane";
+
+// The update check runs on a worker, so that no answer (slow, huge or none) holds up the
+// window; its result comes back to the user-interface thread, where the prompt is shown while
+// the start-up's windows still exist.
+void start_update_check(DesktopStartup& s) {
+  const QPointer<QWidget> root = s.root.get();  // gone only together with `s`
+  check_for_update_in_background(
+      s.info.version_url, s.update_timeout, s.os_type, [&s, root](std::optional<UpdateOffer> offer) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(app, [&s, root, offer = std::move(offer)] {
+          if (!root || !offer || offer->version == s.info.version || s.os_type != "windows") return;
+          s.update_prompt = show_update_prompt(offer->download_url, s.main_window);
+        }, Qt::QueuedConnection);
+      });
 }
+
+}  // namespace
 
 DesktopStartup::DesktopStartup() = default;
 
@@ -75,9 +93,7 @@ void launch_main_app(DesktopStartup& s) {
   }
 
   if (current_user_settings().check_for_updates) {
-    const auto offer = check_for_update(s.info.version_url, s.update_timeout, s.os_type);
-    if (offer && offer->version != s.info.version && s.os_type == "windows")
-      s.update_prompt = show_update_prompt(offer->download_url, s.main_window);
+    start_update_check(s);
   } else {
     log::info(COMPONENT, "The update check is off (Settings turns it on)");
   }

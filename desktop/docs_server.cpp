@@ -1,4 +1,5 @@
 #include "desktop/docs_server.h"
+#include "desktop/help_routes.h"
 
 #include <httplib.h>
 
@@ -14,6 +15,7 @@
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
+#include "desktop/guarded_http_server.h"
 
 namespace morvane {
 
@@ -163,24 +165,19 @@ void serve(const fs::path& root, const httplib::Request& req, httplib::Response&
 class HttpDocsServer final : public DocsServer {
  public:
   explicit HttpDocsServer(fs::path root) : root_(std::move(root)), root_text_(root_.string()) {
-    server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-      log::info(COMPONENT, "HTTP: " + req.remote_addr + " \"" + req.method + ' ' + req.target + ' ' +
-                               req.version + "\" " + std::to_string(res.status));
-    });
-    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      serve(root_, req, res);
-    });
+    route_help_pages(server_, root_);
   }
 
   ~HttpDocsServer() override {
     log::info(COMPONENT, "Stopping docs server...");
+    server_.drop_connections();
     server_.stop();
     if (thread_.joinable()) thread_.join();
     log::info(COMPONENT, "Docs server stopped");
   }
 
   void start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = server_.bind_loopback();
     if (port_ <= 0) throw std::runtime_error("Cannot listen on 127.0.0.1");
     global_settings::set_docs_port(port_);  // before the serving thread starts
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -194,12 +191,21 @@ class HttpDocsServer final : public DocsServer {
  private:
   fs::path root_;
   std::string root_text_;
-  httplib::Server server_;
+  GuardedHttpServer server_;
   std::thread thread_;
   int port_ = 0;
 };
 
 }  // namespace
+
+void route_help_pages(httplib::Server& server, const fs::path& root) {
+  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    log::info(COMPONENT, "HTTP: " + req.remote_addr + " \"" +
+                             log::escaped(req.method + ' ' + req.target + ' ' + req.version) + "\" " +
+                             std::to_string(res.status));
+  });
+  server.Get(".*", [root](const httplib::Request& req, httplib::Response& res) { serve(root, req, res); });
+}
 
 std::unique_ptr<DocsServer> start_docs_server(int /*def_port*/, const std::string& docs_dir,
                                               const std::string& app_dir) {

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <charconv>
 #include <condition_variable>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/bounded_json.h"
 #include "app/log.h"
 #include "app/platform.h"
 
@@ -25,23 +27,54 @@ void set_timeouts(httplib::Client& client, std::chrono::milliseconds timeout) {
   client.set_write_timeout(timeout);
 }
 
-std::string member_text(const nlohmann::json& object, const char* key) {
+std::string member_text(const nlohmann::ordered_json& object, const char* key) {
   const auto& value = object.at(key);  // throws when missing
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-// The query itself: the answer's body, or an exception.
+// The Content-Length a response announces; 0 when absent or unreadable.
+std::uint64_t announced_length(const httplib::Response& response) {
+  const std::string text = response.get_header_value("Content-Length");
+  std::uint64_t length = 0;
+  std::from_chars(text.data(), text.data() + text.size(), length);
+  return length;
+}
+
+// The query itself: the answer's body, or an exception. The body is taken while it stays
+// within MAX_UPDATE_ANSWER_BYTES and arrives before the deadline; each read also has the time
+// limit, so a server that trickles bytes is dropped soon after the deadline.
 std::string fetch(const std::string& version_url, const std::string& os,
                   std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   const auto [base, path] = split_url(version_url);
   httplib::Client client(base);
   set_timeouts(client, timeout);
   client.set_follow_location(true);
-  const auto res = client.Get(path + "?os=" + os);
+  enum class Stop { No, TooLong, TooSlow } stop = Stop::No;
+  std::string body;
+  int status = 0;
+  const auto res = client.Get(
+      path + "?os=" + os,
+      [&](const httplib::Response& response) {
+        status = response.status;
+        if (announced_length(response) > MAX_UPDATE_ANSWER_BYTES) stop = Stop::TooLong;
+        return stop == Stop::No;
+      },
+      [&](const char* data, std::size_t length) {
+        if (body.size() + length > MAX_UPDATE_ANSWER_BYTES) stop = Stop::TooLong;
+        else if (std::chrono::steady_clock::now() > deadline) stop = Stop::TooSlow;
+        else body.append(data, length);
+        return stop == Stop::No;
+      });
+  if (stop == Stop::TooLong)
+    throw std::runtime_error("the answer from " + version_url + " is longer than " +
+                             std::to_string(MAX_UPDATE_ANSWER_BYTES) + " bytes");
+  if (stop == Stop::TooSlow)
+    throw std::runtime_error("no whole answer from " + version_url + " within " + std::to_string(timeout.count()) + " ms");
+  if (status != 0 && (status < 200 || status >= 300))
+    throw std::runtime_error("HTTP status " + std::to_string(status) + " from " + version_url);
   if (!res) throw std::runtime_error("no answer from " + version_url + " (" + httplib::to_string(res.error()) + ")");
-  if (res->status < 200 || res->status >= 300)
-    throw std::runtime_error("HTTP status " + std::to_string(res->status) + " from " + version_url);
-  return res->body;
+  return body;
 }
 
 }  // namespace
@@ -93,23 +126,39 @@ std::optional<UpdateOffer> check_for_update(const std::string& version_url,
       if (!shared->failure.empty()) throw std::runtime_error(shared->failure);
       body = std::move(shared->body);
     }
-    const auto answer = nlohmann::json::parse(body);
-    if (!answer.is_object()) throw std::runtime_error("the answer is not a JSON object");
-    if (answer.contains("version")) {
-      UpdateOffer offer{member_text(answer, "version"), member_text(answer, "download_url")};
-      const std::string changelog = member_text(answer, "changelog");
-      log::info(COMPONENT, "Latest version: " + offer.version);
-      log::info(COMPONENT, "Download: " + offer.download_url);
-      log::info(COMPONENT, "Changelog:\n" + changelog);
-      return offer;
-    }
-    log::info(COMPONENT, answer.contains("error") ? "Error: " + member_text(answer, "error")
-                                                  : std::string("Unknown error"));
-    return std::nullopt;
+    return parse_update_answer(body);
   } catch (const std::exception& e) {
-    log::warning(COMPONENT, std::string("Failed to check for updates: ") + e.what());
+    log::warning(COMPONENT, "Failed to check for updates: " + log::escaped(e.what()));
     return std::nullopt;
   }
+}
+
+std::optional<UpdateOffer> parse_update_answer(std::string_view body) {
+  nlohmann::ordered_json answer;
+  try {
+    answer = read_json(body);
+  } catch (const JsonReadError& e) {
+    throw std::runtime_error(std::string("the answer is not valid JSON: ") + e.what());
+  }
+  if (!answer.is_object()) throw std::runtime_error("the answer is not a JSON object");
+  if (!answer.contains("version")) {
+    log::info(COMPONENT, answer.contains("error") ? "Error: " + log::escaped(member_text(answer, "error"))
+                                                  : std::string("Unknown error"));
+    return std::nullopt;
+  }
+  UpdateOffer offer{member_text(answer, "version"), member_text(answer, "download_url")};
+  const std::string changelog = member_text(answer, "changelog");
+  log::info(COMPONENT, "Latest version: " + log::escaped(offer.version));
+  log::info(COMPONENT, "Download: " + log::escaped(offer.download_url));
+  log::info(COMPONENT, "Changelog:\n" + log::escaped(changelog));
+  return offer;
+}
+
+void check_for_update_in_background(const std::string& version_url, std::chrono::milliseconds timeout,
+                                    const std::string& os,
+                                    std::function<void(std::optional<UpdateOffer>)> done) {
+  std::thread([version_url, timeout, os, done = std::move(done)] { done(check_for_update(version_url, timeout, os)); })
+      .detach();
 }
 
 void download_with_progress(const std::string& url, const std::string& output_path,

@@ -28,6 +28,7 @@
 #include "guiWidgets/select_stat_var.h"
 #include "guiWidgets/variable_card.h"
 #include "guiWidgets/widget_kit.h"
+#include "guiWidgets/window_fit.h"
 
 namespace morvane {
 namespace {
@@ -268,7 +269,6 @@ CstatsChildWindow* CstatsContentFrameWidget::open_child(bool predictor) {
   else global_settings::open_custom_stat_window();
   auto* w = new CstatsChildWindow(this);
   w->setWindowTitle(predictor ? QStringLiteral("Find Predictor") : QStringLiteral("Variable Test"));
-  w->move(100, 100);
   auto* layout = new QVBoxLayout(w);
   QPointer<CstatsContentFrameWidget> guard(this);
   auto update = [guard](bool reload, bool redraw) {
@@ -277,11 +277,11 @@ CstatsChildWindow* CstatsContentFrameWidget::open_child(bool predictor) {
   const int width = window()->width();
   if (predictor) {
     layout->addWidget(new FindPredictorFrame(w, width, variables_, progressbar_, setting_, all_stats_, update));
-    w->resize(900, 620);
+    fit_window(w, QSize(900, 620), this);
     predictor_window_ = w;
   } else {
     layout->addWidget(new SelectStatVarFrame(w, width, variables_, progressbar_, setting_, all_stats_, update));
-    w->resize(1200, 860);
+    fit_window(w, QSize(1200, 860), this);
     select_window_ = w;
   }
   connect(w, &CstatsChildWindow::saveAndClose, this, [this, predictor] { close_child(predictor); });

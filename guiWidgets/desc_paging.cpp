@@ -129,4 +129,11 @@ std::vector<std::pair<QString, std::string>> type_change_buttons(const std::stri
   return {};
 }
 
+QString accessible_action_name(const QString& button_text, const QString& variable) {
+  const QString change = QStringLiteral("Change to ");
+  if (button_text.startsWith(change))
+    return QStringLiteral("Change %1 to %2").arg(variable, button_text.mid(change.size()));
+  return QStringLiteral("%1 from %2").arg(button_text, variable);
+}
+
 }  // namespace morvane::descview

@@ -92,4 +92,8 @@ struct ExportProgress {
 // The "Change to ..." buttons a card offers for a type, top to bottom: (button text, type).
 std::vector<std::pair<QString, std::string>> type_change_buttons(const std::string& type);
 
+// What a screen reader hears for a card's button: the action with the variable it acts on
+// ("Change Ozone to Categorical", "Remove Outliers from Ozone").
+QString accessible_action_name(const QString& button_text, const QString& variable);
+
 }  // namespace morvane::descview

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
@@ -57,6 +58,21 @@ QImage render_at(const Figure& figure, QSize size, qreal ratio, double* ms) {
   return image;
 }
 
+// The figure's own title as plain text ("<b>Ozone</b> by Month" reads "Ozone by Month").
+QString figure_title(const Figure& figure) {
+  if (!figure.is_object() || !figure.contains("layout") || !figure["layout"].is_object()) return {};
+  const auto& layout = figure["layout"];
+  if (!layout.contains("title")) return {};
+  const auto& title = layout["title"];
+  const auto* text = title.is_object() && title.contains("text") ? &title["text"] : &title;
+  if (!text->is_string()) return {};
+  QString plain = QString::fromStdString(text->get<std::string>());
+  plain.replace(QRegularExpression(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption),
+                QStringLiteral(" "));
+  plain.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+  return plain.simplified();
+}
+
 }  // namespace
 
 void FigureView::finish_renders() {
@@ -80,7 +96,10 @@ void FigureView::set_figure(const Figure& figure, const QString& accessible_name
   figure_ = std::make_shared<const Figure>(figure);
   ++generation_;
   setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName(accessible_name);
+  // Heard first: the figure's title; then what kind of figure it is and what a click does.
+  const QString title = figure_title(figure);
+  setAccessibleName(title.isEmpty() ? accessible_name : title);
+  setAccessibleDescription(accessible_name);
   request_render();
   update();
 }
@@ -90,6 +109,7 @@ void FigureView::clear_figure() {
   ++generation_;
   image_ = {};
   setAccessibleName({});
+  setAccessibleDescription({});
   setFocusPolicy(Qt::NoFocus);
   hover_ = false;
   unsetCursor();

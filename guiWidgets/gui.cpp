@@ -34,6 +34,7 @@
 #include "desktop/style.h"
 #include "app/user_settings.h"
 #include "data/fileloader.h"
+#include "guiWidgets/browser_opener.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/battery_dialog.h"
 #include "guiWidgets/qstats_view.h"
@@ -802,9 +803,7 @@ void VarnelGUI::open_settings() {
 
 SettingsWindow* VarnelGUI::settings_window() const { return settings_window_; }
 
-void VarnelGUI::open_help() {
-  QDesktopServices::openUrl(QUrl(QStringLiteral("http://localhost:%1/").arg(global_settings::get_docs_port())));
-}
+void VarnelGUI::open_help() { open_help_page(this); }
 
 void VarnelGUI::message(const QString& title, const QString& text) {
   new CustomMessageWindow(this, title, text);

@@ -224,6 +224,22 @@ void SelectStatVarFrame::build_rows(const std::string& test) {
     on_run(line.run_button(name), [=] { return Lists{all_of(c), one(b)}; });
   };
 
+  // Before/after data as one column per condition: the paired tests choose two columns, the
+  // repeated-measures tests take every selected continuous variable.
+  auto column_conditions_row = [&](bool two_chosen) {
+    if (cont.size() < 2) return;
+    Line line(add_row(QStringLiteral("Conditions in Columns")), setting_);
+    if (two_chosen) {
+      auto* a = line.chooser(QStringLiteral("Condition 1:"), names_of(cont), 0);
+      auto* b = line.chooser(QStringLiteral("Condition 2:"), names_of(cont), 1);
+      on_run(line.run_button(name), [=] { return Lists{one(a), one(b)}; });
+      return;
+    }
+    line.label(QStringLiteral("Conditions*: Select all"));
+    on_run(line.run_button(name), [cont] {
+      return Lists{{cont.front()}, {AnalysisItem(Vars(cont.begin() + 1, cont.end()))}};
+    });
+  };
   // Outcome and every other selected variable as one predictor list.
   auto predictor_row = [&](const Vars& outcomes) {
     if (outcomes.empty()) return;
@@ -254,8 +270,10 @@ void SelectStatVarFrame::build_rows(const std::string& test) {
       line.label(QStringLiteral("All variables, two-by-two paired"));
       on_run(line.run_button(name), [stacked] { return Lists{all_of(stacked.pairs), {stacked.index}}; });
     }
+    column_conditions_row(true);
   } else if (test == TEST_REPEATEDANOVA || test == TEST_FRIEDMAN) {
     repeat_rows(cont, cat);
+    column_conditions_row(false);
   } else if (test == TEST_MULTIPLELINEARREG) {
     predictor_row(cont);
   } else if (test == TEST_MULTIPLELOGREG) {

@@ -28,6 +28,7 @@
 #include "app/log.h"
 #include "desktop/style.h"
 #include "export/table_cells.h"
+#include "guiWidgets/browser_opener.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/plot_editor.h"
@@ -423,6 +424,10 @@ void StatisticResultsWidget::load_variable(const StatAnalysisPtr& stat) {
   show_report();
   remove_->setEnabled(owner_ != nullptr);
   explore_->setEnabled(static_cast<bool>(stat_->figure));
+  // A screen reader hears which result a button acts on, not only what it does.
+  const QString& which = title.text;
+  remove_->setAccessibleName(QStringLiteral("Remove Statistic: %1").arg(which));
+  explore_->setAccessibleName(QStringLiteral("Explore in Browser: %1").arg(which));
   setUpdatesEnabled(true);
   // Once the new content is laid out the figure takes the size of its pane.
   QTimer::singleShot(50, this, [this] { on_resize_finished(); });
@@ -439,6 +444,8 @@ void StatisticResultsWidget::clear_variable() {
   report_->clear();
   remove_->setEnabled(false);
   explore_->setEnabled(false);
+  remove_->setAccessibleName(remove_->text());
+  explore_->setAccessibleName(explore_->text());
 }
 
 void StatisticResultsWidget::show_report() {
@@ -533,10 +540,17 @@ void StatisticResultsWidget::open_explore_window() {
     new CustomMessageWindow(window(), QStringLiteral("Explore in Browser"), QString::fromUtf8(error.what()));
     return;
   }
-  if (open_url_)
+  if (open_url_) {
     open_url_(path);
-  else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return;
+  }
+  QPointer<QWidget> window_guard(window());
+  open_in_browser(QUrl::fromLocalFile(path), [window_guard, path] {
+    if (window_guard)
+      new CustomMessageWindow(window_guard, QStringLiteral("Explore in Browser"),
+                              QStringLiteral("No web browser could be opened for the interactive page. It is saved at\n%1\n"
+                                             "Open that file in a web browser.").arg(path));
+  });
 }
 
 }  // namespace morvane

@@ -86,6 +86,13 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
   subtitle_->hide();
   outer->addWidget(subtitle_);
 
+  reason_ = new ElidedLabel(this);
+  reason_->setAlignment(Qt::AlignCenter);
+  KelvorStyle::set_style(reason_, QStringLiteral("green.TLabel"));
+  reason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  reason_->hide();
+  outer->addWidget(reason_);
+
   auto* content = new QWidget(this);
   KelvorStyle::set_style(content, QStringLiteral("content_frame.TFrame"));
   auto* grid = new QGridLayout(content);
@@ -133,6 +140,7 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
 
 QString DescriptiveVariableWidget::title_text() const { return title_->text(); }
 QString DescriptiveVariableWidget::subtitle_text() const { return subtitle_->isHidden() ? QString() : subtitle_->text(); }
+QString DescriptiveVariableWidget::reason_text() const { return reason_->isHidden() ? QString() : reason_->text(); }
 QTreeWidget* DescriptiveVariableWidget::stats_table() const { return variable_ ? table_ : nullptr; }
 
 bool DescriptiveVariableWidget::descriptive_scroll_bar_set() const {
@@ -159,6 +167,8 @@ void DescriptiveVariableWidget::clear_variable() {
   title_->setAccessibleName({});
   subtitle_->clear();
   subtitle_->hide();
+  reason_->clear();
+  reason_->hide();
   table_->clear();
   table_->hide();
   drop_buttons();
@@ -179,6 +189,15 @@ void DescriptiveVariableWidget::update_title() {
     subtitle_->setText(QString::fromStdString(variable_->label));
     subtitle_->setToolTip(subtitle_->text());
     subtitle_->show();
+  }
+  if (const auto reason = variable_->type_reason()) {
+    reason_->setText(QString::fromStdString(*reason));
+    reason_->setAccessibleName(reason_->text());
+    reason_->setToolTip(reason_->text());
+    reason_->show();
+  } else {
+    reason_->clear();
+    reason_->hide();
   }
 }
 
@@ -241,7 +260,7 @@ void DescriptiveVariableWidget::build_buttons() {
   auto add = [&](const QString& text, auto handler) {
     auto* button = new QPushButton(text, actions_);
     KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
-    button->setAccessibleName(text);
+    button->setAccessibleName(descview::accessible_action_name(text, QString::fromStdString(variable_->name)));
     button->setEnabled(actions_enabled_);
     connect(button, &QPushButton::clicked, this, handler);
     actions_layout_->addWidget(button);

@@ -48,6 +48,9 @@ class DescriptiveVariableWidget : public QFrame {
   // The title as set by the shortening rule.
   QString title_text() const;
   QString subtitle_text() const;
+  // The line that says why the variable has its type ("Identifier: every value is
+  // different"), or an empty text while none is shown.
+  QString reason_text() const;
   // The summary table, or nothing while no variable is shown.
   QTreeWidget* stats_table() const;
   // Whether the summary table shows its own scrollbar: the view's wheel handling reads it.
@@ -87,6 +90,7 @@ class DescriptiveVariableWidget : public QFrame {
   StatvarPtr variable_;
   ElidedLabel* title_ = nullptr;
   ElidedLabel* subtitle_ = nullptr;
+  ElidedLabel* reason_ = nullptr;
   QTreeWidget* table_ = nullptr;
   QWidget* actions_ = nullptr;
   QVBoxLayout* actions_layout_ = nullptr;

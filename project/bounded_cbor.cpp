@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "project/cbor_chunk_check.h"
+
 namespace morvane {
 namespace {
 
@@ -155,7 +157,8 @@ class LimitedBuilder : public TreeBuilder {
 };
 
 // An input iterator over the bytes a source hands out in pieces; all copies share the
-// buffer, and one compares equal to the end once the source is exhausted.
+// buffer, and one compares equal to the end once the source is exhausted. Each piece passes
+// the chunk check before the decoder sees it.
 class SourceIterator {
  public:
   using iterator_category = std::input_iterator_tag;
@@ -169,11 +172,13 @@ class SourceIterator {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(64 << 10);
     size_t pos = 0, size = 0;
     bool done = false;
+    CborChunkCheck chunks;
     void fill() {
       if (pos < size || done) return;
       pos = 0;
       size = (*source)(bytes.data(), bytes.size());
       if (size == 0) done = true;
+      chunks.scan({bytes.data(), size});
     }
   };
 

@@ -1,7 +1,8 @@
 #pragma once
 // CBOR decoding with limits. A hostile stream may nest containers deeply enough to exhaust
-// the decoder's stack, or declare millions of one-byte values that each take a tree node;
-// both are refused before they cost more than the limits allow. The decoder can also be fed
+// the decoder's stack, nest string chunks (which the standard forbids and the decoder would
+// follow recursively), or declare millions of one-byte values that each take a tree node;
+// all are refused before they cost more than the limits allow. The decoder can also be fed
 // in pieces, and can have the first entries of the top map checked before anything else is
 // built.
 

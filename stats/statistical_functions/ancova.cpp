@@ -113,9 +113,10 @@ PowerAnalysis ancova_power(const AnovaRow& group, double residual_df, size_t k, 
   // Cohen's f from the test's own degrees of freedom: f^2 = SS_group / SS_residual.
   const double f = std::sqrt(group.f_value * group.df / residual_df);
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
-  options.empty_line_when_strong = false;
-  return power_block(power::PowerModel::anova_f(static_cast<int>(k)), f, static_cast<double>(n), options);
+  options.design = StudyDesign::k_groups(static_cast<int>(k));
+  options.empty_line_without_advice = false;
+  return power_block(power::PowerModel::anova_f(static_cast<int>(k)), f, static_cast<double>(n),
+                     is_significant(group.p_value), options);
 }
 
 std::string group_line(const GroupStatisticsRow& row) {
@@ -163,7 +164,7 @@ FactorialResult ancova_analysis(const Column& group, const std::string& group_na
       "ANCOVA Test Results:",
       "F-statistic: " + text::fixed(effect.f_value, 2),
       text::p_value_line(effect.p_value),
-      "Covariate (" + covariate_clean + ") P-value: " + text::fixed(covariate_p, 10),
+      "Covariate (" + covariate_clean + ") P-value: " + text::p_value_digits(covariate_p),
       std::string("Homogeneity of Regression Slopes: ") + (parallel_slopes ? "Yes" : "No"),
       "Normality of Residuals (Shapiro): p = " + text::fixed(shapiro_p, 4),
       "Equal Variances (Levene): p = " + text::fixed(levene_p, 4),

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "stats/statistical_functions/confidence.h"
+#include "stats/statistical_functions/games_howell.h"
 #include "stats/statistical_functions/k_groups.h"
 #include "stats/statistical_functions/levene.h"
 #include "stats/statistical_functions/moments.h"
@@ -38,6 +39,45 @@ DataTable pairwise_anova_table(const Groups& sorted, bool equal_variances) {
   return pairwise_table(sorted, adjusted, means, "Mean Diff.");
 }
 
+// Games-Howell comparisons of every pair in the same columns: Welch's standard error of the
+// difference and the simultaneous interval from the studentized range.
+DataTable games_howell_anova_table(const Groups& sorted) {
+  DataTable t;
+  t.columns = {"Group1", "Group2", "P-Value", "Mean Diff.", "Std Err", "Lower CI", "Upper CI"};
+  const auto round = [](double x, int places) { return Value(text::round_half_even(x, places)); };
+  const auto comparisons = games_howell(sorted.values);
+  for (size_t r = 0; r < comparisons.size(); ++r) {
+    const GamesHowellComparison& c = comparisons[r];
+    t.add_row(static_cast<int64_t>(r), {sorted.labels[c.first], sorted.labels[c.second], round(c.p, 4), Value(c.diff),
+                                        round(c.std_err, 3), round(c.ci_low, 3), round(c.ci_high, 3)});
+  }
+  return t;
+}
+
+// The F the analysis reports: Welch's when the variances differ and it can be computed.
+struct ReportedF {
+  OneWayAnova test;
+  bool welch = false;
+
+  std::string statistic_line() const {
+    if (!welch) return "F-statistic: " + text::fixed(test.f, 2);
+    return "Welch's F-statistic: " + text::fixed(test.f, 2) + " (df = " + text::fixed(test.df_between, 0) + ", " +
+           text::fixed(test.df_within, 2) + ")";
+  }
+  std::string statistic_phrase() const {
+    if (!welch) return "an F-statistic of " + text::fixed(test.f, 2);
+    return "a Welch's F-statistic of " + text::fixed(test.f, 2) + " (df = " + text::fixed(test.df_between, 0) +
+           " and " + text::fixed(test.df_within, 2) + ")";
+  }
+};
+
+ReportedF reported_f(const Groups& groups, const OneWayAnova& classic, bool equal_variances) {
+  if (equal_variances) return {classic, false};
+  const OneWayAnova welch = welch_anova(groups.values);
+  if (std::isnan(welch.p)) return {classic, false};
+  return {welch, true};
+}
+
 std::string group_line(const GroupStatisticsRow& row) {
   return "  - " + to_text(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
          ", Std = " + text::fixed(row.sd, 2) + ", CI = (" + text::fixed(row.ci_low, 2) + ", " +
@@ -58,12 +98,17 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   // speaks against equal variances.
   const double levene_p = levene_brown_forsythe(groups.values).p;
   const bool equal_variances = std::isnan(levene_p) || levene_p >= 0.05;
+  // Unequal variances make the classic F unreliable: Welch's F and Games-Howell take over.
+  const ReportedF reported = reported_f(groups, anova, equal_variances);
 
   KGroupResult result;
   result.success = true;
-  result.decide(anova.p);
+  result.decide(reported.test.p);
   result.group_statistics = sorted_group_statistics(groups);
-  if (*result.significant) {
+  if (*result.significant && reported.welch) {
+    result.pairwise_table = games_howell_anova_table(sorted_groups(groups));
+    result.pairwise_title = "Pairwise Comparisons (Games-Howell test for unequal variances):";
+  } else if (*result.significant) {
     result.pairwise_table = pairwise_anova_table(sorted_groups(groups), equal_variances);
     result.pairwise_title = equal_variances ? "Pairwise Comparisons (Bonferroni correction for equal variances):"
                                             : "Pairwise Comparisons (Sidak's test for unequal variances):";
@@ -73,17 +118,16 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   const double k = static_cast<double>(groups.size()), n = static_cast<double>(groups.total_count());
   const double cohen_f = std::sqrt(anova.f * (k - 1) / (n - k));
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's f";
-  options.empty_line_when_strong = false;
-  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n, options);
+  options.design = StudyDesign::k_groups(static_cast<int>(groups.size()));
+  options.empty_line_without_advice = false;
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n,
+                                          *result.significant, options);
 
-  std::vector<std::string> lines{"ANOVA Test Results:",
-                                 "F-statistic: " + text::fixed(anova.f, 2),
-                                 text::p_value_line(anova.p),
-                                 std::string("Equal Variances Assumed: ") + (equal_variances ? "Yes" : "No"),
-                                 text::interpretation_line(anova.p),
-                                 ""};
+  std::vector<std::string> lines{"ANOVA Test Results:", reported.statistic_line(), text::p_value_line(reported.test.p),
+                                 std::string("Equal Variances Assumed: ") + (equal_variances ? "Yes" : "No")};
+  if (reported.welch) lines.push_back("Welch's ANOVA is reported, as it does not assume equal variances.");
+  lines.insert(lines.end(), {text::interpretation_line(reported.test.p), ""});
   lines.insert(lines.end(), power.lines.begin(), power.lines.end());
   lines.insert(lines.end(), {"", "Group Statistics:"});
   for (const auto& row : *result.group_statistics) lines.push_back(group_line(row));
@@ -92,9 +136,9 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   result.report_text = text::join_lines({
       "An ANOVA test was conducted to compare the means of " + outcome_name + " across the categories of " +
           grouping_name + ".",
-      "The test yielded an F-statistic of " + text::fixed(anova.f, 2) + ", with " + text::short_p_text(anova.p) + ".",
+      "The test yielded " + reported.statistic_phrase() + ", with " + text::short_p_text(reported.test.p) + ".",
       std::string("Variances were determined to be ") + (equal_variances ? "equal" : "unequal") +
-          " based on Levene's test.",
+          " based on Levene's test" + (reported.welch ? ", so Welch's F, which does not assume equal variances, is reported." : "."),
       power.closing_sentence(),
   });
   return result;

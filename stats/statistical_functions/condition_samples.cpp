@@ -5,7 +5,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "stats/statistical_functions/category_codes.h"
+#include "stats/statistical_functions/complete_rows.h"
 
 namespace morvane {
 
@@ -58,6 +61,38 @@ SubjectsByCondition complete_subjects(const Column& condition, const Column& val
   }
   for (std::vector<double>& v : out.values) v.resize(subjects);
   return out;
+}
+
+SubjectsByCondition subjects_of_columns(const std::vector<Column>& columns, const std::vector<std::string>& names) {
+  if (columns.size() != names.size())
+    throw std::invalid_argument(fmt::format("{} condition columns were given with {} names.", columns.size(), names.size()));
+  std::vector<const Column*> pointers;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (!columns[c].is_numeric()) throw std::invalid_argument(names[c] + " must be a numeric variable.");
+    pointers.push_back(&columns[c]);
+  }
+  const CompleteRows rows = complete_rows(pointers);
+  SubjectsByCondition out;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    out.conditions.emplace_back(names[c]);
+    out.values.push_back(rows.numbers(columns[c], c));
+  }
+  return out;
+}
+
+std::string wide_condition_phrase(const std::vector<std::string>& names) {
+  std::string phrase = "the conditions ";
+  for (size_t i = 0; i < names.size(); ++i)
+    phrase += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return phrase;
+}
+
+std::optional<std::string> too_few_complete_rows(const SubjectsByCondition& subjects,
+                                                 const std::vector<std::string>& names) {
+  const size_t n = subjects.subject_count();
+  if (n >= 2) return std::nullopt;
+  return fmt::format("Only {} {} a value in every one of {}; at least 2 complete rows are needed.", n,
+                     n == 1 ? "row has" : "rows have", fmt::join(names, ", "));
 }
 
 }  // namespace morvane

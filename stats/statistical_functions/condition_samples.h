@@ -1,8 +1,11 @@
 #pragma once
-// Long-form repeated measurements: one column names each row's condition, another holds the
-// measured value. Subjects carry no identifier; the k-th row of one condition belongs to the
-// same subject as the k-th row of every other condition.
+// Repeated measurements in two forms. Long form: one column names each row's condition,
+// another holds the measured value; subjects carry no identifier, so the k-th row of one
+// condition belongs to the same subject as the k-th row of every other condition. Wide form
+// (before/after data as most people keep it): one column per condition, one row per
+// subject.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,5 +49,17 @@ struct SubjectsByCondition {
 };
 
 SubjectsByCondition complete_subjects(const Column& condition, const Column& value, const std::string& value_name);
+
+// The wide form: each column a condition named by `names`, rows paired by row label and kept
+// only where every column holds a value. Throws std::invalid_argument "{name} must be a
+// numeric variable." for a non-numeric column and for columns and names of unequal number.
+SubjectsByCondition subjects_of_columns(const std::vector<Column>& columns, const std::vector<std::string>& names);
+
+// How the texts name the conditions of a wide design: "the conditions A, B and C".
+std::string wide_condition_phrase(const std::vector<std::string>& names);
+
+// The failure line of a wide design with fewer than 2 complete rows, else nothing.
+std::optional<std::string> too_few_complete_rows(const SubjectsByCondition& subjects,
+                                                 const std::vector<std::string>& names);
 
 }  // namespace morvane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/distributions.h"
@@ -66,12 +68,22 @@ ChiSquaredIndependence chi_squared_independence(const std::vector<std::vector<do
       total += observed[i][j];
     }
 
+  for (size_t i = 0; i < rows; ++i)
+    if (!(row_total[i] > 0)) throw std::invalid_argument("row " + std::to_string(i + 1) + " of the table has no counts");
+  for (size_t j = 0; j < columns; ++j)
+    if (!(column_total[j] > 0))
+      throw std::invalid_argument("column " + std::to_string(j + 1) + " of the table has no counts");
+
   ChiSquaredIndependence out{0, 0, 0, std::numeric_limits<double>::quiet_NaN(), total};
   out.df = rows && columns ? static_cast<int>((rows - 1) * (columns - 1)) : 0;
+  out.cells = rows * columns;
+  out.smallest_expected = std::numeric_limits<double>::infinity();
   const bool yates = out.df == 1;
   for (size_t i = 0; i < rows; ++i)
     for (size_t j = 0; j < columns; ++j) {
       const double expected = row_total[i] * column_total[j] / total;
+      out.expected_below_5 += expected < 5;
+      out.smallest_expected = std::min(out.smallest_expected, expected);
       const double diff = std::abs(observed[i][j] - expected);
       const double corrected = yates ? std::max(0.0, diff - 0.5) : diff;
       out.uncorrected += diff * diff / expected;

@@ -37,10 +37,22 @@ struct ChiSquaredIndependence {
   int df;              // (rows - 1)(columns - 1)
   double p;            // of `statistic`; NaN when df == 0
   double total;        // N
+  // How far the chi-squared approximation can be trusted: the expected counts below 5 and
+  // the smallest one.
+  size_t cells = 0;
+  size_t expected_below_5 = 0;
+  double smallest_expected = 0;
+
+  // Any expected count below 1, or more than 20 % of them below 5 (Cochran's rule).
+  bool approximation_unreliable() const {
+    return smallest_expected < 1 || 5 * expected_below_5 > cells;
+  }
 };
 
 // Expected counts E = row total x column total / N (as scipy.stats.chi2_contingency). With
-// one degree of freedom every |O - E| is first reduced by 0.5, not below 0.
+// one degree of freedom every |O - E| is first reduced by 0.5, not below 0. Throws
+// std::invalid_argument naming the first row or column without counts (its expected counts
+// would be 0).
 ChiSquaredIndependence chi_squared_independence(const std::vector<std::vector<double>>& observed);
 
 }  // namespace morvane

@@ -16,16 +16,14 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Two-sided p of r from n pairs.
-double correlation_p(double r, double n) {
-  if (std::isnan(r) || n < 3) return kNaN;
+}  // namespace
+
+double correlation_p_value(double r, double df) {
+  if (std::isnan(r) || df < 1) return kNaN;
   if (std::abs(r) >= 1) return 0;
-  const double df = n - 2;
   const double t = std::abs(r) * std::sqrt(df / ((1 - r) * (1 + r)));
   return 2 * dist::t_sf(t, df);
 }
-
-}  // namespace
 
 Correlation pearson(std::span<const double> x, std::span<const double> y) {
   if (x.size() != y.size())
@@ -42,7 +40,7 @@ Correlation pearson(std::span<const double> x, std::span<const double> y) {
   }
   if (sxx == 0 || syy == 0) return {kNaN, kNaN};
   const double r = std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
-  return {r, correlation_p(r, static_cast<double>(x.size()))};
+  return {r, correlation_p_value(r, static_cast<double>(x.size()) - 2)};
 }
 
 Correlation spearman(std::span<const double> x, std::span<const double> y) {

@@ -2,12 +2,11 @@
 
 namespace morvane {
 
-PowerAnalysis correlation_power(double effect_size, double n) {
+PowerAnalysis correlation_power(double effect_size, double n, bool significant) {
   PowerBlockOptions options;
-  options.floor_effect_size = false;
-  options.effect_line = PowerBlockOptions::EffectLine::Hidden;
-  options.empty_line_when_strong = false;
-  return power_block(power::PowerModel::two_sample_z(1), effect_size, n, options);
+  options.effect_line = false;
+  options.empty_line_without_advice = false;
+  return power_block(power::PowerModel::two_sample_z(1), effect_size, n, significant, options);
 }
 
 }  // namespace morvane

@@ -23,7 +23,7 @@ struct Wording {
 
 TestResult correlation_result(const Correlation& c, double effect_size, size_t n, const Wording& wording,
                               const std::string& first_name, const std::string& second_name) {
-  const PowerAnalysis power = correlation_power(effect_size, static_cast<double>(n));
+  const PowerAnalysis power = correlation_power(effect_size, static_cast<double>(n), is_significant(c.p));
   std::vector<std::string> lines{wording.method + " Correlation Results:",
                                  "N: " + std::to_string(n),
                                  "Correlation Coefficient (" + wording.coefficient + "): " + text::fixed(c.r, 2),

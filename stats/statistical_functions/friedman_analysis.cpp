@@ -54,11 +54,8 @@ DataTable wilcoxon_pairs(const SubjectsByCondition& subjects) {
   return table;
 }
 
-}  // namespace
-
-KGroupResult friedman_test_analysis(const Column& condition, const std::string& condition_name, const Column& value,
-                                    const std::string& value_name) {
-  const SubjectsByCondition subjects = sorted_conditions(complete_subjects(condition, value, value_name));
+KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& condition_name,
+                     const std::string& value_name) {
   if (subjects.conditions.size() < 2) return failure<KGroupResult>("Need at least two conditions for Friedman test.");
 
   Friedman test;
@@ -105,6 +102,19 @@ KGroupResult friedman_test_analysis(const Column& condition, const std::string& 
     result.pairwise_title = "Pairwise Comparisons (Wilcoxon signed-rank, Holm-Bonferroni correction):";
   }
   return result;
+}
+
+}  // namespace
+
+KGroupResult friedman_test_analysis(const Column& condition, const std::string& condition_name, const Column& value,
+                                    const std::string& value_name) {
+  return analyse(sorted_conditions(complete_subjects(condition, value, value_name)), condition_name, value_name);
+}
+
+KGroupResult friedman_test_analysis(const std::vector<Column>& conditions, const std::vector<std::string>& names) {
+  const SubjectsByCondition subjects = subjects_of_columns(conditions, names);
+  if (auto too_few = too_few_complete_rows(subjects, names)) return failure<KGroupResult>(*too_few);
+  return analyse(sorted_conditions(subjects), wide_condition_phrase(names), "the measurements");
 }
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 // every condition take part (see condition_samples.h).
 
 #include <string>
+#include <vector>
 
 #include "data/column.h"
 #include "stats/statistical_functions/k_group_result.h"
@@ -19,5 +20,9 @@ namespace morvane {
 // std::invalid_argument for a non-numeric value column.
 KGroupResult friedman_test_analysis(const Column& condition, const std::string& condition_name, const Column& value,
                                     const std::string& value_name);
+
+// The wide form: one column per condition, named by `names`, rows with a missing cell dropped
+// (see condition_samples.h). Fewer than 2 complete rows fail with a line naming the columns.
+KGroupResult friedman_test_analysis(const std::vector<Column>& conditions, const std::vector<std::string>& names);
 
 }  // namespace morvane

@@ -34,7 +34,7 @@ std::vector<GamesHowellComparison> games_howell(const std::vector<std::vector<do
       // Each pair has its own degrees of freedom, hence its own distribution.
       const StudentizedRange range(k, welch.df);
       const double half_width = range.quantile(0.95) / std::sqrt(2.0) * se;
-      out.push_back({i, j, a.mean, b.mean, diff, range.sf(std::abs(welch.t) * std::sqrt(2.0)), diff - half_width,
+      out.push_back({i, j, a.mean, b.mean, diff, se, range.sf(std::abs(welch.t) * std::sqrt(2.0)), diff - half_width,
                      diff + half_width});
     }
   return out;

@@ -12,6 +12,7 @@ struct GamesHowellComparison {
   size_t first, second;  // group positions, first < second
   double mean_first, mean_second;
   double diff;           // mean_first - mean_second
+  double std_err;        // Welch's: sqrt(s_first^2 / n_first + s_second^2 / n_second)
   double p;
   double ci_low, ci_high;  // simultaneous 95 % interval of diff
 };

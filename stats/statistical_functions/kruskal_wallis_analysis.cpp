@@ -62,8 +62,11 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
 
   // N counts the observations the test used.
   const double n = static_cast<double>(groups.total_count());
-  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())),
-                                          std::sqrt(test.h / (n - 1)), n);
+  const int k = static_cast<int>(groups.size());
+  PowerBlockOptions options;
+  options.design = StudyDesign::k_groups(k);
+  const PowerAnalysis power =
+      power_block(power::PowerModel::anova_f(k), std::sqrt(test.h / (n - 1)), n, *result.significant, options);
 
   std::vector<std::string> lines{"Kruskal-Wallis H Test Results:", "H-statistic: " + text::fixed(test.h, 2),
                                  text::p_value_line(test.p), text::interpretation_line(test.p), ""};

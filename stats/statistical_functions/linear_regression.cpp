@@ -50,7 +50,8 @@ TestResult simple_regression(const Column& predictor, const std::string& predict
   const Coefficient& intercept = coefficients.at(0);
   const Coefficient& slope = coefficients.at(1);
   const double r2 = model.r_squared();
-  const PowerAnalysis power = regression_power(r2, 1, static_cast<double>(n) - 2, static_cast<double>(n));
+  const PowerAnalysis power = regression_power(r2, 1, static_cast<double>(n) - 2, static_cast<double>(n),
+                                              is_significant(slope.p_value));
 
   std::vector<std::string> lines{
       "Simple Linear Regression Results (Y ~ X):",
@@ -64,7 +65,7 @@ TestResult simple_regression(const Column& predictor, const std::string& predict
       "Slope: " + text::fixed(slope.estimate, 4),
       "95% CI for slope: [" + text::fixed(slope.ci_low, 4) + ", " + text::fixed(slope.ci_high, 4) + "]",
       "R-squared: " + text::fixed(r2, 3),
-      "P-value for slope: " + text::fixed(slope.p_value, 10),
+      "P-value for slope: " + text::p_value_digits(slope.p_value),
       text::interpretation_line(slope.p_value),
       "",
   };
@@ -105,7 +106,7 @@ TestResult multiple_regression(const Column& outcome, const std::string& outcome
   const double n = static_cast<double>(model.nobs());
   const double df_model = model.df_model(), df_resid = model.df_resid();
   const double f = model.f_value(), f_p = model.f_p_value();
-  const PowerAnalysis power = regression_power(model.r_squared(), df_model, df_resid, n);
+  const PowerAnalysis power = regression_power(model.r_squared(), df_model, df_resid, n, is_significant(f_p));
 
   const auto coefficients = model.coefficient_rows();
   std::string formula = outcome_name + " = ";

@@ -5,7 +5,12 @@
 
 namespace morvane::text {
 
-std::string p_value_line(double p) { return "P-value: " + fixed(p, 10); }
+std::string p_value_digits(double p) {
+  std::string digits = fixed(p, 10);
+  return digits == "0.0000000000" ? "< 0.0000000001" : digits;
+}
+
+std::string p_value_line(double p) { return "P-value: " + p_value_digits(p); }
 
 std::string interpretation_line(double p) {
   return is_significant(p) ? "Interpretation: Significant" : "Interpretation: Not Significant";

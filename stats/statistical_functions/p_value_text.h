@@ -5,11 +5,15 @@
 
 namespace morvane::text {
 
-// "P-value: 0.0123456789" (10 decimals).
+// "P-value: 0.0123456789" (10 decimals); a p-value that would print as 0.0000000000 reads
+// "P-value: < 0.0000000001" (it is not zero, only below the shown precision).
 std::string p_value_line(double p);
 
 // "Interpretation: Significant" when p < 0.05, else "Interpretation: Not Significant".
 std::string interpretation_line(double p);
+
+// "0.0123456789", or "< 0.0000000001" below the 10 decimals shown.
+std::string p_value_digits(double p);
 
 // "p < 0.001" when p < 0.001, else "p = 0.012" (3 decimals).
 std::string short_p_text(double p);

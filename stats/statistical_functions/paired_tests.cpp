@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <variant>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "stats/statistical_functions/condition_samples.h"
 #include "stats/statistical_functions/confidence.h"
@@ -55,6 +58,28 @@ NamedSamples named_samples(const Column& condition, const std::string& condition
   return {std::move(samples), std::move(first), std::move(second)};
 }
 
+// The wide form: two condition columns named by their column names, or the reason they
+// cannot be paired.
+std::variant<NamedSamples, std::string> named_columns(const std::vector<Column>& conditions,
+                                                      const std::vector<std::string>& names) {
+  if (conditions.size() != 2)
+    return fmt::format("A paired test compares exactly 2 conditions; {} were given ({}).", conditions.size(),
+                       fmt::join(names, ", "));
+  SubjectsByCondition subjects = subjects_of_columns(conditions, names);
+  if (auto too_few = too_few_complete_rows(subjects, names)) return *too_few;
+  PairedSamples samples{subjects.conditions[0], subjects.conditions[1], std::move(subjects.values[0]),
+                        std::move(subjects.values[1])};
+  return NamedSamples{std::move(samples), names[0], names[1]};
+}
+
+// Runs `test` on the wide form's samples, or fails with the reason there are none.
+template <class Result, class Test>
+Result on_columns(const std::vector<Column>& conditions, const std::vector<std::string>& names, Test test) {
+  auto samples = named_columns(conditions, names);
+  if (auto* reason = std::get_if<std::string>(&samples)) return failure<Result>(*reason);
+  return test(std::get<NamedSamples>(samples));
+}
+
 double sample_variance(const std::vector<double>& v) {
   double sum = 0;
   for (double x : v) sum += x;
@@ -71,12 +96,20 @@ double difference_sd(const PairedSamples& s) {
   return std::sqrt(sample_variance(d));
 }
 
-}  // namespace
+// The mean of the differences first - second with its t interval.
+struct MeanDifference {
+  double mean, low, high;
+};
 
-TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std::string& condition_name,
-                                              const Column& value, const std::string& value_name,
-                                              std::optional<int> multiple_test) {
-  const auto [samples, first_name, second_name] = named_samples(condition, condition_name, value, value_name);
+MeanDifference mean_difference(const PairedSamples& s) {
+  std::vector<double> d(s.first.size());
+  for (size_t i = 0; i < d.size(); ++i) d[i] = s.first[i] - s.second[i];
+  const MeanCi ci = compute_ci(d);
+  return {ci.mean, ci.ci_low, ci.ci_high};
+}
+
+TwoGroupResult paired_t(const NamedSamples& named, std::optional<int> multiple_test) {
+  const auto& [samples, first_name, second_name] = named;
   const size_t n = samples.first.size();
   if (n < 2) return failure<TwoGroupResult>(kInsufficient);
   const PairedT test = paired_t_test(samples.first, samples.second);
@@ -86,15 +119,19 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
   const MeanCi ci1 = compute_ci(samples.first), ci2 = compute_ci(samples.second);
   const double d = std::abs(ci2.mean - ci1.mean) / difference_sd(samples);
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's d";
+  options.design = StudyDesign::pairs();
   const PowerAnalysis power =
-      power_block(power::PowerModel::one_sample_t(), d, static_cast<double>(n), options);
+      power_block(power::PowerModel::one_sample_t(), d, static_cast<double>(n), is_significant(p.p), options);
 
   const auto ci_line = [n](const std::string& name, const MeanCi& ci) {
     return name + ": N = " + std::to_string(n) + " Mean = " + fixed2(ci.mean) + ", STD = " + fixed2(ci.sd) +
            ", CI = [" + fixed2(ci.ci_low) + ", " + fixed2(ci.ci_high) + "]";
   };
+  // What the test is about: how far apart the conditions are on average, and how surely.
+  const MeanDifference difference = mean_difference(samples);
+  const std::string difference_name = "Mean Difference (" + first_name + " - " + second_name + ")";
+  const std::string difference_interval = "[" + fixed2(difference.low) + ", " + fixed2(difference.high) + "]";
   std::vector<std::string> lines{
       "Paired T-Test Results:",
       "T-statistic: " + fixed2(test.t),
@@ -104,6 +141,7 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
       "Confidence Intervals (" + text::fixed(kConfidenceLevel * 100, 0) + "%):",
       ci_line(first_name, ci1),
       ci_line(second_name, ci2),
+      difference_name + ": " + fixed2(difference.mean) + ", CI = " + difference_interval,
       "",
   };
   lines.insert(lines.end(), power.lines.begin(), power.lines.end());
@@ -116,6 +154,8 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
       "The " + text::fixed(kConfidenceLevel * 100, 0) + "% confidence intervals for the means were " +
           interval(ci1) + " for " + first_name + " (STD = " + fixed2(ci1.sd) + ") and " + interval(ci2) + " for " +
           second_name + " (STD = " + fixed2(ci2.sd) + ").",
+      "The mean difference (" + first_name + " - " + second_name + ") was " + fixed2(difference.mean) +
+          ", with a " + text::fixed(kConfidenceLevel * 100, 0) + "% confidence interval of " + difference_interval + ".",
       power.closing_sentence(),
   };
 
@@ -127,9 +167,8 @@ TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std
   return result;
 }
 
-TestResult wilcoxon_analysis(const Column& condition, const std::string& condition_name, const Column& value,
-                             const std::string& value_name, std::optional<int> multiple_test) {
-  const auto [samples, first_name, second_name] = named_samples(condition, condition_name, value, value_name);
+TestResult wilcoxon(const NamedSamples& named, std::optional<int> multiple_test) {
+  const auto& [samples, first_name, second_name] = named;
   const SignedRank test = wilcoxon_signed_rank(samples.first, samples.second);
   if (test.nonzero < 2) return failure(kInsufficient);
   if (std::isnan(test.p_value)) return failure(kNoPValue);
@@ -140,10 +179,9 @@ TestResult wilcoxon_analysis(const Column& condition, const std::string& conditi
   const double effect = std::abs(m2.median - m1.median) /
                         std::sqrt(sample_variance(samples.first) + sample_variance(samples.second));
   PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
   options.effect_label = "Cohen's D for ranks";
   const PowerAnalysis power =
-      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), options);
+      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), is_significant(p.p), options);
 
   const auto stats_line = [n](const std::string& name, const MedianCi& m) {
     return name + ": N = " + std::to_string(n) + " Median = " + fixed2(m.median) + ", IQR = " + fixed2(m.iqr) +
@@ -175,6 +213,32 @@ TestResult wilcoxon_analysis(const Column& condition, const std::string& conditi
   };
 
   return succeeded<TestResult>(lines, report, p.p);
+}
+
+}  // namespace
+
+TwoGroupResult paired_t_test_analysis_with_ci(const Column& condition, const std::string& condition_name,
+                                              const Column& value, const std::string& value_name,
+                                              std::optional<int> multiple_test) {
+  return paired_t(named_samples(condition, condition_name, value, value_name), multiple_test);
+}
+
+TwoGroupResult paired_t_test_analysis_with_ci(const std::vector<Column>& conditions,
+                                              const std::vector<std::string>& names,
+                                              std::optional<int> multiple_test) {
+  return on_columns<TwoGroupResult>(conditions, names,
+                                    [&](const NamedSamples& samples) { return paired_t(samples, multiple_test); });
+}
+
+TestResult wilcoxon_analysis(const Column& condition, const std::string& condition_name, const Column& value,
+                             const std::string& value_name, std::optional<int> multiple_test) {
+  return wilcoxon(named_samples(condition, condition_name, value, value_name), multiple_test);
+}
+
+TestResult wilcoxon_analysis(const std::vector<Column>& conditions, const std::vector<std::string>& names,
+                             std::optional<int> multiple_test) {
+  return on_columns<TestResult>(conditions, names,
+                                [&](const NamedSamples& samples) { return wilcoxon(samples, multiple_test); });
 }
 
 }  // namespace morvane

@@ -80,10 +80,12 @@ TestResult partial_correlation(const Column& first, const std::string& first_nam
   design.col(0).setOnes();
   for (size_t j = 2; j < data.size(); ++j)
     design.col(static_cast<Eigen::Index>(j - 1)) = Eigen::Map<const Eigen::VectorXd>(data[j].data(), static_cast<Eigen::Index>(n));
-  const Correlation c = pearson(residuals(data[0], design), residuals(data[1], design));
+  Correlation c = pearson(residuals(data[0], design), residuals(data[1], design));
+  // Each covariate spends one more degree of freedom than a plain correlation's n - 2.
+  c.p = correlation_p_value(c.r, static_cast<double>(n - 2 - covariates.size()));
   if (std::isnan(c.p)) throw NoPValue{};
 
-  const PowerAnalysis power = correlation_power(std::abs(c.r), static_cast<double>(n));
+  const PowerAnalysis power = correlation_power(std::abs(c.r), static_cast<double>(n), is_significant(c.p));
   const std::string controls = fmt::format("{}", fmt::join(covariate_names, ", "));
   std::vector<std::string> lines{
       "Partial " + wording.method + " Correlation Results (controlling for " + controls + "):",

@@ -2,7 +2,8 @@
 // Partial correlations of two continuous variables controlling for covariates, by the
 // residual method: both variables are regressed on an intercept plus the covariates by
 // ordinary least squares, and the residuals are correlated (Pearson), with p from Student's t
-// on n - 2 degrees of freedom. The Spearman form ranks every column first.
+// on n - 2 - k degrees of freedom for k covariates (as ppcor counts them). The Spearman form
+// ranks every column first.
 
 #include <string>
 #include <vector>

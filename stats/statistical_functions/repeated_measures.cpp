@@ -41,11 +41,8 @@ DataTable tukey_table(const std::vector<std::string>& labels, const std::vector<
   return run_pairwise_comparisons(long_form, "condition", "value", "tukey");
 }
 
-}  // namespace
-
-KGroupResult repeated_measures_anova(const Column& condition, const std::string& condition_name, const Column& value,
-                                     const std::string& value_name) {
-  const SubjectsByCondition subjects = complete_subjects(condition, value, value_name);
+KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& condition_name,
+                     const std::string& value_name) {
   const size_t n = subjects.subject_count();
   const size_t k = n == 0 ? 0 : subjects.conditions.size();
   if (k < 2) return failure<KGroupResult>("Need at least 2 groups.");
@@ -66,12 +63,10 @@ KGroupResult repeated_measures_anova(const Column& condition, const std::string&
   // Cohen's f from the test's own degrees of freedom (F df1 / df2 estimates f^2).
   const double f = std::sqrt(test.f * test.df_conditions / test.df_error);
   PowerBlockOptions options;
-  options.floor_effect_size = false;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
-  options.recommendation = PowerBlockOptions::Recommendation::TotalSubjects;
-  options.empty_line_when_strong = false;
-  const PowerAnalysis power =
-      power_block(power::PowerModel::anova_f(static_cast<int>(k)), f, static_cast<double>(n * k), options);
+  options.design = StudyDesign::repeated(static_cast<int>(k));
+  options.empty_line_without_advice = false;
+  const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(k)), f,
+                                          static_cast<double>(n * k), is_significant(test.p_value), options);
 
   std::vector<std::string> lines{
       "Repeated Measures ANOVA Results:",
@@ -102,6 +97,19 @@ KGroupResult repeated_measures_anova(const Column& condition, const std::string&
     result.pairwise_title = "Pairwise Comparisons (Tukey HSD correction for repeated measures):";
   }
   return result;
+}
+
+}  // namespace
+
+KGroupResult repeated_measures_anova(const Column& condition, const std::string& condition_name, const Column& value,
+                                     const std::string& value_name) {
+  return analyse(complete_subjects(condition, value, value_name), condition_name, value_name);
+}
+
+KGroupResult repeated_measures_anova(const std::vector<Column>& conditions, const std::vector<std::string>& names) {
+  const SubjectsByCondition subjects = subjects_of_columns(conditions, names);
+  if (auto too_few = too_few_complete_rows(subjects, names)) return failure<KGroupResult>(*too_few);
+  return analyse(subjects, wide_condition_phrase(names), "the measurements");
 }
 
 }  // namespace morvane

@@ -1,9 +1,11 @@
 #pragma once
-// The repeated-measures ANOVA of one within-subject factor, in long form: a condition column
-// and a value column, subjects paired by their order within each condition; only subjects
-// measured in every condition take part (see condition_samples.h).
+// The repeated-measures ANOVA of one within-subject factor. Long form: a condition column and
+// a value column, subjects paired by their order within each condition; only subjects
+// measured in every condition take part. Wide form: one column per condition, rows with a
+// missing cell dropped (see condition_samples.h).
 
 #include <string>
+#include <vector>
 
 #include "data/column.h"
 #include "stats/statistical_functions/k_group_result.h"
@@ -20,5 +22,9 @@ namespace morvane {
 // non-numeric value column and power::PowerSolveError for F = 0 (no size reaches power 0.8).
 KGroupResult repeated_measures_anova(const Column& condition, const std::string& condition_name, const Column& value,
                                      const std::string& value_name);
+
+// The wide form: the conditions are the columns, named by `names`. Fewer than 2 complete rows
+// fail with a line naming the columns.
+KGroupResult repeated_measures_anova(const std::vector<Column>& conditions, const std::vector<std::string>& names);
 
 }  // namespace morvane

@@ -13,7 +13,7 @@
 #include "app/log.h"
 #include "stats/statistical_functions/log_rank.h"
 #include "stats/statistical_functions/log_rank_power.h"
-#include "stats/statistical_functions/order_statistics.h"
+#include "stats/statistical_functions/survival_summary.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
@@ -22,7 +22,6 @@ namespace {
 
 std::string f2(double x) { return text::fixed(x, 2); }
 std::string f5(double x) { return text::fixed(x, 5); }
-const std::string kTarget = text::fixed(kLogRankTargetPower, 2);
 
 // The kept rows in ascending order of time (so that every subset taken in row order is
 // sorted too, and the curves and tests need not sort again). With a group column, `labels`
@@ -97,67 +96,73 @@ SurvivalRows collect_rows(const Column& time, const Column& event, const Column*
 struct SurvivalFigures {
   size_t n = 0;
   int64_t events = 0;
-  double mean = 0, sd = 0, median = 0, p25 = 0, p75 = 0;
+  RestrictedMean mean;
+  SurvivalQuantile median, first_quartile, third_quartile;
   double s_mean = 0, lower_mean = 0, upper_mean = 0;
-  double s_median = 0, lower_median = 0, upper_median = 0;
 };
 
-SurvivalFigures figures_of(const std::vector<double>& times, const std::vector<bool>& events,
-                           const KaplanMeierCurve& curve) {
+// `tau` is the largest time of all rows, so that the groups' restricted means are comparable.
+SurvivalFigures figures_of(const std::vector<bool>& events, const KaplanMeierCurve& curve, double tau) {
   SurvivalFigures f;
-  f.n = times.size();
+  f.n = events.size();
   f.events = std::count(events.begin(), events.end(), true);
-  double sum = 0;
-  for (double t : times) sum += t;
-  f.mean = sum / static_cast<double>(f.n);
-  double ss = 0;
-  for (double t : times) ss += (t - f.mean) * (t - f.mean);
-  f.sd = std::sqrt(ss / static_cast<double>(f.n - 1));  // NaN for one row
-  std::vector<double> sorted = times;
-  std::sort(sorted.begin(), sorted.end());
-  f.median = median_of_sorted(sorted);
-  f.p25 = percentile_of_sorted(sorted, 25);
-  f.p75 = percentile_of_sorted(sorted, 75);
+  f.mean = restricted_mean(curve, tau);
+  f.median = survival_quantile(curve, 0.5);
+  f.first_quartile = survival_quantile(curve, 0.25);
+  f.third_quartile = survival_quantile(curve, 0.75);
   // S from the step function, its band at the nearest timeline point.
-  const size_t at_mean = curve.nearest_point(f.mean), at_median = curve.nearest_point(f.median);
-  f.s_mean = curve.survival_at(f.mean);
+  const size_t at_mean = curve.nearest_point(f.mean.mean);
+  f.s_mean = curve.survival_at(f.mean.mean);
   f.lower_mean = curve.lower[at_mean], f.upper_mean = curve.upper[at_mean];
-  f.s_median = curve.survival_at(f.median);
-  f.lower_median = curve.lower[at_median], f.upper_median = curve.upper[at_median];
   return f;
 }
 
-std::string mean_text(const SurvivalFigures& f) { return f2(f.mean) + " ± " + f2(f.sd); }
+std::string time_text(const std::optional<double>& t) { return t ? f2(*t) : "not reached"; }
+
+std::string mean_label(const SurvivalFigures& f) { return "Restricted Mean Survival Time (up to " + f2(f.mean.tau) + ")"; }
+std::string mean_text(const SurvivalFigures& f) {
+  return f2(f.mean.mean) + " (SE: " + f2(f.mean.standard_error) + ")";
+}
 std::string median_text(const SurvivalFigures& f) {
-  return f2(f.median) + " (IQR: " + f2(f.p25) + "-" + f2(f.p75) + ")";
+  return time_text(f.median.time) + " (95% CI: " + time_text(f.median.lower) + "-" + time_text(f.median.upper) + ")";
+}
+std::string quartiles_text(const SurvivalFigures& f) {
+  return time_text(f.first_quartile.time) + " (25% had the event), " + time_text(f.third_quartile.time) +
+         " (75% had the event)";
 }
 std::string survival_text(double s, double lower, double upper) {
   return f2(s) + " (95% CI: " + f2(lower) + "-" + f2(upper) + ")";
 }
 
-std::vector<std::string> group_block(const std::string& group, const SurvivalFigures& f) {
-  const std::string head = "Group: " + group + " - ";
+// A curve without events stays at 1: it has no survival time to read.
+const char* const kNoEvents = "No events were observed, so no survival time can be estimated.";
+
+// The figures' lines, each after `head`.
+std::vector<std::string> figure_lines(const std::string& head, const SurvivalFigures& f) {
+  if (f.events == 0) return {head + kNoEvents};
   return {
-      head + "Observations: " + std::to_string(f.n),
-      head + "Events: " + std::to_string(f.events),
-      head + "Mean Time: " + mean_text(f),
-      head + "Median Time: " + median_text(f),
-      head + "Survival at Mean Time: " + survival_text(f.s_mean, f.lower_mean, f.upper_mean),
-      head + "Survival at Median Time: " + survival_text(f.s_median, f.lower_median, f.upper_median),
-      "------",
+      head + mean_label(f) + ": " + mean_text(f),
+      head + "Median Survival Time: " + median_text(f),
+      head + "Quartiles of Survival Time: " + quartiles_text(f),
+      head + "Survival at Restricted Mean Time: " + survival_text(f.s_mean, f.lower_mean, f.upper_mean),
   };
 }
 
+std::vector<std::string> group_block(const std::string& group, const SurvivalFigures& f) {
+  const std::string head = "Group: " + group + " - ";
+  std::vector<std::string> lines{head + "Observations: " + std::to_string(f.n), head + "Events: " + std::to_string(f.events)};
+  const auto figures = figure_lines(head, f);
+  lines.insert(lines.end(), figures.begin(), figures.end());
+  lines.push_back("------");
+  return lines;
+}
+
 std::vector<std::string> overall_block(const SurvivalFigures& f) {
-  return {
-      "Overall: Observations: " + std::to_string(f.n),
-      " Events: " + std::to_string(f.events),
-      " Mean Time: " + mean_text(f),
-      " Median Time: " + median_text(f),
-      " Survival at Mean Time: " + survival_text(f.s_mean, f.lower_mean, f.upper_mean),
-      " Survival at Median Time: " + survival_text(f.s_median, f.lower_median, f.upper_median),
-      "------",
-  };
+  std::vector<std::string> lines{"Overall: Observations: " + std::to_string(f.n), " Events: " + std::to_string(f.events)};
+  const auto figures = figure_lines(" ", f);
+  lines.insert(lines.end(), figures.begin(), figures.end());
+  lines.push_back("------");
+  return lines;
 }
 
 std::vector<std::string> pair_power_lines(const std::string& g1, const std::string& g2,
@@ -166,14 +171,7 @@ std::vector<std::string> pair_power_lines(const std::string& g1, const std::stri
   if (!power) return {"Approximate power for log-rank " + pair + " could not be reliably computed."};
   std::vector<std::string> lines{"Approximate power (α=0.05) for log-rank " + pair + ": " +
                                  text::fixed(power->power, 3) + "."};
-  if (power->additional && *power->additional > 0)
-    lines.push_back(fmt::format("To reach a target power of {} for {}, approximately {} additional participants "
-                                "would be needed in total for these two groups (combined N ≈ {}), assuming similar "
-                                "event rates and effect size.",
-                                kTarget, pair, *power->additional, *power->required));
-  else
-    lines.push_back("The current sample size for " + pair + " is sufficient to achieve at least the target power of " +
-                    kTarget + " under the observed effect size.");
+  if (power->advice) lines.push_back(*power->advice);
   return lines;
 }
 
@@ -181,32 +179,29 @@ std::vector<std::string> global_power_lines(const std::optional<LogRankPower>& p
   if (!power) return {"Approximate power for the global log-rank test could not be reliably computed."};
   std::vector<std::string> lines{"Approximate global log-rank test power (α=0.05, two-sided): " +
                                  text::fixed(power->power, 3) + "."};
-  if (power->additional && *power->additional > 0)
-    lines.push_back(fmt::format("To reach a target power of {}, approximately {} additional participants would be "
-                                "needed overall (total ≈ {}), assuming similar event rates and effect size.",
-                                kTarget, *power->additional, *power->required));
-  else
-    lines.push_back("The current overall sample size is sufficient to achieve at least the target power of " +
-                    kTarget + " under the observed effect size.");
+  if (power->advice) lines.push_back(*power->advice);
   return lines;
+}
+
+// "25%{what} by 27.00", or "fewer than 25%{what} by the end of follow-up" when the curve
+// never got there.
+std::string quartile_phrase(const std::string& share, const std::string& what, const SurvivalQuantile& q) {
+  return q.time ? share + what + " by " + f2(*q.time) : "fewer than " + share + what + " by the end of follow-up";
 }
 
 std::string overall_sentences(const SurvivalFigures& f) {
   return fmt::format(
-      "Overall, there were {} observations and {} events. The mean survival time was {}, and the median survival "
-      "time was {}. The survival probability at the mean time was {}, and at the median time was {}.",
-      f.n, f.events, mean_text(f), median_text(f), survival_text(f.s_mean, f.lower_mean, f.upper_mean),
-      survival_text(f.s_median, f.lower_median, f.upper_median));
+      "Overall, there were {} observations and {} events. The restricted mean survival time (up to {}) was {}, and the "
+      "median survival time was {}; {}, and {}. The survival probability at the restricted mean time was {}.",
+      f.n, f.events, f2(f.mean.tau), mean_text(f), median_text(f),
+      quartile_phrase("25%", " of the subjects had the event", f.first_quartile),
+      quartile_phrase("75%", "", f.third_quartile), survival_text(f.s_mean, f.lower_mean, f.upper_mean));
 }
 
 std::string power_sentence(const std::optional<LogRankPower>& power) {
   if (!power) return " An approximate power estimate for the global log-rank test could not be computed reliably.";
-  const std::string head = " The global log-rank test had an approximate power of " + f2(power->power) + " (α=0.05)";
-  if (power->additional && *power->additional > 0)
-    return fmt::format("{}; to achieve about {} power, roughly {} additional participants would be required overall, "
-                       "assuming similar event rates and effect size.",
-                       head, kTarget, *power->additional);
-  return head + ", which already meets or exceeds the conventional target of " + kTarget + ".";
+  const std::string head = " The global log-rank test had an approximate power of " + f2(power->power) + " (α=0.05).";
+  return power->advice ? head + " " + *power->advice : head;
 }
 
 // The rows of one group, in ascending order of time.
@@ -258,7 +253,7 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   for (size_t g = 0; g < groups.size(); ++g) {
     KaplanMeierCurve curve = fit_kaplan_meier(groups[g].times, groups[g].events, to_text(rows.labels[g]));
     if (curve.empty()) continue;
-    const auto block = group_block(curve.label, figures_of(groups[g].times, groups[g].events, curve));
+    const auto block = group_block(curve.label, figures_of(groups[g].events, curve, rows.times.back()));
     section.lines.insert(section.lines.end(), block.begin(), block.end());
     curves.push_back(std::move(curve));
   }
@@ -272,14 +267,15 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
       const LogRank test = log_rank_of(rows, {a, b});
       section.lines.push_back("Log-rank " + g1 + " vs " + g2 + " p=" + f5(test.p_value));
       const auto n = static_cast<long long>(groups[a].times.size() + groups[b].times.size());
-      const auto power = pair_power_lines(g1, g2, log_rank_power(test.chi_squared, n));
+      const auto power = pair_power_lines(g1, g2, log_rank_power(test.chi_squared, n, is_significant(test.p_value)));
       section.lines.insert(section.lines.end(), power.begin(), power.end());
     }
   }
   std::vector<size_t> all(groups.size());
   for (size_t g = 0; g < all.size(); ++g) all[g] = g;
   section.global = log_rank_of(rows, all);
-  section.global_power = log_rank_power(section.global->chi_squared, static_cast<long long>(rows.times.size()));
+  section.global_power = log_rank_power(section.global->chi_squared, static_cast<long long>(rows.times.size()),
+                                         is_significant(section.global->p_value));
   section.lines.push_back("Log-rank test p-value: " + f5(section.global->p_value));
   const auto power = global_power_lines(section.global_power);
   section.lines.insert(section.lines.end(), power.begin(), power.end());
@@ -289,6 +285,8 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
 
 SurvivalResult analyse(const Column& time, const Column& event, const Column* group) {
   const SurvivalRows rows = collect_rows(time, event, group);
+  if (std::none_of(rows.events.begin(), rows.events.end(), [](bool e) { return e; }))
+    return failure<SurvivalResult>("Kaplan-Meier analysis failed: no events were observed, every time is censored.");
   FittedCurves curves;
   std::vector<std::string> lines{"Kaplan-Meier Survival Analysis:", std::string(31, '-')};
   std::optional<GroupSection> section;
@@ -297,7 +295,7 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
     lines.insert(lines.end(), section->lines.begin(), section->lines.end());
   }
   curves.push_back(fit_kaplan_meier(rows.times, rows.events, kOverallCurveLabel));
-  const SurvivalFigures overall = figures_of(rows.times, rows.events, curves.back());
+  const SurvivalFigures overall = figures_of(rows.events, curves.back(), rows.times.back());
   const auto block = overall_block(overall);
   lines.insert(lines.end(), block.begin(), block.end());
 
@@ -307,8 +305,9 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
   if (section && section->global) {
     result.report_text = fmt::format(
         "Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test resulted in a p-value of {}, "
-        "indicating whether there is a significant difference between survival distributions. {}{}",
-        section->group_count, f5(section->global->p_value), overall_sentences(overall), power_sentence(section->global_power));
+        "indicating {} significant difference between the survival distributions. {}{}",
+        section->group_count, f5(section->global->p_value), section->global->p_value < 0.05 ? "a" : "no",
+        overall_sentences(overall), power_sentence(section->global_power));
     result.decide(section->global->p_value);
   } else {
     result.report_text = "Kaplan-Meier survival analysis was conducted with a single group. " +

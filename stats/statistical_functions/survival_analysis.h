@@ -1,6 +1,8 @@
 #pragma once
 // Kaplan-Meier survival analysis of a time-to-event variable, overall and per group, with
-// log-rank tests between the groups and a rough power estimate of each.
+// log-rank tests between the groups and a rough power estimate of each. Each curve is
+// described by figures read off it (survival_summary.h): the median survival time with its
+// interval, the quartiles, and the mean restricted to the largest time of all rows.
 
 #include <optional>
 #include <vector>
@@ -25,9 +27,10 @@ struct SurvivalResult : TestResult {
 // The rows where time, event and (when given) group are all present, paired by row label. An
 // event is a true or non-zero value, a censored time a false or 0. With more than one group
 // the global log-rank test decides the significance; otherwise nothing is tested and the
-// result is not significant. Any failure (a non-numeric or negative time, a non-numeric
-// event, no rows, a log-rank test that cannot be computed) is logged and returns "An
-// unexpected error occurred.".
+// result is not significant. Rows without a single event fail with a line saying so; a group
+// without events gets a line saying why it has no figures. Any other failure (a non-numeric
+// or negative time, a non-numeric event, no rows, a log-rank test that cannot be computed)
+// is logged and returns "An unexpected error occurred.".
 SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event);
 SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event, const Column& group);
 

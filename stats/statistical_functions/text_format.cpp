@@ -33,6 +33,8 @@ std::string fixed(double x, int decimals) {
   return fmt::format("{:.{}f}", x, decimals);
 }
 
+std::string effect_size(double x) { return fixed(x, std::abs(x) < 0.1 ? 3 : 2); }
+
 std::string general(double x, int digits) {
   std::string out;
   if (special(x, out)) return out;

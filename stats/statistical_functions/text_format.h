@@ -19,6 +19,10 @@ std::string fixed(double x, int decimals);
 // notation ("1e-05", "1.5e+16").
 std::string shortest(double x);
 
+// An effect size as the texts show it: 2 decimals, 3 when its magnitude is below 0.1 (so a
+// small effect keeps a significant digit): "0.55", "0.048", "-0.31".
+std::string effect_size(double x);
+
 // General format with `digits` significant digits, like "{:.4g}".
 std::string general(double x, int digits = 4);
 

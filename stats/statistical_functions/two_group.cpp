@@ -23,13 +23,14 @@ const char* const kNoPValue = "No p-value. Analysis could not be performed.";
 std::string fixed2(double x) { return text::fixed(x, 2); }
 
 // The power analysis of both tests: independent two-sample t power with group 1's size and
-// the groups' ratio, floored effect size, an empty line for "strong".
-PowerAnalysis two_group_power(double effect_size, const TwoGroups& groups, const std::string& label) {
+// the groups' ratio; a follow-up study is planned with two equal groups.
+PowerAnalysis two_group_power(double effect_size, const TwoGroups& groups, bool significant, const std::string& label) {
   const double n1 = static_cast<double>(groups.group1.size());
   const double n2 = static_cast<double>(groups.group2.size());
   PowerBlockOptions options;
   options.effect_label = label;
-  return power_block(power::PowerModel::two_sample_t(n2 / n1), effect_size, n1, options);
+  options.design = StudyDesign::two_groups(n1 + n2);
+  return power_block(power::PowerModel::two_sample_t(n2 / n1), effect_size, n1, significant, options);
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
   const double pooled_sd =
       std::sqrt(((n1 - 1) * ci1.sd * ci1.sd + (n2 - 1) * ci2.sd * ci2.sd) / (n1 + n2 - 2));
   const double d = std::abs(ci1.mean - ci2.mean) / pooled_sd;
-  const PowerAnalysis power = two_group_power(d, groups, "Cohen's D");
+  const PowerAnalysis power = two_group_power(d, groups, is_significant(test.p_value), "Cohen's D");
 
   const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
   const auto ci_line = [](const std::string& label, size_t n, const MeanCi& ci) {
@@ -149,7 +150,7 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
   const MedianCi m1 = compute_median_iqr_ci_sorted(sorted1), m2 = compute_median_iqr_ci_sorted(sorted2);
   const double effect =
       std::abs(m1.median - m2.median) / std::sqrt(variances);
-  const PowerAnalysis power = two_group_power(effect, groups, "Cohen's D for ranks");
+  const PowerAnalysis power = two_group_power(effect, groups, is_significant(test.p_value), "Cohen's D for ranks");
 
   const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
   const auto stats_line = [](const std::string& label, size_t n, const MedianCi& m) {

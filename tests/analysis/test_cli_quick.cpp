@@ -39,8 +39,9 @@ TEST(CliDescribe, DescribesEveryVariable) {
 
 TEST(CliQuick, TestsUsablePairsInOrder) {
   const auto out = run_cli("quick " + kSample + " --width 800");
-  // 11 variables, one of them a date: 10 usable, 45 pairs, each tested or listed as failed.
-  EXPECT_EQ(out["analyses"].size() + out["failed"].size(), 45u);
+  // 11 variables, a date and an identifier among them: 9 usable, 36 pairs, each tested or
+  // listed as failed.
+  EXPECT_EQ(out["analyses"].size() + out["failed"].size(), 36u);
   const std::set<std::string> known{"Chi-Squared Test", "T-Test", "Mann-Whitney U Test", "ANOVA (Analysis of Variance)",
                                     "Kruskal-Wallis H Test", "Pearson Correlation Test", "Spearman Correlation Test"};
   for (const auto& a : out["analyses"]) {
@@ -49,8 +50,8 @@ TEST(CliQuick, TestsUsablePairsInOrder) {
     EXPECT_FALSE(a["fig_type"].is_null());
     EXPECT_EQ(a["items"].size(), 2u);
   }
-  // The first pair is (patient_id, age): both continuous.
-  EXPECT_EQ(out["analyses"][0]["items"], nlohmann::json::parse(R"(["patient_id", "age"])"));
+  // patient_id is an identifier, so the first pair is (age, sex).
+  EXPECT_EQ(out["analyses"][0]["items"], nlohmann::json::parse(R"(["age", "sex"])"));
   for (const auto& line : out["failed"]) EXPECT_EQ(line.get<std::string>().rfind("Statistics for (", 0), 0u);
 }
 

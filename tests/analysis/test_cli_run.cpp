@@ -58,6 +58,16 @@ TEST(CliRun, RunsTheChosenTestOnItemsInRoleOrder) {
   EXPECT_EQ(partial.json["analysis"]["items"], nlohmann::json::parse(R"(["score", "age", ["baseline", "months"]])"));
   EXPECT_EQ(partial.json["analysis"]["fig_type"], "ScatterPlot + Trendline");
 
+  // Conditions in columns: one --list, or for the paired tests two continuous --item columns.
+  const auto listed = run_cli("--test 'Paired T-Test Analysis' --list score,baseline");
+  ASSERT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.json["analysis"]["items"], nlohmann::json::parse(R"(["score", ["baseline"]])"));
+  EXPECT_TRUE(listed.json["analysis"]["success"].get<bool>());
+  const auto items = run_cli("--test 'Paired T-Test Analysis' --item score --item baseline");
+  EXPECT_EQ(items.json["analysis"]["result_text"], listed.json["analysis"]["result_text"]);
+  const auto repeated = run_cli("--test 'Repeated Measures ANOVA' --list score,baseline,age");
+  EXPECT_EQ(repeated.json["analysis"]["group_statistics"]["data"].size(), 3u);
+
   const auto paired = run_cli("--test 'Paired T-Test Analysis' --item score --item visit --number 2");
   ASSERT_EQ(paired.status, 0);
   EXPECT_EQ(paired.json["analysis"]["items"][2], 2.0);
@@ -90,6 +100,9 @@ TEST(CliRun, BadArgumentsAreClearErrors) {
       {"--test 'Chi-Squared Test' --item sex", "Wrong number of items", "1 given", 2},
       {"--test 'Paired T-Test Analysis' --item score --item visit --number two", "Bad number", "\"two\"", 2},
       {"--item score --item sex", "Usage", "morvane-cli run FILE --test NAME", 2},
+      {"--test 'Friedman Test Analysis' --list score", "Too few conditions", "\"score\" names one", 2},
+      {"--test 'Repeated Measures ANOVA' --item score --number 2", "Wrong item kind",
+       "must be a variable (--item NAME) or a list of variables (--list A,B,...), not a number", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);

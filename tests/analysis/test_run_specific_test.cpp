@@ -203,6 +203,32 @@ TEST(RunSpecificTest, PairedTestsHandTheirThirdItemToTheTest) {
   }
 }
 
+TEST(RunSpecificTest, ConditionsInColumnsRunAsTheirOwnConditions) {
+  // score and baseline as the two conditions of each subject (row), age as a third.
+  const StatAnalysis t = run(TEST_PAIREDTTEST, {var("score"), var("baseline")});
+  ASSERT_TRUE(t.success) << t.result_text;
+  EXPECT_EQ(run(TEST_PAIREDTTEST, {var("score"), list({"baseline"})}).result_text, t.result_text);
+  const auto& rows = std::get<GroupStatistics>(*t.group_statistics);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].group, Value(std::string("score")));
+  EXPECT_EQ(t.fig_type, std::string(PlotTypes::MEAN_LINE));
+
+  const StatAnalysis w = run(TEST_WILCOXON, {var("score"), var("baseline")});
+  ASSERT_TRUE(w.success) << w.result_text;
+  EXPECT_NE(w.result_text.find("score: N = "), std::string::npos) << w.result_text;
+  EXPECT_EQ(w.fig_type, std::string(PlotTypes::MULTI_BOX));
+
+  for (const std::string& test : {TEST_REPEATEDANOVA, TEST_FRIEDMAN}) {
+    SCOPED_TRACE(test);
+    const StatAnalysis a = run(test, {var("score"), list({"baseline", "age"})});
+    ASSERT_TRUE(a.success) << a.result_text;
+    EXPECT_EQ(std::get<GroupStatistics>(*a.group_statistics).size(), 3u);
+    EXPECT_TRUE(a.figure);
+  }
+  // A long-form condition column is still a condition column.
+  EXPECT_NE(run(TEST_PAIREDTTEST, {var("score"), var("visit")}).result_text.find("score-pre"), std::string::npos);
+}
+
 TEST(RunSpecificTest, KaplanMeierGroupIsHandedOverNotKept) {
   const auto overall = run(TEST_KAPLANMEIER, {var("months"), var("died")});
   const auto by_sex = run(TEST_KAPLANMEIER, {var("months"), var("died"), var("sex")});

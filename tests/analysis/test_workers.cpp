@@ -47,8 +47,8 @@ TEST(Workers, DescribeAndQuickKeepTheirOrderAndCountTheirStepsOnOneAndFourThread
     EXPECT_FALSE(described.stopped);
 
     const AnalysisRun quick = quick_statistics(described.variables, 800, control);
-    EXPECT_EQ(tokens(queue), 45);  // 10 usable variables of 11
-    EXPECT_EQ(quick.analyses.size() + quick.failed.size(), 45u);
+    EXPECT_EQ(tokens(queue), 36);  // 9 usable variables of 11 (a date and an identifier)
+    EXPECT_EQ(quick.analyses.size() + quick.failed.size(), 36u);
     EXPECT_FALSE(quick.stopped);
     transcripts.push_back(transcript(quick));
   }

@@ -219,7 +219,9 @@ TEST(StatFiles, AnEmptyDataSetHasItsColumnsAndNoVariables) {
 }
 
 // The loaded table is the one the same rows give as CSV: the variables, their types and
-// descriptives are the same, and the variable label travels with the variable.
+// descriptives are the same, and the variable label travels with the variable. Only the
+// SPSS file declares a measure: score's "scale" makes it continuous, where the CSV's three
+// values make it categorical.
 TEST(StatFiles, VariablesMatchTheSameRowsReadFromCsv) {
   TempFile csv("survey.csv",
                "id,sex,score,city\n1,Male,7.5,Paris\n2,Female,,Lyon\n3,Male,8.25,\n4,3,,Nice\n5,,,Lyon\n6,Female,6,Paris\n");
@@ -231,6 +233,11 @@ TEST(StatFiles, VariablesMatchTheSameRowsReadFromCsv) {
       ASSERT_TRUE(from_file[i]->generate_descriptives());
       ASSERT_TRUE(from_csv[i]->generate_descriptives());
       EXPECT_EQ(from_file[i]->name, from_csv[i]->name);
+      if (file == "survey.sav" && from_csv[i]->name == "score") {
+        EXPECT_EQ(from_file[i]->measure, DeclaredMeasure::Scale);
+        EXPECT_EQ(from_file[i]->type, kContinuous);
+        continue;
+      }
       EXPECT_EQ(from_file[i]->type, from_csv[i]->type) << from_csv[i]->name;
       EXPECT_EQ(from_file[i]->descriptives.dump(), from_csv[i]->descriptives.dump());
     }

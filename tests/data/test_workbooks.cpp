@@ -116,7 +116,7 @@ TEST(WorkbookHostile, DateSerialsOutsideTheRangeKeepTheirNumbers) {
   const Table xls = FileLoader().load(kCorpus + "xls/xls-ubsan-date-cell-overflow.xls");
   ASSERT_EQ(xls.rows, 4u);
   EXPECT_EQ(to_text(xls.columns[0].column.at(2)), "364904451");
-  for (const auto& [name, column, label] : xls.columns)
+  for (const auto& [name, column, label, measure] : xls.columns)
     for (size_t r = 0; r < xls.rows; ++r) {
       const Value v = column.at(r);
       if (!std::holds_alternative<DateTime>(v)) continue;

@@ -132,8 +132,9 @@ TEST(DesktopStartup, ConfigVariationsReachTheWindowsAndTheUpdatePrompt) {
     launch_main_app(*s);
     EXPECT_EQ(s->main_window->windowTitle(), QStringLiteral("Morvane Version 2.5"));
     EXPECT_EQ(s->main_window->project_path(), std::nullopt);  // a data file is not a project
-    EXPECT_TRUE(log.contains("Latest version: 3.0"));
-    // Another version is offered on Windows only.
+    EXPECT_TRUE(log.arrives("Latest version: 3.0"));
+    // Another version is offered on Windows only, once the answer is back on this thread.
+    QTest::qWaitFor([&] { return static_cast<bool>(s->update_prompt); }, os == "windows" ? 5000 : 50);
     EXPECT_EQ(static_cast<bool>(s->update_prompt), os == "windows") << os;
     if (s->update_prompt) {
       EXPECT_EQ(s->update_prompt->windowTitle(), QStringLiteral("Update Available"));

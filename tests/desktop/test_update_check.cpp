@@ -8,6 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <atomic>
+#include <algorithm>
 
 #include "../qt_test_app.h"
 #include "desktop/update_check.h"
@@ -60,7 +63,100 @@ TEST(UpdateCheck, AnswerWithAVersionIsTheOffer) {
   EXPECT_EQ(server.asked_os, "windows");
   EXPECT_TRUE(log.contains("INFO:update_check:Latest version: 2.1"));
   EXPECT_TRUE(log.contains("INFO:update_check:Download: https://x.test/setup.exe"));
-  EXPECT_TRUE(log.contains("INFO:update_check:Changelog:\nFaster.\nFixes."));
+  // The changelog's line breaks are escaped: one log line, whatever the server sends.
+  EXPECT_TRUE(log.contains("INFO:update_check:Changelog:\nFaster.\\nFixes."));
+}
+
+TEST(UpdateCheck, HostileAnswersAreRefusedWithoutForgedLogLines) {
+  LogCapture log;
+  const fs::path deep = fs::path(MORVANE_FIXTURES) / ".." / "fuzz" / "corpus" / "update_answer" /
+                        "update-answer-deep-version-100k.json";
+  EXPECT_THROW(
+      {
+        try {
+          parse_update_answer(read_all(deep));
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "the answer is not valid JSON: the JSON text nests arrays and objects deeper than 512 levels");
+          throw;
+        }
+      },
+      std::runtime_error);
+
+  const auto offer = parse_update_answer(
+      R"({"version": "99.0\r", "download_url": "http://127.0.0.1:1/x.exe", "changelog": "line1\n[fake] ERROR injected\u0007"})");
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->version, "99.0\r");  // the offer itself keeps the text; only the log escapes it
+  EXPECT_TRUE(log.contains("INFO:update_check:Latest version: 99.0\\r"));
+  EXPECT_TRUE(log.contains("INFO:update_check:Changelog:\nline1\\n[fake] ERROR injected\\x07"));
+  for (const auto& line : log.snapshot()) EXPECT_LE(std::count(line.begin(), line.end(), '\n'), 1) << line;
+}
+
+// A server streaming `total` bytes in chunks of `chunk`, counting what it could send.
+struct StreamingServer : TestServer {
+  std::atomic<std::size_t> sent{0};
+  std::atomic<bool> ended{false};
+  StreamingServer(std::size_t total, std::size_t chunk, bool announce_length) {
+    server.Get("/check_version", [=, this](const httplib::Request&, httplib::Response& res) {
+      auto provide = [=, this](std::size_t offset, httplib::DataSink& sink) {
+        const std::string piece(std::min(chunk, total - offset), ' ');
+        const bool written = sink.write(piece.data(), piece.size());
+        if (written) sent += piece.size();
+        if (!written || sent >= total) {
+          ended = true;
+          if (written && !announce_length) sink.done();
+          return written;
+        }
+        return true;
+      };
+      if (announce_length)
+        res.set_content_provider(total, "application/json", [=](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          return provide(offset, sink);
+        });
+      else res.set_chunked_content_provider("application/json", [=](std::size_t offset, httplib::DataSink& sink) {
+        return provide(offset, sink);
+      });
+    });
+    start();
+  }
+  std::string url() const { return base() + "/check_version"; }
+};
+
+TEST(UpdateCheck, ALongAnswerIsCutOffAtItsCap) {
+  {
+    StreamingServer announced(std::size_t{1} << 30, 1 << 16, true);
+    LogCapture log;
+    EXPECT_FALSE(check_for_update(announced.url(), 3s, "linux"));
+    EXPECT_TRUE(log.contains("is longer than 65536 bytes"));
+  }
+  StreamingServer unannounced(std::size_t{1} << 30, 1 << 16, false);
+  LogCapture log;
+  EXPECT_FALSE(check_for_update(unannounced.url(), 3s, "linux"));
+  EXPECT_TRUE(log.contains("is longer than 65536 bytes"));
+  // The reading stopped there: the server could not send its gigabyte.
+  for (int i = 0; i < 500 && !unannounced.ended; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(unannounced.ended);
+  EXPECT_LT(unannounced.sent, std::size_t{64} << 20);
+}
+
+TEST(UpdateCheck, RunsOnAWorkerWithoutWaitingForTheAnswer) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  TestServer server;
+  server.server.Get("/check_version", [released](const httplib::Request&, httplib::Response& res) {
+    released.wait();
+    res.set_content(R"({"version": "2.2", "download_url": "u", "changelog": ""})", "application/json");
+  });
+  server.start();
+  std::promise<std::optional<UpdateOffer>> result;
+  check_for_update_in_background(server.base() + "/check_version", 3s, "linux",
+                                 [&](std::optional<UpdateOffer> offer) { result.set_value(std::move(offer)); });
+  // Back here while the server still holds its answer.
+  auto answer = result.get_future();
+  EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout);
+  release.set_value();
+  const auto offer = answer.get();
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->version, "2.2");
 }
 
 TEST(UpdateCheck, ErrorsGarbageAndMissingMembersGiveNothing) {

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string_view>
 
+#include "app/bounded_json.h"
 #include "plots/render/render.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -13,8 +15,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace morvane::render;
-  const auto figure = Figure::parse(data, data + size, nullptr, false);
-  if (figure.is_discarded()) return 0;
+  Figure figure;
+  try {
+    figure = morvane::read_json(std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const morvane::JsonReadError&) {
+    return 0;
+  }
   try {
     render_image(figure, 0.25);  // small images: the painting logic, not the pixel count
   } catch (const std::invalid_argument&) {

@@ -289,6 +289,7 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
       {"continuous", {"Change to Categorical", "Change to Label"}},
       {"categorical", {"Change to Continuous", "Change to Label"}},
       {"binary", {"Change to Continuous", "Change to Label"}},
+      {"label", {"Change to Continuous", "Change to Categorical"}},
       {"datetime", {}}};
   std::set<std::string> seen;
   for (const auto& v : vars) {
@@ -304,8 +305,13 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
     EXPECT_EQ(table->topLevelItemCount(), static_cast<int>(v->get_stats_labels().size()));
     EXPECT_EQ(table->topLevelItem(0)->background(0).color(), QColor("#F5EBD4"));
     EXPECT_EQ(table->topLevelItem(1)->background(1).color(), QColor("#FFFFFF"));
-    EXPECT_EQ(card->figure_view()->accessibleName(),
-              QString::fromStdString(*v->fig_type + " of " + v->name));
+    // Heard: the figure's title, then its kind and variable; each button names the variable.
+    EXPECT_FALSE(card->figure_view()->accessibleName().isEmpty());
+    EXPECT_FALSE(card->figure_view()->accessibleName().contains(QLatin1Char('<')));
+    EXPECT_EQ(card->figure_view()->accessibleDescription(), QString::fromStdString(*v->fig_type + " of " + v->name));
+    for (auto* button : card->findChildren<QPushButton*>())
+      if (button->isVisible() && (button->text().startsWith("Change to") || button->text() == "Remove Outliers"))
+        EXPECT_TRUE(button->accessibleName().contains(QString::fromStdString(v->name))) << button->accessibleName().toStdString();
   }
   EXPECT_TRUE(seen.count("continuous") && seen.count("categorical") && seen.count("binary") &&
               seen.count("datetime"));
@@ -315,6 +321,17 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   morvane::testing::maybe_shoot(&h.window, "desc_card_with_label");
   card->load_variable(find(vars, "sex"));
   EXPECT_EQ(card->subtitle_text(), "");
+  EXPECT_EQ(card->reason_text(), "");
+
+  // An identifier says why it is not for statistics, until a button makes it a variable.
+  const StatvarPtr id = find(vars, "patient_id");
+  ASSERT_EQ(id->type, "label");
+  card->load_variable(id);
+  EXPECT_EQ(card->reason_text(), "Identifier: the values are the row numbers");
+  ASSERT_FALSE(button_texts(card).empty());
+  card->action_buttons().front()->click();  // "Change to Continuous"
+  EXPECT_EQ(id->type, "continuous");
+  EXPECT_EQ(card->reason_text(), "");
 
   // An 80-character name in a narrow pane: 47 characters and "...".
   auto long_name = std::make_shared<Statvar>(*find(vars, "age"));

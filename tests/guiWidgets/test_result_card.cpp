@@ -395,3 +395,15 @@ TEST(ResultCard, ExploreWritesTheWideInteractivePageAndOpensIt) {
   EXPECT_TRUE(html.contains("\"rangeslider\":{\"visible\":true}"));
   EXPECT_FALSE((*chi->figure)["layout"].contains("xaxis") && (*chi->figure)["layout"]["xaxis"].contains("rangeslider"));
 }
+
+TEST(ResultCard, ButtonsNameTheResultTheyActOn) {
+  auto shown = record(TEST_TTEST, "a", "continuous", "b", "binary", false);
+  Harness h;
+  h.owner.list = {shown};
+  h.load(shown);
+  const QString title = h.card->title_box()->toPlainText();
+  ASSERT_FALSE(title.isEmpty());
+  EXPECT_EQ(h.card->remove_button()->accessibleName(), "Remove Statistic: " + title);
+  EXPECT_EQ(h.card->explore_button()->accessibleName(), "Explore in Browser: " + title);
+  EXPECT_EQ(h.card->remove_button()->text(), "Remove Statistic");  // the visible text stays short
+}

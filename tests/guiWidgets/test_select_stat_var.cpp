@@ -222,7 +222,8 @@ TEST(PrepareStatistics, RowsHandTheirListsInRoleOrder) {
 
   // Paired tests: every pair of continuous variables stacked, against the last pair's index.
   h.open_test("Paired T-Test Analysis");
-  EXPECT_EQ(h.row_titles(), (std::vector<std::string>{"One to One", "Multiple to One", "Multiple"}));
+  EXPECT_EQ(h.row_titles(),
+            (std::vector<std::string>{"One to One", "Multiple to One", "Multiple", "Conditions in Columns"}));
   h.run_row("Multiple");
   EXPECT_EQ(h.test, "Paired T-Test Analysis");
   ASSERT_EQ(h.lists.size(), 2u);
@@ -231,6 +232,21 @@ TEST(PrepareStatistics, RowsHandTheirListsInRoleOrder) {
   h.run_row("Multiple to One");
   EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x", "y", "z"}));
   EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"h"}));
+  // Before/after columns: the two chosen continuous variables are the conditions.
+  auto conditions = SelectStatVarFrame::choosers(h.frame->setup_row("Conditions in Columns"));
+  ASSERT_EQ(conditions.size(), 2u);
+  conditions[1]->setCurrentText("z");
+  h.run_row("Conditions in Columns");
+  ASSERT_EQ(h.lists.size(), 2u);
+  EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"z"}));
+  // The repeated-measures tests take every selected continuous variable as a condition.
+  h.open_test("Repeated Measures ANOVA");
+  EXPECT_EQ(h.row_titles().back(), "Conditions in Columns");
+  h.run_row("Conditions in Columns");
+  ASSERT_EQ(h.lists.size(), 2u);
+  EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"[y,z]"}));
 
   // The outcome's predictors are every other selected variable, as one item.
   h.open_test("Multiple Linear Regression");
@@ -268,12 +284,16 @@ TEST(PrepareStatistics, RowsHandTheirListsInRoleOrder) {
             (std::vector<std::string>{"One to One", "Multiple to One", "One to Multiple", "Multiple to Multiple"}));
 }
 
-TEST(PrepareStatistics, RepeatedMeasuresWithoutCategoryShowsOnlyTheExplanation) {
+TEST(PrepareStatistics, RepeatedMeasuresWithoutCategoryTakeTheColumnsAsConditions) {
   Harness h({typed("x", kContinuous, measures(12, 1)), typed("y", kContinuous, measures(12, 2))});
   h.select({"x", "y"});
   h.open_test("Repeated Measures ANOVA");
-  EXPECT_TRUE(h.frame->setup_rows().empty());
+  EXPECT_EQ(h.row_titles(), (std::vector<std::string>{"Conditions in Columns"}));
   EXPECT_NE(h.frame->setup_panel()->findChild<QLabel*>(), nullptr);
+  h.run_row("Conditions in Columns");
+  ASSERT_EQ(h.lists.size(), 2u);
+  EXPECT_EQ(item_names(h.lists[0]), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(item_names(h.lists[1]), (std::vector<std::string>{"[y]"}));
 }
 
 TEST(PrepareStatistics, KaplanMeierEventValuesAndDates) {

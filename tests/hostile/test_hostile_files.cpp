@@ -84,10 +84,16 @@ const std::vector<HostileCase> kCases{
      "The worksheet is too large: its used range spans more than 25000000 cells."},
     {"project/tavrel-mem-gzip-1g.tavrel", "project", 1, "its content is not a project record"},
     {"project/tavrel-mem-cbor-64m-values.tavrel", "project", 1, "its content is not a project record"},
+    {"project/tavrel-stack-overflow-nested-indef-bytestring-50k.tavrel", "project", 1,
+     "a chunk of an indefinite-length string is no definite-length string of the same kind"},
+    {"project/tavrel-stack-overflow-nested-indef-textstring-1m.tavrel", "project", 1,
+     "a chunk of an indefinite-length string is no definite-length string of the same kind"},
     {"render/render-hang-log-ticks-few-decades.json", "render", 0, "\"written\""},
     {"render/render-hang-log-ticks-dtick.json", "render", 0, "\"written\""},
     {"render/render-hang-linear-ticks-inf-span.json", "render", 1, "yaxis has a range whose span is not a finite number"},
     {"render/render-ubsan-zero-tick-spacing.json", "render", 0, "\"written\""},
+    {"render/render-stack-overflow-deep-array-90k.json", "render", 1,
+     "is not valid JSON: the JSON text nests arrays and objects deeper than 512 levels"},
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
@@ -125,16 +131,19 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HostileFile, ::testing::ValuesIn(kCases), [](co
   return name;
 });
 
+// A hostile file's name says how it misbehaved; the fuzz seeds beside them say nothing of it.
+bool is_hostile(const std::string& name) {
+  static const std::vector<std::string> marks{"-mem-", "-asan-", "-ubsan-", "-hang-", "-oom-", "-slow-",
+                                              "-crash-", "-stack-overflow-"};
+  return std::any_of(marks.begin(), marks.end(), [&](const std::string& m) { return name.find(m) != std::string::npos; });
+}
+
 // Every hostile file of the corpus has its case above.
 TEST(HostileCorpus, EveryHostileFileIsChecked) {
   size_t hostile = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kCorpus)) {
     const std::string name = entry.path().filename().string();
-    if (name.find("-mem-") == std::string::npos && name.find("-asan-") == std::string::npos &&
-        name.find("-ubsan-") == std::string::npos && name.find("-hang-") == std::string::npos &&
-        name.find("-oom-") == std::string::npos && name.find("-slow-") == std::string::npos &&
-        name.find("-crash-") == std::string::npos)
-      continue;
+    if (!is_hostile(name)) continue;
     ++hostile;
     const std::string relative = entry.path().parent_path().filename().string() + "/" + name;
     EXPECT_TRUE(std::any_of(kCases.begin(), kCases.end(), [&](const HostileCase& c) { return c.file == relative; }))

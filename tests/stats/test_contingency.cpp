@@ -8,6 +8,7 @@
 #include "reference_fixture.h"
 #include "stats/statistical_functions/chi_squared_analysis.h"
 #include "stats/statistical_functions/contingency.h"
+#include "stats/statistical_functions/fisher_exact.h"
 #include "text_lines.h"
 
 namespace morvane {
@@ -44,34 +45,76 @@ TEST(ChiSquaredIndependence, AgreesWithReferenceIncludingYatesForTwoByTwo) {
   }
 }
 
+using nlohmann::json;
+
+std::string short_p(double p) { return p < 0.001 ? "p < 0.001" : fmt::format("p = {:.3f}", p); }
+
+// R's expected counts and Fisher's p of a table: whether the approximation is unreliable, and
+// the p that then decides.
+struct Approximation {
+  const json& r;
+  bool unreliable() const {
+    return r["smallest"].get<double>() < 1 || 5 * r["below_5"].get<int>() > r["cells"].get<int>();
+  }
+  bool exact() const { return unreliable() && r.contains("fisher_p"); }
+  double deciding_p() const { return (exact() ? r["fisher_p"] : r["p"]).get<double>(); }
+
+  std::string lines() const {
+    std::string out = fmt::format("Expected Counts Below 5: {} of {} (smallest: {:.2f})\n", r["below_5"].get<int>(),
+                                  r["cells"].get<int>(), r["smallest"].get<double>());
+    if (unreliable())
+      out += std::string("Warning: the chi-squared approximation is unreliable, as ") +
+             (r["smallest"].get<double>() < 1 ? "an expected count is below 1"
+                                               : "more than 20% of the expected counts are below 5") +
+             ".\n";
+    if (exact()) out += fmt::format("Fisher's Exact Test P-value: {:.10f}\n", r["fisher_p"].get<double>());
+    return out;
+  }
+  std::string sentence() const {
+    std::string out = fmt::format("{} of {} expected counts were below 5 (smallest: {:.2f}).", r["below_5"].get<int>(),
+                                  r["cells"].get<int>(), r["smallest"].get<double>());
+    if (!unreliable()) return out;
+    out += " The chi-squared approximation is therefore unreliable";
+    return out + (exact() ? "; Fisher's exact test gave " + short_p(r["fisher_p"].get<double>()) + ", which decides the result."
+                          : ", and the result should be read with caution.");
+  }
+};
+
 TEST(ChiSquaredAnalysis, TextsAndTableAgreeWithReference) {
   const auto ref = reference::load("kgroup_contingency.json");
+  const auto expected_counts = reference::load("chisq_expected_reference.json")["kgroup"];
   for (const auto& [name, entry] : ref.items()) {
     if (!entry.contains("statistic")) continue;
     SCOPED_TRACE(name);
+    const Approximation approximation{expected_counts.at(name)};
+    EXPECT_NEAR(approximation.r["statistic"].get<double>(), entry["statistic"].get<double>(), 1e-10);
+    if (approximation.r.contains("fisher_p")) {
+      const auto c = entry["counts"].get<std::vector<std::vector<double>>>();
+      EXPECT_NEAR(fisher_exact_p(c[0][0], c[0][1], c[1][0], c[1][1]), approximation.r["fisher_p"].get<double>(), 1e-12);
+    }
     const ChiSquaredResult result = chi_squared_analysis(reference::label_column(entry["first"]), "smoker",
                                                          reference::label_column(entry["second"]), "sex");
     ASSERT_TRUE(result.success) << result.result_text;
     const double statistic = entry["statistic"].get<double>(), p = entry["p"].get<double>();
     const int df = entry["df"].get<int>();
     const double power = entry["power"]["power"].get<double>();
+    const double deciding = approximation.deciding_p();
     std::string expected = fmt::format(
-        "Chi-squared Test Results:\nChi-squared Statistic: {:.2f}\nDegrees of Freedom: {}\nP-value: {:.10f}\n"
+        "Chi-squared Test Results:\nChi-squared Statistic: {:.2f}\nDegrees of Freedom: {}\nP-value: {:.10f}\n{}"
         "Interpretation: {}\n\nPower Analysis:\nPower: {:.2f} ({} power)\n",
-        statistic, df, p, p < 0.05 ? "Significant" : "Not Significant", power, reference::power_class(power));
-    // "strong" ends with an empty line, the others with the recommendation.
-    expected += entry["power"].contains("required")
-                    ? reference::recommendation(std::ceil(entry["power"]["required"].get<double>() -
-                                                          entry["n"].get<double>())) + "\n"
-                    : "\n";
+        statistic, df, p, approximation.lines(), deciding < 0.05 ? "Significant" : "Not Significant", power,
+        reference::power_class(power));
+    // The advice line, or an empty line where it would stand.
+    const double n = entry["n"].get<double>(), w = std::sqrt(entry["uncorrected"].get<double>() / n);
+    const auto total = static_cast<long long>(std::ceil(entry["power"].value("required", 0.0)));
+    expected += reference::advice_line(deciding < 0.05, power, w, total, n) + "\n";
     reference::expect_same_lines(result.result_text, expected);
     EXPECT_EQ(result.report_text,
               fmt::format("A chi-squared test was conducted to evaluate the association between smoker and sex.\nThe "
-                          "test yielded a chi-squared statistic of {:.2f} (df={}), with {}.\nThe power of the test was "
-                          "{:.2f}, indicating {} power.\n",
-                          statistic, df, p < 0.001 ? "p < 0.001" : fmt::format("p = {:.3f}", p), power,
-                          reference::power_class(power)));
-    EXPECT_EQ(result.significant, p < 0.05);
+                          "test yielded a chi-squared statistic of {:.2f} (df={}), with {}.\n{}\nThe power of the test "
+                          "was {:.2f}, indicating {} power.\n",
+                          statistic, df, short_p(p), approximation.sentence(), power, reference::power_class(power)));
+    EXPECT_EQ(result.significant, deciding < 0.05);
     ASSERT_TRUE(result.contingency_table);
     EXPECT_EQ(table_counts(*result.contingency_table), entry["counts"].get<std::vector<std::vector<double>>>());
     EXPECT_EQ(result.contingency_table->columns, entry["columns"].get<std::vector<std::string>>());
@@ -96,7 +139,7 @@ TEST(ChiSquaredAnalysis, PowerUsesOneDegreeOfFreedomWhateverTheTableSize) {
   const auto [a3, b3] = column_pair({{0, 3, 6, 7}, {5, 5, 3, 3}, {7, 4, 3, 2}});
   const auto power_line = [](const ChiSquaredResult& r) {
     const auto lines = reference::split_lines(r.result_text);
-    return lines.at(7);
+    return *std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Power: "); });
   };
   const auto small = chi_squared_analysis(a2, "a", b2, "b");
   const auto large = chi_squared_analysis(a3, "a", b3, "b");
@@ -110,6 +153,42 @@ TEST(ChiSquaredAnalysis, PowerUsesOneDegreeOfFreedomWhateverTheTableSize) {
   EXPECT_NE(small.result_text.find("Chi-squared Statistic: 10.08\n"), std::string::npos) << small.result_text;
   // statsmodels GofChisquarePower().power(0.5, 48, 0.05, n_bins=2) = 0.9337
   EXPECT_EQ(power_line(small), "Power: 0.93 (strong power)");
+}
+
+TEST(ChiSquaredAnalysis, SmallExpectedCountsAreCountedAndFisherDecidesSmallTwoByTwoTables) {
+  // Mroz's children 6-18 by husband's college: 7 of 18 expected counts below 5, the smallest
+  // 0.39; small 2 x 2 tables where Fisher's exact p decides; tables R's chisq.test trusts.
+  const auto ref = reference::load("chisq_expected_reference.json")["published"];
+  for (const auto& [name, entry] : ref.items()) {
+    SCOPED_TRACE(name);
+    const Approximation approximation{entry};
+    const ChiSquaredResult result = chi_squared_analysis(Column::from_texts(entry["first"].get<std::vector<std::string>>()),
+                                                         "first", Column::from_texts(entry["second"].get<std::vector<std::string>>()),
+                                                         "second");
+    ASSERT_TRUE(result.success) << result.result_text;
+    const auto lines = reference::split_lines(result.result_text);
+    EXPECT_EQ(lines.at(1), fmt::format("Chi-squared Statistic: {:.2f}", entry["statistic"].get<double>()));
+    EXPECT_EQ(lines.at(3), fmt::format("P-value: {:.10f}", entry["p"].get<double>()));
+    const auto expected = reference::split_lines(approximation.lines());
+    for (size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_EQ(lines.at(4 + i), expected[i]);
+    EXPECT_EQ(lines.at(3 + expected.size()),
+              approximation.deciding_p() < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant");
+    EXPECT_EQ(reference::split_lines(result.report_text).at(2), approximation.sentence());
+    EXPECT_EQ(result.significant, approximation.deciding_p() < 0.05);
+  }
+}
+
+TEST(ChiSquaredIndependence, AnEmptyRowOrColumnIsNamed) {
+  const auto message = [](const std::vector<std::vector<double>>& counts) {
+    try {
+      chi_squared_independence(counts);
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message({{1, 2}, {0, 0}, {3, 1}}), "row 2 of the table has no counts");
+  EXPECT_EQ(message({{1, 0, 2}, {3, 0, 1}}), "column 2 of the table has no counts");
 }
 
 TEST(ChiSquaredAnalysis, ReturnedFailures) {

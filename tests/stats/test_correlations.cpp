@@ -26,11 +26,12 @@ std::string expected_result(const std::string& first_line, const std::string& co
   const double p = ref["p"].get<double>(), power = ref["power"].get<double>();
   std::string text = first_line + "\n" + fmt::format("N: {}\n", n) +
                      fmt::format("{}: {:.2f}\n", coefficient_label, ref["r"].get<double>()) +
-                     fmt::format("P-value: {:.10f}\n", p) +
+                     reference::p_value_line(p) + "\n" +
                      (p < 0.05 ? "Interpretation: Significant\n" : "Interpretation: Not Significant\n") + "\n" +
                      "Power Analysis:\n" + fmt::format("Power: {:.2f} ({} power)\n", power, power_class(power));
-  if (ref.contains("required"))
-    text += reference::recommendation(std::ceil(ref["required"].get<double>() - n)) + "\n";
+  const auto total = static_cast<long long>(std::ceil(ref.value("required", 0.0)));
+  const std::string advice = reference::advice_line(p < 0.05, power, ref["r"].get<double>(), total, n);
+  if (!advice.empty()) text += advice + "\n";
   return text;
 }
 
@@ -123,14 +124,13 @@ TEST(PlainCorrelations, TooFewPairsAndZeroCorrelation) {
             "No p-value. Analysis could not be performed.");
   EXPECT_THROW(pearson_correlation(Column::from_doubles({1, NAN}), "a", Column::from_doubles({3, 5}), "b"),
                std::invalid_argument);
-  // rho = 0 exactly: Spearman's floor of 0.01 still gives a finite recommendation
-  // (statsmodels NormalIndPower().solve_power(0.01, power=0.8) = 156977.2, minus n = 5).
+  // rho = 0 exactly: no study of practical size detects it.
   const Column x = Column::from_doubles({1, 2, 3, 4, 5}), y = Column::from_doubles({2, 1, 3, 5, 4});
   const Column flat = Column::from_doubles({1, 3, 2, 3, 1});
   const TestResult zero = spearman_correlation(x, "a", flat, "b");
   ASSERT_TRUE(zero.success);
   EXPECT_NE(zero.result_text.find("Correlation Coefficient (rho): 0.00\n"), std::string::npos);
-  EXPECT_NE(zero.result_text.find("approximately 156973 for adequate"), std::string::npos) << zero.result_text;
+  EXPECT_NE(zero.result_text.find("too small for a study of practical size"), std::string::npos) << zero.result_text;
   EXPECT_TRUE(pearson_correlation(x, "a", y, "b").success);
 }
 
@@ -142,13 +142,18 @@ std::vector<Column> covariate_columns(const json& entry) {
 
 TEST(PartialCorrelations, ResultAndReportTextsLineByLine) {
   const auto ref = reference::load("corr_reference.json");
+  // R's partial r and its p on n - 2 - k degrees of freedom; the power comes from the first file.
+  const auto with_df = reference::load("partial_df_reference.json");
   for (const auto& [name, entry] : ref["partial"].items()) {
     SCOPED_TRACE(name);
     const Column x = reference::number_column(entry["x"]), y = reference::number_column(entry["y"]);
     const auto names = entry["names"].get<std::vector<std::string>>();
     const std::string controls = fmt::format("{}", fmt::join(names, ", "));
     for (const bool ranked : {false, true}) {
-      const json& r = entry[ranked ? "spearman" : "pearson"];
+      json r = entry[ranked ? "spearman" : "pearson"];
+      const json& from_r = with_df[name][ranked ? "spearman" : "pearson"];
+      ASSERT_NEAR(r["r"].get<double>(), from_r["r"].get<double>(), 1e-12);
+      r["p"] = from_r["p"];
       const TestResult result = ranked ? spearman_partial_correlation(x, "x", y, "y", covariate_columns(entry), names)
                                        : pearson_partial_correlation(x, "x", y, "y", covariate_columns(entry), names);
       ASSERT_TRUE(result.success) << result.result_text;

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "text_lines.h"
+
 #include "base_reference.h"
 
 namespace morvane {
@@ -141,20 +143,24 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
   std::vector<std::string> lines{
       "ANCOVA Test Results:",
       "F-statistic: " + f(fv, 2),
-      "P-value: " + f(p, 10),
-      "Covariate (baseline) P-value: " + f(cov_p, 10),
+      reference::p_value_line(p),
+      "Covariate (baseline) " + reference::p_value_line(cov_p),
       std::string("Homogeneity of Regression Slopes: ") + (slopes_p >= 0.05 ? "Yes" : "No"),
       "Normality of Residuals (Shapiro): p = " + f(shapiro_p, 4),
       "Equal Variances (Levene): p = " + f(levene_p, 4),
       std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
       "",
       "Power Analysis:",
-      "Effect Size: " + f(std::max(effect, 0.01), 2),
+      "Effect Size: " + reference::effect_text(effect),
       fmt::format("Power: {:.2f} ({} power)", power, cls(power)),
   };
+  // The reference's additional subjects (-1 for none) give the follow-up study of equal groups.
+  double n = 0;
+  for (const Record& g : c.all("group")) n += g.number(3);
+  const auto total = static_cast<long long>(additional + n);
+  const auto k = static_cast<long long>(c.all("group").size());
   if (additional >= 0)
-    lines.push_back(fmt::format(
-        "Recommendation: Increase the sample size by approximately {} for adequate power (>= 0.8).", additional));
+    lines.push_back(reference::equal_groups_advice(p < 0.05, power, effect, total, n, k));
   lines.insert(lines.end(), {"", "Group Statistics:"});
   for (const Record& g : c.all("group"))
     lines.push_back("  - " + g.words.at(2) + ": N = " + g.words.at(3).substr(0, g.words[3].find('.')) +

@@ -84,6 +84,10 @@ TEST(KGroupStatistics, UndefinedCasesGiveNaNNotNumbers) {
   EXPECT_TRUE(std::isinf(separated.f));
   EXPECT_EQ(separated.p, 0);
   EXPECT_TRUE(std::isnan(levene_brown_forsythe({{1, 1}, {2, 2}}).p));
+  // Welch's weights need every group's variance.
+  EXPECT_TRUE(std::isnan(welch_anova({{1}, {2, 3}}).p));
+  EXPECT_TRUE(std::isnan(welch_anova({{1, 1}, {2, 3}}).f));
+  EXPECT_TRUE(std::isnan(welch_anova({{1, 2}}).p));
 }
 
 using nlohmann::json;
@@ -129,29 +133,45 @@ void expect_pairwise_rows(const DataTable& table, const json& rows, const std::s
   }
 }
 
+// The statistic line and phrase of the report: the classic F, or Welch's F with its degrees of freedom.
+std::pair<std::string, std::string> statistic_texts(const json* welch, double f) {
+  if (!welch) return {fmt::format("F-statistic: {:.2f}", f), fmt::format("an F-statistic of {:.2f}", f)};
+  const double df1 = (*welch)["df1"].get<double>(), df2 = (*welch)["df2"].get<double>();
+  return {fmt::format("Welch's F-statistic: {:.2f} (df = {:.0f}, {:.2f})", f, df1, df2),
+          fmt::format("a Welch's F-statistic of {:.2f} (df = {:.0f} and {:.2f})", f, df1, df2)};
+}
+
 TEST(AnovaAnalysis, TextsGroupStatisticsAndPairwiseTableAgreeWithReference) {
   const auto ref = reference::load("kgroup_tests.json");
+  // Where Levene's test finds the variances unequal, R's oneway.test and Games-Howell.
+  const auto welch_ref = reference::load("welch_anova_reference.json");
   for (const auto& [name, entry] : ref.items()) {
     SCOPED_TRACE(name);
     const KGroupResult result = anova_analysis(reference::label_column(entry["group"]), "diet",
                                                reference::number_column(entry["outcome"]), "weight gain");
     ASSERT_TRUE(result.success) << result.result_text;
-    const double f = entry["anova"]["f"].get<double>(), p = entry["anova"]["p"].get<double>();
     const bool equal = entry["levene"]["p"].get<double>() >= 0.05;
+    const json* welch = equal ? nullptr : &welch_ref.at(name);
+    if (welch) EXPECT_NEAR((*welch)["levene_p"].get<double>(), entry["levene"]["p"].get<double>(), 1e-12);
+    const json& test = welch ? (*welch)["welch"] : entry["anova"];
+    const double f = test["f"].get<double>(), p = test["p"].get<double>();
+    const auto [statistic_line, statistic_phrase] = statistic_texts(welch ? &test : nullptr, f);
     const json& power = entry["anova_power"];
     const double achieved = power["power"].get<double>();
 
-    std::vector<std::string> lines{"ANOVA Test Results:",
-                                   fmt::format("F-statistic: {:.2f}", f),
-                                   fmt::format("P-value: {:.10f}", p),
-                                   std::string("Equal Variances Assumed: ") + (equal ? "Yes" : "No"),
-                                   p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
-                                   "",
-                                   "Power Analysis:",
-                                   fmt::format("Effect Size: {:.2f} (Cohen's f)", std::max(0.01, power["effect_size"].get<double>())),
-                                   fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved))};
-    if (power.contains("required"))
-      lines.push_back(reference::recommendation(std::ceil(power["required"].get<double>() - entry["n"].get<double>())));
+    std::vector<std::string> lines{"ANOVA Test Results:", statistic_line, reference::p_value_line(p),
+                                   std::string("Equal Variances Assumed: ") + (equal ? "Yes" : "No")};
+    if (welch) lines.push_back("Welch's ANOVA is reported, as it does not assume equal variances.");
+    lines.insert(lines.end(), {p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
+                               "",
+                               "Power Analysis:",
+                               "Effect Size: " + reference::effect_text(power["effect_size"].get<double>()) + " (Cohen's f)",
+                               fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved))});
+    const auto total = static_cast<long long>(std::ceil(power.value("required", 0.0)));
+    const long long k = entry["k"].get<long long>();
+    const std::string advice = reference::equal_groups_advice(p < 0.05, achieved, power["effect_size"].get<double>(),
+                                                              total, entry["n"].get<double>(), k);
+    if (!advice.empty()) lines.push_back(advice);
     lines.insert(lines.end(), {"", "Group Statistics:"});
     for (size_t g = 0; g < entry["groups"].size(); ++g) {
       const json& row = entry["groups"][g];
@@ -164,9 +184,11 @@ TEST(AnovaAnalysis, TextsGroupStatisticsAndPairwiseTableAgreeWithReference) {
     expect_same_lines(result.result_text, expected);
     EXPECT_EQ(result.report_text,
               fmt::format("An ANOVA test was conducted to compare the means of weight gain across the categories of "
-                          "diet.\nThe test yielded an F-statistic of {:.2f}, with {}.\nVariances were determined to be "
-                          "{} based on Levene's test.\nThe power of the test was {:.2f}, indicating {} power.",
-                          f, short_p(p), equal ? "equal" : "unequal", achieved, power_class(achieved)));
+                          "diet.\nThe test yielded {}, with {}.\nVariances were determined to be {} based on Levene's "
+                          "test{}\nThe power of the test was {:.2f}, indicating {} power.",
+                          statistic_phrase, short_p(p), equal ? "equal" : "unequal",
+                          welch ? ", so Welch's F, which does not assume equal variances, is reported." : ".",
+                          achieved, power_class(achieved)));
     EXPECT_EQ(result.significant, p < 0.05);
 
     ASSERT_TRUE(result.group_statistics);
@@ -184,16 +206,38 @@ TEST(AnovaAnalysis, TextsGroupStatisticsAndPairwiseTableAgreeWithReference) {
 
     if (p < 0.05) {
       ASSERT_TRUE(result.pairwise_table && result.pairwise_title);
-      EXPECT_EQ(*result.pairwise_title, equal ? "Pairwise Comparisons (Bonferroni correction for equal variances):"
-                                              : "Pairwise Comparisons (Sidak's test for unequal variances):");
+      EXPECT_EQ(*result.pairwise_title, welch ? "Pairwise Comparisons (Games-Howell test for unequal variances):"
+                                              : "Pairwise Comparisons (Bonferroni correction for equal variances):");
       EXPECT_EQ(result.pairwise_table->columns, (std::vector<std::string>{"Group1", "Group2", "P-Value", "Mean Diff.",
                                                                           "Std Err", "Lower CI", "Upper CI"}));
-      expect_pairwise_rows(*result.pairwise_table, entry["anova_pairs"][equal ? "bonferroni" : "sidak"], "Mean Diff.",
-                           5e-5 + 1e-12);
+      expect_pairwise_rows(*result.pairwise_table, welch ? (*welch)["games_howell"] : entry["anova_pairs"]["bonferroni"],
+                           "Mean Diff.", 5e-5 + 1e-12);
     } else {
       EXPECT_FALSE(result.pairwise_table);
       EXPECT_FALSE(result.pairwise_title);
     }
+  }
+}
+
+TEST(AnovaAnalysis, UnequalVariancesGiveWelchsFAndGamesHowellAsROnewayTest) {
+  const auto ref = reference::load("welch_anova_reference.json");
+  for (const auto& [name, entry] : ref.items()) {
+    SCOPED_TRACE(name);
+    const Groups groups = reference_groups(entry);
+    const OneWayAnova welch = welch_anova(groups.values);
+    expect_relative(welch.f, entry["welch"]["f"].get<double>());
+    expect_relative(welch.df_within, entry["welch"]["df2"].get<double>());
+    expect_relative(welch.p, entry["welch"]["p"].get<double>());
+
+    const KGroupResult result = anova_analysis(reference::label_column(entry["group"]), "g",
+                                               reference::number_column(entry["outcome"]), "y");
+    ASSERT_TRUE(result.success) << result.result_text;
+    const auto lines = reference::split_lines(result.result_text);
+    EXPECT_EQ(lines.at(1), statistic_texts(&entry["welch"], entry["welch"]["f"].get<double>()).first);
+    EXPECT_EQ(lines.at(2), reference::p_value_line(entry["welch"]["p"].get<double>()));
+    EXPECT_EQ(result.significant, entry["welch"]["p"].get<double>() < 0.05);
+    ASSERT_TRUE(result.pairwise_table);
+    expect_pairwise_rows(*result.pairwise_table, entry["games_howell"], "Mean Diff.", 5e-5 + 1e-12);
   }
 }
 
@@ -210,15 +254,16 @@ TEST(KruskalWallisAnalysis, TextsAndDunnTableAgreeWithReference) {
 
     std::vector<std::string> lines{"Kruskal-Wallis H Test Results:",
                                    fmt::format("H-statistic: {:.2f}", h),
-                                   fmt::format("P-value: {:.10f}", p),
+                                   reference::p_value_line(p),
                                    p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
                                    "",
                                    "Power Analysis:",
-                                   fmt::format("Effect Size: {}", std::max(0.01, power["effect_size"].get<double>())),
+                                   "Effect Size: " + reference::effect_text(power["effect_size"].get<double>()),
                                    fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved)),
-                                   power.contains("required") ? reference::recommendation(std::ceil(
-                                                                    power["required"].get<double>() - entry["n"].get<double>()))
-                                                              : "",
+                                   reference::equal_groups_advice(
+                                       p < 0.05, achieved, power["effect_size"].get<double>(),
+                                       static_cast<long long>(std::ceil(power.value("required", 0.0))),
+                                       entry["n"].get<double>(), entry["k"].get<long long>()),
                                    "",
                                    "Group Statistics:"};
     const auto actual = reference::split_lines(result.result_text);

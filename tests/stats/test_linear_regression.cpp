@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "text_lines.h"
+
 #include "base_reference.h"
 
 namespace morvane {
@@ -59,19 +61,24 @@ std::string lines_text(const std::vector<std::string>& lines) {
   return out;
 }
 
-// "Power Analysis:", the power line and the recommendation when one is shown.
-void append_power_lines(std::vector<std::string>& lines, double power, long additional) {
-  lines.push_back("Power Analysis:");
-  lines.push_back(fmt::format("Power: {:.2f} ({} power)", power, cls(power)));
-  if (additional > 0)
-    lines.push_back(fmt::format(
-        "Recommendation: Increase the sample size by approximately {} for adequate power (>= 0.8).", additional));
+// The reference's additional observations (ceil(v*) - n, -1 for none) as the advice: the
+// follow-up study needs ceil(v*) + df_model + 1 observations.
+std::string advice(double p, double power, double r2, long additional, double n, double df_model) {
+  if (additional < 0) return "";
+  const auto total = static_cast<long long>(additional + n + df_model + 1);
+  return reference::advice_line(p < 0.05, power, std::sqrt(r2 / (1 - r2)), total, n);
 }
 
-std::string closing(double power, long additional) {
+// "Power Analysis:", the power line and the advice when there is one.
+void append_power_lines(std::vector<std::string>& lines, double power, const std::string& advice) {
+  lines.push_back("Power Analysis:");
+  lines.push_back(fmt::format("Power: {:.2f} ({} power)", power, cls(power)));
+  if (!advice.empty()) lines.push_back(advice);
+}
+
+std::string closing(double power, const std::string& advice) {
   std::string s = fmt::format("The power of the test was {:.2f}, indicating {} power.", power, cls(power));
-  if (additional > 0)
-    s += fmt::format(" Approximately {} more samples are recommended to reach adequate power (>= 0.8).", additional);
+  if (!advice.empty()) s += " " + advice;
   return s;
 }
 
@@ -98,18 +105,19 @@ TEST_P(SimpleRegression, TextsAgreeWithStatsmodels) {
       "Slope: " + f(slope, 4),
       "95% CI for slope: [" + f(s.number(5), 4) + ", " + f(s.number(6), 4) + "]",
       "R-squared: " + f(r2, 3),
-      "P-value for slope: " + f(p, 10),
+      "P-value for slope: " + reference::p_value_line(p).substr(9),
       std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
       "",
   };
-  append_power_lines(lines, power, additional);
+  const std::string advised = advice(p, power, r2, additional, std::stod(s.words.at(2)), 1);
+  append_power_lines(lines, power, advised);
   EXPECT_EQ(result.result_text, lines_text(lines));
 
   const std::string report = "A simple linear regression was conducted to examine the effect of dose on response.\n"
                              "The regression formula was response = (" + f(slope, 2) + " × dose) + " +
                              f(intercept, 2) + ".\nThe slope was " + f(slope, 2) + " (" + p_text(p) +
                              "), with R² = " + f(r2, 2) + ".\nThe result was " + significance(p) + ".\n" +
-                             closing(power, additional);
+                             closing(power, advised);
   EXPECT_EQ(result.report_text, report);
   EXPECT_EQ(result.significant, p < 0.05);
 }
@@ -173,7 +181,9 @@ TEST_P(MultipleRegression, TextsAgreeWithStatsmodels) {
     lines.push_back("  " + coef.words.at(2) + ": " + f(coef.number(3), 4) + ", p = " +
                     fmt::format("{:.4g}", coef.number(4)));
   lines.emplace_back();
-  append_power_lines(lines, power, additional);
+  const std::string advised =
+      advice(fp, power, r2, additional, std::stod(s.words.at(2)), std::stod(s.words.at(3)));
+  append_power_lines(lines, power, advised);
   EXPECT_EQ(result.result_text, lines_text(lines));
 
   std::string joined;
@@ -181,7 +191,7 @@ TEST_P(MultipleRegression, TextsAgreeWithStatsmodels) {
   const std::string report = "A multiple linear regression was conducted to examine the effects of " + joined +
                              " on score. The regression formula was " + formula + ". The model was " +
                              significance(fp) + ", F(" + df + ") = " + f(fv, 2) + ", " + p_text(fp) +
-                             ", with R² = " + f(r2, 2) + ". " + closing(power, additional);
+                             ", with R² = " + f(r2, 2) + ". " + closing(power, advised);
   EXPECT_EQ(result.report_text, report);
   EXPECT_EQ(result.significant, fp < 0.05);
 }

@@ -10,6 +10,7 @@
 #include "stats/statistical_functions/wilcoxon.h"
 #include "test_paired_fixture.h"
 #include "test_paired_survival_text.h"
+#include "text_lines.h"
 
 namespace morvane {
 namespace {
@@ -34,7 +35,7 @@ std::optional<int> bonferroni_count(const Record& r) {
 // "P-value: ..." with the Bonferroni note. The unadjusted p is printed in shortest form,
 // whose last digit depends on the last bit: it is compared as a number and then taken over.
 std::string expected_p_line(const std::string& actual_line, double raw, double reported, bool adjusted) {
-  std::string line = "P-value: " + f10(reported);
+  std::string line = reference::p_value_line(reported);
   if (!adjusted) return line;
   const std::string note = "(Bonferroni Corrected) - Uncorrected:";
   const size_t at = actual_line.find(note);
@@ -45,10 +46,33 @@ std::string expected_p_line(const std::string& actual_line, double raw, double r
   return line + note + shown;
 }
 
-std::string recommendation(double additional) {
+// The advice from the reference's additional pairs (negative where the power was strong).
+std::string advice(double p, double power, double effect, double additional, int64_t n) {
   if (additional < 0) return "";
-  return fmt::format("Recommendation: Increase the sample size by approximately {} for adequate power (>= 0.8).",
-                     static_cast<long long>(additional));
+  return reference::advice_line(p < 0.05, power, effect, static_cast<long long>(additional) + n, static_cast<double>(n));
+}
+
+// R's t.test(paired = TRUE) records of paired_wide_reference.txt.
+const std::vector<Record>& wide_records() {
+  static const std::vector<Record> records = testing::read_records("paired_wide_reference.txt");
+  return records;
+}
+
+const Record& wide_record(const std::string& key, const std::string& name) {
+  for (const Record& r : wide_records())
+    if (r.key() == key && r.words.at(1) == name) return r;
+  throw std::runtime_error("no " + key + " record for " + name);
+}
+
+std::string mean_difference_line(const std::string& first, const std::string& second, double mean, double low,
+                                  double high) {
+  return fmt::format("Mean Difference ({} - {}): {}, CI = [{}, {}]", first, second, f2(mean), f2(low), f2(high));
+}
+
+std::string mean_difference_sentence(const std::string& first, const std::string& second, double mean, double low,
+                                     double high) {
+  return fmt::format("The mean difference ({} - {}) was {}, with a 95% confidence interval of [{}, {}].", first, second,
+                     f2(mean), f2(low), f2(high));
 }
 
 TEST(PairedTTest, TextsAndRowsAgreeWithScipyAndStatsmodels) {
@@ -72,6 +96,8 @@ TEST(PairedTTest, TextsAndRowsAgreeWithScipyAndStatsmodels) {
       return fmt::format("{}: N = {} Mean = {}, STD = {}, CI = [{}, {}]", label, n, f2(mean), f2(sd), f2(low),
                          f2(high));
     };
+    const Record& difference = wide_record("meandiff", name);
+    const double diff = difference.number(2), diff_low = difference.number(3), diff_high = difference.number(4);
     const auto actual = lines_of(result.result_text);
     ASSERT_GE(actual.size(), 3u);
     EXPECT_EQ(result.result_text,
@@ -84,11 +110,12 @@ TEST(PairedTTest, TextsAndRowsAgreeWithScipyAndStatsmodels) {
                   "Confidence Intervals (95%):",
                   ci_line(first, mean1, sd1, low1, high1),
                   ci_line(second, mean2, sd2, low2, high2),
+                  mean_difference_line(first, second, diff, diff_low, diff_high),
                   "",
                   "Power Analysis:",
-                  "Effect Size: " + f2(std::max(effect, 0.01)) + " (Cohen's d)",
+                  "Effect Size: " + reference::effect_text(effect) + " (Cohen's d)",
                   "Power: " + f2(power) + " (" + power_class(power) + " power)",
-                  recommendation(additional),
+                  advice(reported, power, effect, additional, n),
               }));
     EXPECT_EQ(result.report_text,
               testing::report_text({
@@ -98,6 +125,7 @@ TEST(PairedTTest, TextsAndRowsAgreeWithScipyAndStatsmodels) {
                   fmt::format("The 95% confidence intervals for the means were [{}, {}] for {} (STD = {}) and [{}, "
                               "{}] for {} (STD = {}).",
                               f2(low1), f2(high1), first, f2(sd1), f2(low2), f2(high2), second, f2(sd2)),
+                  mean_difference_sentence(first, second, diff, diff_low, diff_high),
                   "The power of the test was " + f2(power) + ", indicating " + power_class(power) + " power.",
               }));
     EXPECT_EQ(*result.significant, reported < 0.05);
@@ -173,9 +201,9 @@ TEST(WilcoxonAnalysis, TextsAgreeWithScipyAndStatsmodels) {
                   stats_line(second, median2, iqr2, ci2),
                   "",
                   "Power Analysis:",
-                  "Effect Size: " + f2(std::max(effect, 0.01)) + " (Cohen's D for ranks)",
+                  "Effect Size: " + reference::effect_text(effect) + " (Cohen's D for ranks)",
                   "Power: " + f2(power) + " (" + power_class(power) + " power)",
-                  recommendation(additional),
+                  advice(reported, power, effect, additional, n),
               }));
     const auto describe = [](const std::string& label, double median, double iqr, const ShownInterval& ci) {
       return fmt::format("{} had a median of {} (IQR = {}, CI95% = [{}, {}])", label, f2(median), f2(iqr), ci.low,
@@ -275,6 +303,78 @@ TEST(PairedTests, BonferroniAdjustedPDecides) {
   // A count of 0 means no adjustment.
   EXPECT_EQ(paired_t_test_analysis_with_ci(d.condition, "c", d.value, "score", 0).result_text,
             paired_t_test_analysis_with_ci(d.condition, "c", d.value, "score").result_text);
+}
+
+// One column per condition: the rows where both hold a value pair, named by the columns.
+std::vector<Column> wide_columns(const std::string& name, std::vector<std::string>& names) {
+  std::vector<Column> columns;
+  for (const Record& r : wide_records())
+    if (r.key() == "column" && r.words.at(1) == name) {
+      names.push_back(r.words.at(2));
+      columns.push_back(Column::from_doubles(r.numbers_from(3)));
+    }
+  return columns;
+}
+
+TEST(PairedTests, ConditionsInColumnsAgreeWithRsPairedTTest) {
+  // anorexia's weights after and before treatment, whole and with three cells left out.
+  for (const std::string name : {"anorexia", "anorexia_with_gaps"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> names;
+    const std::vector<Column> columns = wide_columns(name, names);
+    const Record& r = wide_record("widet", name);
+    ASSERT_EQ(names, (std::vector<std::string>{r.words.at(2), r.words.at(3)}));
+    const TwoGroupResult t = paired_t_test_analysis_with_ci(columns, names);
+    ASSERT_TRUE(t.success) << t.result_text;
+    const auto lines = lines_of(t.result_text);
+    EXPECT_EQ(lines.at(1), "T-statistic: " + f2(r.number(5)));
+    EXPECT_EQ(lines.at(2), "P-value: " + f10(r.number(6)));
+    EXPECT_EQ(lines.at(8), mean_difference_line(names[0], names[1], r.number(7), r.number(8), r.number(9)));
+    EXPECT_EQ(t.group_statistics->at(0).group, Value(names[0]));
+    EXPECT_EQ(t.group_statistics->at(0).n, std::stoll(r.words.at(4)));
+    EXPECT_EQ(*t.significant, r.number(6) < 0.05);
+
+    // The same subjects in long form give the same signed-rank test.
+    Column condition(ValueKind::Text), value(ValueKind::Float);
+    for (size_t c = 0; c < 2; ++c)
+      for (size_t i = 0; i < columns[c].size(); ++i) {
+        if (columns[0].is_missing(i) || columns[1].is_missing(i)) continue;
+        condition.append_text(names[c]);
+        value.append_double(columns[c].number(i));
+      }
+    const auto wide = lines_of(wilcoxon_analysis(columns, names).result_text);
+    const auto long_form = lines_of(wilcoxon_analysis(condition, "c", value, "v").result_text);
+    ASSERT_GE(wide.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(wide.begin(), wide.begin() + 4),
+              std::vector<std::string>(long_form.begin(), long_form.begin() + 4));
+  }
+}
+
+TEST(PairedTests, ConditionsInColumnsThatCannotBePairedSayWhy) {
+  const Column before = Column::from_doubles({1, NAN, 3}), after = Column::from_doubles({2, 5, NAN});
+  const Column third = Column::from_doubles({4, 5, 6});
+  struct Case {
+    std::string name;
+    std::vector<Column> columns;
+    std::vector<std::string> names;
+    std::string reason;
+  };
+  const std::vector<Case> cases{
+      {"one complete row", {before, after}, {"before", "after"},
+       "Only 1 row has a value in every one of before, after; at least 2 complete rows are needed."},
+      {"three columns", {before, after, third}, {"before", "after", "later"},
+       "A paired test compares exactly 2 conditions; 3 were given (before, after, later)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TwoGroupResult t = paired_t_test_analysis_with_ci(c.columns, c.names);
+    EXPECT_FALSE(t.success);
+    EXPECT_EQ(t.result_text, c.reason);
+    EXPECT_FALSE(t.group_statistics);
+    EXPECT_EQ(wilcoxon_analysis(c.columns, c.names).result_text, c.reason);
+  }
+  EXPECT_THROW(paired_t_test_analysis_with_ci({before, Column::from_texts({"x", "y", "z"})}, {"before", "after"}),
+               std::invalid_argument);
 }
 
 TEST(PairedT, ConstantNonZeroDifferencesAreInfinitelySignificant) {

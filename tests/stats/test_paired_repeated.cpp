@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text_lines.h"
+
 #include "stats/statistical_functions/friedman_analysis.h"
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/power.h"
@@ -58,16 +60,18 @@ TEST(RepeatedMeasuresAnova, AgreesWithAnovaRMAndTukey) {
     std::vector<std::string> lines{
         "Repeated Measures ANOVA Results:",
         "F-statistic: " + f2(F),
-        "P-value: " + f10(p),
+        reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
         "",
         "Power Analysis:",
-        "Effect Size: " + f2(f),
+        "Effect Size: " + reference::effect_text(f),
         "Power: " + f2(power) + " (" + power_class(power) + " power)",
     };
+    // The reference's required observations, k for each subject.
+    const long long k = std::stoll(r.words.at(2)), subjects = std::stoll(r.words.at(3));
     if (required >= 0)
-      lines.push_back(fmt::format("Recommendation: Increase sample size to ~{} subjects for adequate power (>= 0.8).",
-                                  static_cast<long long>(required)));
+      lines.push_back(reference::advice_line(p < 0.05, power, f, reference::per_group_of(static_cast<long long>(required), k),
+                                             static_cast<double>(subjects)));
     lines.insert(lines.end(), {"", "Group Statistics:"});
     const auto rows = fixture().of("rmgroup", name);
     for (const std::string& line : condition_lines(rows)) lines.push_back(line);
@@ -205,10 +209,14 @@ TEST(RepeatedTests, Failures) {
 }
 
 TEST(RepeatedMeasuresAnova, EqualConditionMeansHaveNoSampleSize) {
-  // F = 0: the effect size 0 reaches power 0.8 at no size; the solver's failure propagates.
+  // F = 0: no study of any size detects the effect, and the result says so instead of failing.
   const Column cond = Column::from_texts({"a", "b", "a", "b", "a", "b"});
   const Column value = Column::from_doubles({1, 2, 2, 1, 3, 3});
-  EXPECT_THROW(repeated_measures_anova(cond, "c", value, "v"), power::PowerSolveError);
+  const KGroupResult result = repeated_measures_anova(cond, "c", value, "v");
+  ASSERT_TRUE(result.success) << result.result_text;
+  EXPECT_NE(result.result_text.find("Effect Size: 0.000\nPower: 0.05 (weak power)\nThe observed effect is too small"),
+            std::string::npos)
+      << result.result_text;
 }
 
 TEST(RepeatedMeasuresAnova, EffectSizeDoesNotGrowWithTheSample) {

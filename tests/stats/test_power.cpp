@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base_reference.h"
+#include "stats/statistical_functions/log_rank_power.h"
 #include "stats/statistical_functions/power_block.h"
 
 namespace morvane::power {
@@ -76,40 +77,97 @@ namespace {
 
 using power::PowerModel;
 
-// Two groups of 30 and 30 at d = 0.5: power 0.4778965 and n1 = 63.7656106 for power 0.8
-// (statsmodels TTestIndPower, base_power.txt).
-TEST(PowerBlock, WeakPowerRecommendsTheAdditionalSize) {
+// The sizes below are statsmodels' solutions in base_power.txt, rounded up to whole subjects.
+constexpr bool kNotSignificant = false, kSignificant = true;
+const std::string kTooSmall = "The observed effect is too small for a study of practical size to detect.";
+
+std::string follow_up(const std::string& size) {
+  return "To detect an effect of this size with 80 % power, a study would need about " + size + ".";
+}
+
+// Two groups of 30 and 30 at d = 0.5: power 0.4778965; n1 = 63.77 per group reaches 0.8.
+TEST(PowerBlock, WeakUnsignificantResultPlansAFollowUpStudy) {
   PowerBlockOptions options;
   options.effect_label = "Cohen's D";
-  const PowerAnalysis a = power_block(PowerModel::two_sample_t(1.0), 0.5, 30, options);
-  EXPECT_EQ(a.lines, (std::vector<std::string>{
-                         "Power Analysis:", "Effect Size: 0.5 (Cohen's D)", "Power: 0.48 (weak power)",
-                         "Recommendation: Increase the sample size by approximately 34 for adequate power (>= 0.8)."}));
+  options.design = StudyDesign::two_groups(60);
+  const PowerAnalysis a = power_block(PowerModel::two_sample_t(1.0), 0.5, 30, kNotSignificant, options);
+  EXPECT_EQ(a.lines, (std::vector<std::string>{"Power Analysis:", "Effect Size: 0.50 (Cohen's D)",
+                                               "Power: 0.48 (weak power)", follow_up("128 in total (64 per group)")}));
   EXPECT_EQ(a.closing_sentence(), "The power of the test was 0.48, indicating weak power.");
-  EXPECT_NEAR(*a.required_size, 63.765610587854056, 1e-6);
-  EXPECT_EQ(*a.additional_size, 34);
+  ASSERT_TRUE(a.follow_up);
+  EXPECT_EQ(a.follow_up->per_group, 64);
+
+  // Groups of 30 and 48 give their own power, but a follow-up study is planned with equal groups.
+  const PowerAnalysis unequal = power_block(PowerModel::two_sample_t(1.6), 0.5, 30, kNotSignificant, options);
+  EXPECT_EQ(unequal.lines.back(), follow_up("128 in total (64 per group)"));
 }
 
-TEST(PowerBlock, ZeroEffectIsFlooredAfterThePower) {
+TEST(PowerBlock, SignificantResultKeepsItsPowerWithoutAdvice) {
   PowerBlockOptions options;
-  options.effect_label = "Cohen's D for ranks";
-  const PowerAnalysis a = power_block(PowerModel::two_sample_t(1.0), 0.0, 10, options);
-  EXPECT_NEAR(a.power, 0.05, 1e-9);  // at effect size 0, not 0.01
-  EXPECT_EQ(a.lines[1], "Effect Size: 0.01 (Cohen's D for ranks)");
-  EXPECT_EQ(a.lines[2], "Power: 0.05 (weak power)");
-  // n1 = 156978.17 for d = 0.01 at ratio 1: 156969 more than 10 (rounded up).
-  EXPECT_EQ(a.lines[3], "Recommendation: Increase the sample size by approximately 156969 for adequate power (>= 0.8).");
-}
-
-TEST(PowerBlock, StrongEndsWithAnEmptyLineOrNothing) {
-  PowerBlockOptions options;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
-  const PowerAnalysis a = power_block(PowerModel::two_sample_t(1.0), 2.5, 40, options);
-  EXPECT_EQ(a.lines, (std::vector<std::string>{"Power Analysis:", "Effect Size: 2.50", "Power: 1.00 (strong power)", ""}));
-  options.empty_line_when_strong = false;
-  options.effect_line = PowerBlockOptions::EffectLine::Hidden;
-  EXPECT_EQ(power_block(PowerModel::gof_chisquare(), 0.5, 60, options).lines,
+  options.effect_label = "Cohen's D";
+  const PowerAnalysis a = power_block(PowerModel::two_sample_t(1.0), 0.5, 30, kSignificant, options);
+  EXPECT_EQ(a.lines, (std::vector<std::string>{"Power Analysis:", "Effect Size: 0.50 (Cohen's D)",
+                                               "Power: 0.48 (weak power)", ""}));
+  EXPECT_FALSE(a.advice);
+  EXPECT_FALSE(a.follow_up);
+  options.empty_line_without_advice = false;
+  options.effect_line = false;
+  EXPECT_EQ(power_block(PowerModel::gof_chisquare(), 0.5, 60, kNotSignificant, options).lines,
             (std::vector<std::string>{"Power Analysis:", "Power: 0.97 (strong power)"}));
+}
+
+TEST(PowerBlock, NegligibleEffectGetsNoNumber) {
+  PowerBlockOptions options;
+  options.effect_label = "Cohen's D";
+  // No floor: an effect of 0 shows as 0 and its power is alpha.
+  const PowerAnalysis zero = power_block(PowerModel::two_sample_t(1.0), 0.0, 10, kNotSignificant, options);
+  EXPECT_NEAR(zero.power, 0.05, 1e-9);
+  EXPECT_EQ(zero.lines, (std::vector<std::string>{"Power Analysis:", "Effect Size: 0.000 (Cohen's D)",
+                                                  "Power: 0.05 (weak power)", kTooSmall}));
+  EXPECT_FALSE(zero.follow_up);
+  // The threshold belongs to the measure: just below 0.1 is negligible, 0.1 is not.
+  EXPECT_EQ(power_block(PowerModel::gof_chisquare(), 0.0999, 100, kNotSignificant, options).lines.back(), kTooSmall);
+  EXPECT_EQ(power_block(PowerModel::gof_chisquare(), 0.1, 100, kNotSignificant, options).lines.back(),
+            follow_up("785 in total"));
+  // A shown measure (a rank correlation) decides negligibility instead of the model's effect.
+  options.shown_effect = 0.09;
+  const PowerAnalysis ranks = power_block(PowerModel::gof_chisquare(), 0.3, 40, kNotSignificant, options);
+  EXPECT_EQ(ranks.lines[1], "Effect Size: 0.090 (Cohen's D)");
+  EXPECT_EQ(ranks.lines.back(), kTooSmall);
+}
+
+// w = 0.1 needs 784.89 subjects: 785 is within 100 times 8 (800) but not 100 times 7.
+TEST(PowerBlock, StudyOfMoreThanAHundredTimesTheCurrentIsTooSmallToDetect) {
+  PowerBlockOptions options;
+  options.effect_line = false;
+  EXPECT_EQ(power_block(PowerModel::gof_chisquare(), 0.1, 8, kNotSignificant, options).lines.back(),
+            follow_up("785 in total"));
+  EXPECT_EQ(power_block(PowerModel::gof_chisquare(), 0.1, 7, kNotSignificant, options).lines.back(), kTooSmall);
+}
+
+TEST(PowerBlock, DesignsCountTheirSubjects) {
+  PowerBlockOptions options;
+  options.effect_line = false;
+  // Four groups at f = 0.25: N = 178.40 in total, so 45 in each equal group.
+  options.design = StudyDesign::k_groups(4);
+  EXPECT_EQ(power_block(PowerModel::anova_f(4), 0.25, 40, kNotSignificant, options).lines.back(),
+            follow_up("180 in total (45 per group)"));
+  // Two repeated conditions at f = 0.6: 23.88 observations, 12 subjects.
+  options.design = StudyDesign::repeated(2);
+  EXPECT_EQ(power_block(PowerModel::anova_f(2), 0.6, 16, kNotSignificant, options).lines.back(),
+            follow_up("12 in total"));
+  // Pairs at d = 0.3: 89.15 pairs.
+  options.design = StudyDesign::pairs();
+  EXPECT_EQ(power_block(PowerModel::one_sample_t(), 0.3, 30, kNotSignificant, options).lines.back(),
+            follow_up("90 in total"));
+  // A regression of 3 predictors at f = 0.3: v = 121.12 residual df, so 121.12 + 3 + 1 observations.
+  options.design = StudyDesign::regression(3, 44);
+  const PowerAnalysis regression = power_block(PowerModel::regression_f(3), 0.3, 40, kNotSignificant, options);
+  EXPECT_EQ(regression.lines.back(), follow_up("126 in total"));
+  // A rank test at efficiency 3 / pi needs pi / 3 times the pairs of its t-test.
+  options.design = StudyDesign::pairs(3 / M_PI);
+  EXPECT_EQ(power_block(PowerModel::one_sample_t(), 0.3, 30 * 3 / M_PI, kNotSignificant, options).lines.back(),
+            follow_up("94 in total"));
 }
 
 TEST(PowerBlock, Classes) {
@@ -120,34 +178,17 @@ TEST(PowerBlock, Classes) {
   EXPECT_EQ(classify_power(std::nan("")), PowerClass::Strong);
 }
 
-TEST(PowerBlock, TotalSubjectsWithoutFloor) {
-  // f = 0.6, 2 groups, N = 20: power 0.718 (medium); N = 23.88 reaches 0.8.
-  PowerBlockOptions options;
-  options.floor_effect_size = false;
-  options.effect_line = PowerBlockOptions::EffectLine::TwoDecimals;
-  options.recommendation = PowerBlockOptions::Recommendation::TotalSubjects;
-  options.empty_line_when_strong = false;
-  const PowerAnalysis a = power_block(PowerModel::anova_f(2), 0.6, 20, options);
-  EXPECT_EQ(a.lines, (std::vector<std::string>{
-                         "Power Analysis:", "Effect Size: 0.60", "Power: 0.72 (medium power)",
-                         "Recommendation: Increase sample size to ~24 subjects for adequate power (>= 0.8)."}));
-  // Without a floor an effect size of 0 has no solution, and that is an error.
-  EXPECT_THROW(power_block(PowerModel::anova_f(2), 0.0, 20, options), power::PowerSolveError);
-}
-
-TEST(PowerBlock, RegressionRecommendsOnlyAPositiveNumber) {
-  PowerBlockOptions options;
-  options.floor_effect_size = false;
-  options.effect_line = PowerBlockOptions::EffectLine::Hidden;
-  options.recommendation = PowerBlockOptions::Recommendation::IncreaseByWhenPositive;
-  options.empty_line_when_strong = false;
-  // f = 0.3, u = 3, v = 40 (n = 44): v* = 121.12, so ceil(v*) - n = 78.
-  const PowerAnalysis a = power_block(PowerModel::regression_f(3), 0.3, 40, options, 44);
-  EXPECT_EQ(a.lines.back(), "Recommendation: Increase the sample size by approximately 78 for adequate power (>= 0.8).");
-  // R^2 = 0: no solution drops the recommendation instead of failing.
-  const PowerAnalysis none = power_block(PowerModel::regression_f(3), 0.0, 40, options, 44);
-  EXPECT_EQ(none.lines, (std::vector<std::string>{"Power Analysis:", "Power: 0.05 (weak power)"}));
-  EXPECT_FALSE(none.additional_size);
+// (z_0.975 + z_0.8)^2 = 7.8489 (R: qnorm): chi^2 = 1 at n = 10 needs 79; chi^2 = 0.0785 needs
+// exactly 1000 (100 times 10), chi^2 = 0.078 needs 1007 and gets no number.
+TEST(LogRankPower, FollowsTheSharedAdviceRules) {
+  const auto weak = log_rank_power(1.0, 10, false);
+  ASSERT_TRUE(weak);
+  EXPECT_NEAR(weak->power, 0.1685367, 1e-7);
+  EXPECT_EQ(weak->advice, follow_up("79 in total"));
+  EXPECT_FALSE(log_rank_power(5.0, 10, true)->advice);
+  EXPECT_EQ(log_rank_power(0.0785, 10, false)->advice, follow_up("1000 in total"));
+  EXPECT_EQ(log_rank_power(0.078, 10, false)->advice, kTooSmall);
+  EXPECT_FALSE(log_rank_power(0.0, 10, false));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "stats/statistical_functions/kaplan_meier.h"
 #include "stats/statistical_functions/log_rank.h"
 #include "test_paired_survival_text.h"
+#include "text_lines.h"
 
 namespace morvane {
 namespace {
@@ -19,8 +20,10 @@ using testing::Record;
 struct SurvivalSet {
   std::string group_kind;  // none, int or text
   Column time, event, group;
-  std::vector<Record> points, blocks, pairs;
+  std::vector<Record> points, pairs;
+  std::vector<Record> summaries;  // R's figures of each curve, in map order
   std::optional<Record> global;
+  std::optional<Record> logrank;  // R's survdiff, for the sets only R describes
 };
 
 Column group_column(const std::string& kind, const std::vector<std::string>& cells) {
@@ -37,18 +40,20 @@ Column group_column(const std::string& kind, const std::vector<std::string>& cel
 const std::map<std::string, SurvivalSet>& sets() {
   static const std::map<std::string, SurvivalSet> all = [] {
     std::map<std::string, SurvivalSet> out;
-    for (const Record& r : testing::read_records("survival_reference.txt")) {
-      SurvivalSet& s = out[r.words.at(1)];
-      const std::string& key = r.key();
-      if (key == "data") s.group_kind = r.words.at(2);
-      else if (key == "time") s.time = Column::from_doubles(r.numbers_from(2));
-      else if (key == "event") s.event = Column::from_doubles(r.numbers_from(2));
-      else if (key == "group") s.group = group_column(s.group_kind, {r.words.begin() + 2, r.words.end()});
-      else if (key == "point") s.points.push_back(r);
-      else if (key == "block") s.blocks.push_back(r);
-      else if (key == "pair") s.pairs.push_back(r);
-      else if (key == "global") s.global = r;
-    }
+    for (const char* file : {"survival_reference.txt", "survival_curve_reference.txt"})
+      for (const Record& r : testing::read_records(file)) {
+        SurvivalSet& s = out[r.words.at(1)];
+        const std::string& key = r.key();
+        if (key == "data") s.group_kind = r.words.at(2);
+        else if (key == "time") s.time = Column::from_doubles(r.numbers_from(2));
+        else if (key == "event") s.event = Column::from_doubles(r.numbers_from(2));
+        else if (key == "group") s.group = group_column(s.group_kind, {r.words.begin() + 2, r.words.end()});
+        else if (key == "point") s.points.push_back(r);
+        else if (key == "summary") s.summaries.push_back(r);
+        else if (key == "pair") s.pairs.push_back(r);
+        else if (key == "global") s.global = r;
+        else if (key == "logrank") s.logrank = r;
+      }
     return out;
   }();
   return all;
@@ -59,39 +64,84 @@ SurvivalResult run(const SurvivalSet& s) {
                                 : kaplan_meier_analysis(s.time, s.event, s.group);
 }
 
-// The texts of one block record: n, events, mean, SD, median, 25th, 75th percentile, S at
-// the mean with its band, S at the median with its band.
-struct BlockTexts {
-  std::string n, events, mean, median, at_mean, at_median;
+// A time of a summary record: 2 decimals, or "not reached" where R has none.
+std::string time_text(const Record& r, size_t i) { return r.words.at(i) == "nan" ? "not reached" : f2(r.number(i)); }
+
+// The texts of one summary record: n, events, tau, the restricted mean and its SE, the median
+// with its interval, the quartiles, S at the restricted mean with its band.
+struct SummaryTexts {
+  std::string n, events, tau, mean, median, first_quartile, third_quartile, at_mean;
+  bool no_events;
 };
 
-BlockTexts block_texts(const Record& b) {
-  const auto survival = [&](size_t i) {
-    return f2(b.number(i)) + " (95% CI: " + f2(b.number(i + 1)) + "-" + f2(b.number(i + 2)) + ")";
-  };
-  return {b.words.at(3),
-          b.words.at(4),
-          f2(b.number(5)) + " ± " + f2(b.number(6)),
-          f2(b.number(7)) + " (IQR: " + f2(b.number(8)) + "-" + f2(b.number(9)) + ")",
-          survival(10),
-          survival(13)};
+SummaryTexts summary_texts(const Record& r) {
+  return {r.words.at(3),
+          r.words.at(4),
+          f2(r.number(5)),
+          f2(r.number(6)) + " (SE: " + f2(r.number(7)) + ")",
+          time_text(r, 8) + " (95% CI: " + time_text(r, 9) + "-" + time_text(r, 10) + ")",
+          time_text(r, 11),
+          time_text(r, 12),
+          f2(r.number(13)) + " (95% CI: " + f2(r.number(14)) + "-" + f2(r.number(15)) + ")",
+          r.words.at(4) == "0"};
+}
+
+// The lines of a curve's figures after `head` (the group's prefix or the overall block's space).
+std::vector<std::string> figure_lines(const std::string& head, const SummaryTexts& t) {
+  if (t.no_events) return {head + "No events were observed, so no survival time can be estimated."};
+  return {head + "Restricted Mean Survival Time (up to " + t.tau + "): " + t.mean,
+          head + "Median Survival Time: " + t.median,
+          head + "Quartiles of Survival Time: " + t.first_quartile + " (25% had the event), " + t.third_quartile +
+              " (75% had the event)",
+          head + "Survival at Restricted Mean Time: " + t.at_mean};
+}
+
+std::vector<std::string> group_lines(const Record& summary) {
+  const SummaryTexts t = summary_texts(summary);
+  const std::string head = "Group: " + summary.words.at(2) + " - ";
+  std::vector<std::string> lines{head + "Observations: " + t.n, head + "Events: " + t.events};
+  for (const auto& line : figure_lines(head, t)) lines.push_back(line);
+  lines.push_back("------");
+  return lines;
+}
+
+std::vector<std::string> overall_lines(const Record& summary) {
+  const SummaryTexts t = summary_texts(summary);
+  std::vector<std::string> lines{"Overall: Observations: " + t.n, " Events: " + t.events};
+  for (const auto& line : figure_lines(" ", t)) lines.push_back(line);
+  lines.push_back("------");
+  return lines;
+}
+
+std::string overall_sentences(const Record& summary) {
+  const SummaryTexts t = summary_texts(summary);
+  const bool first = t.first_quartile != "not reached", third = t.third_quartile != "not reached";
+  return "Overall, there were " + t.n + " observations and " + t.events +
+         " events. The restricted mean survival time (up to " + t.tau + ") was " + t.mean +
+         ", and the median survival time was " + t.median + "; " +
+         (first ? "25% of the subjects had the event by " + t.first_quartile
+                : "fewer than 25% of the subjects had the event by the end of follow-up") +
+         ", and " + (third ? "75% by " + t.third_quartile : "fewer than 75% by the end of follow-up") +
+         ". The survival probability at the restricted mean time was " + t.at_mean + ".";
 }
 
 std::string power_text(double p) { return fmt::format("{:.3f}", p); }
+
+// The follow-up advice from the reference's p-value, power, required and additional sizes:
+// the log-rank statistic has no "small" threshold, so only the 100-times rule applies.
+std::string log_rank_advice(double p, double power, double required, double additional) {
+  if (additional < 0) return "";  // the reference found no size
+  const double current = required - additional;
+  return reference::advice_line(p < 0.05, power, INFINITY, static_cast<long long>(required), current);
+}
 
 std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
   std::vector<std::string> lines{"Kaplan-Meier Survival Analysis:", std::string(31, '-')};
   if (s.group_kind != "none") {
     lines.insert(lines.end(), {"Group Analysis:", std::string(31, '-')});
-    for (const Record& b : s.blocks) {
-      if (b.words.at(2) == "KM_estimate") continue;
-      const BlockTexts t = block_texts(b);
-      const std::string head = "Group: " + b.words.at(2) + " - ";
-      lines.insert(lines.end(), {head + "Observations: " + t.n, head + "Events: " + t.events,
-                                 head + "Mean Time: " + t.mean, head + "Median Time: " + t.median,
-                                 head + "Survival at Mean Time: " + t.at_mean,
-                                 head + "Survival at Median Time: " + t.at_median, "------"});
-    }
+    for (const Record& summary : s.summaries)
+      if (summary.words.at(2) != "KM_estimate")
+        for (const auto& line : group_lines(summary)) lines.push_back(line);
     for (const Record& p : s.pairs) {
       const std::string pair = p.words.at(2) + " vs " + p.words.at(3);
       lines.push_back(fmt::format("Log-rank {} p={:.5f}", pair, p.number(5)));
@@ -100,14 +150,8 @@ std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
         continue;
       }
       lines.push_back("Approximate power (α=0.05) for log-rank " + pair + ": " + power_text(p.number(7)) + ".");
-      lines.push_back(p.number(9) > 0
-                          ? fmt::format("To reach a target power of 0.80 for {}, approximately {} additional "
-                                        "participants would be needed in total for these two groups (combined N ≈ "
-                                        "{}), assuming similar event rates and effect size.",
-                                        pair, p.words.at(9), p.words.at(8))
-                          : "The current sample size for " + pair +
-                                " is sufficient to achieve at least the target power of 0.80 under the observed "
-                                "effect size.");
+      const std::string advice = log_rank_advice(p.number(5), p.number(7), p.number(8), p.number(9));
+      if (!advice.empty()) lines.push_back(advice);
     }
     if (s.global) {
       const Record& g = *s.global;
@@ -116,32 +160,20 @@ std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
         lines.push_back("Approximate power for the global log-rank test could not be reliably computed.");
       } else {
         lines.push_back("Approximate global log-rank test power (α=0.05, two-sided): " + power_text(g.number(6)) + ".");
-        lines.push_back(g.number(8) > 0
-                            ? fmt::format("To reach a target power of 0.80, approximately {} additional participants "
-                                          "would be needed overall (total ≈ {}), assuming similar event rates and "
-                                          "effect size.",
-                                          g.words.at(8), g.words.at(7))
-                            : "The current overall sample size is sufficient to achieve at least the target power "
-                              "of 0.80 under the observed effect size.");
+        const std::string advice = log_rank_advice(g.number(4), g.number(6), g.number(7), g.number(8));
+        if (!advice.empty()) lines.push_back(advice);
       }
     } else {
       lines.push_back("Log-rank test p-value: -");
     }
     lines.push_back(std::string(7, '-'));
   }
-  const BlockTexts t = block_texts(s.blocks.back());
-  lines.insert(lines.end(), {"Overall: Observations: " + t.n, " Events: " + t.events, " Mean Time: " + t.mean,
-                             " Median Time: " + t.median, " Survival at Mean Time: " + t.at_mean,
-                             " Survival at Median Time: " + t.at_median, "------"});
+  for (const auto& line : overall_lines(s.summaries.back())) lines.push_back(line);
   return lines;
 }
 
 std::string expected_report(const SurvivalSet& s) {
-  const BlockTexts t = block_texts(s.blocks.back());
-  const std::string overall = "Overall, there were " + t.n + " observations and " + t.events +
-                              " events. The mean survival time was " + t.mean + ", and the median survival time was " +
-                              t.median + ". The survival probability at the mean time was " + t.at_mean +
-                              ", and at the median time was " + t.at_median + ".";
+  const std::string overall = overall_sentences(s.summaries.back());
   if (!s.global)
     return "Kaplan-Meier survival analysis was conducted with a single group. " + overall +
            " Power calculations for the log-rank test are not applicable because only one group was analyzed.";
@@ -149,21 +181,20 @@ std::string expected_report(const SurvivalSet& s) {
   std::string power;
   if (g.number(6) < 0)
     power = " An approximate power estimate for the global log-rank test could not be computed reliably.";
-  else if (g.number(8) > 0)
-    power = " The global log-rank test had an approximate power of " + f2(g.number(6)) +
-            " (α=0.05); to achieve about 0.80 power, roughly " + g.words.at(8) +
-            " additional participants would be required overall, assuming similar event rates and effect size.";
-  else
-    power = " The global log-rank test had an approximate power of " + f2(g.number(6)) +
-            " (α=0.05), which already meets or exceeds the conventional target of 0.80.";
+  else {
+    const std::string advice = log_rank_advice(g.number(4), g.number(6), g.number(7), g.number(8));
+    power = " The global log-rank test had an approximate power of " + f2(g.number(6)) + " (α=0.05)." +
+            (advice.empty() ? "" : " " + advice);
+  }
   return fmt::format("Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test resulted in a "
-                     "p-value of {:.5f}, indicating whether there is a significant difference between survival "
-                     "distributions. {}{}",
-                     g.words.at(2), g.number(4), overall, power);
+                     "p-value of {:.5f}, indicating {} significant difference between the survival distributions. "
+                     "{}{}",
+                     g.words.at(2), g.number(4), g.number(4) < 0.05 ? "a" : "no", overall, power);
 }
 
-TEST(KaplanMeierAnalysis, TextsAgreeWithStatsmodels) {
+TEST(KaplanMeierAnalysis, TextsAgreeWithStatsmodelsAndSurvfit) {
   for (const auto& [name, s] : sets()) {
+    if (s.points.empty()) continue;  // described by R alone: see below
     SCOPED_TRACE(name);
     const SurvivalResult result = run(s);
     ASSERT_TRUE(result.success) << result.result_text;
@@ -175,13 +206,14 @@ TEST(KaplanMeierAnalysis, TextsAgreeWithStatsmodels) {
 
 TEST(KaplanMeierAnalysis, FittedCurvesAgreeWithStatsmodels) {
   for (const auto& [name, s] : sets()) {
+    if (s.points.empty()) continue;
     SCOPED_TRACE(name);
     const SurvivalResult result = run(s);
     ASSERT_TRUE(result.fitted_curves);
     const FittedCurves& curves = *result.fitted_curves;
     // Map order: the groups ascending, then the overall curve.
     std::vector<std::string> labels;
-    for (const Record& b : s.blocks) labels.push_back(b.words.at(2));
+    for (const Record& summary : s.summaries) labels.push_back(summary.words.at(2));
     ASSERT_EQ(curves.size(), labels.size());
     size_t p = 0;
     for (size_t c = 0; c < curves.size(); ++c) {
@@ -205,6 +237,35 @@ TEST(KaplanMeierAnalysis, FittedCurvesAgreeWithStatsmodels) {
       }
     }
     EXPECT_EQ(p, s.points.size());
+  }
+}
+
+TEST(KaplanMeierAnalysis, PublishedSurvivalDataAgreeWithSurvfit) {
+  // veteran by treatment and ovarian by regimen: medians, quartiles, restricted means and the
+  // log-rank p as R prints them (ovarian's second regimen never falls to one half); halves,
+  // whose curve rests on 0.5 exactly.
+  for (const auto& [name, s] : sets()) {
+    if (!s.points.empty()) continue;
+    SCOPED_TRACE(name);
+    const SurvivalResult result = run(s);
+    ASSERT_TRUE(result.success) << result.result_text;
+    const std::string& text = result.result_text;
+    size_t from = 0;
+    for (const Record& summary : s.summaries) {
+      const bool overall = summary.words.at(2) == "KM_estimate";
+      for (const auto& line : overall ? overall_lines(summary) : group_lines(summary)) {
+        const size_t at = text.find(line + "\n", from);
+        ASSERT_NE(at, std::string::npos) << line << "\nin\n" << text;
+        from = at + line.size();
+      }
+    }
+    if (!s.logrank) continue;
+    const double p = s.logrank->number(3);
+    EXPECT_NE(text.find(fmt::format("Log-rank test p-value: {:.5f}\n", p)), std::string::npos);
+    EXPECT_NE(result.report_text.find(fmt::format("p-value of {:.5f}, indicating {} significant difference", p,
+                                                  p < 0.05 ? "a" : "no")),
+              std::string::npos);
+    EXPECT_NE(result.report_text.find(overall_sentences(s.summaries.back())), std::string::npos);
   }
 }
 
@@ -279,6 +340,26 @@ TEST(KaplanMeierAnalysis, BadInputFailsWithTheGuardText) {
   EXPECT_TRUE(failed(kaplan_meier_analysis(Column::from_texts({"a", "b", "c"}), events)));
   EXPECT_TRUE(failed(kaplan_meier_analysis(Column::from_doubles({NAN, NAN, NAN}), events)));
   EXPECT_TRUE(failed(kaplan_meier_analysis(Column::from_doubles({1, 2, 3}), Column::from_texts({"y", "n", "y"}))));
+}
+
+TEST(KaplanMeierAnalysis, CurvesWithoutEventsSayWhyInsteadOfNumbers) {
+  // Group b is all censored: its block names the reason; the other group and the test still run.
+  const Column time = Column::from_doubles({1, 2, 3, 4, 5, 6, 7, 8});
+  const Column event = Column::from_doubles({1, 1, 0, 1, 0, 0, 0, 0});
+  const Column group = Column::from_texts({"a", "a", "a", "a", "b", "b", "b", "b"});
+  const SurvivalResult r = kaplan_meier_analysis(time, event, group);
+  ASSERT_TRUE(r.success) << r.result_text;
+  const auto lines = testing::lines_of(r.result_text);
+  const auto at = std::find(lines.begin(), lines.end(), "Group: b - Events: 0");
+  ASSERT_NE(at, lines.end()) << r.result_text;
+  EXPECT_EQ(*(at + 1), "Group: b - No events were observed, so no survival time can be estimated.");
+  EXPECT_EQ(*(at + 2), "------");
+  EXPECT_NE(r.result_text.find("Group: a - Median Survival Time: "), std::string::npos);
+
+  const SurvivalResult none = kaplan_meier_analysis(time, Column::from_doubles({0, 0, 0, 0, 0, 0, 0, 0}), group);
+  EXPECT_FALSE(none.success);
+  EXPECT_EQ(none.result_text, "Kaplan-Meier analysis failed: no events were observed, every time is censored.");
+  EXPECT_FALSE(none.fitted_curves);
 }
 
 }  // namespace

@@ -67,6 +67,16 @@ TEST(TextFormat, RoundHalfEvenLikePythonRound) {
   EXPECT_THROW(round_half_even(1.0, -1), std::invalid_argument);
 }
 
+TEST(TextFormat, EffectSizesKeepASignificantDigit) {
+  EXPECT_EQ(effect_size(0.05481123846976115), "0.055");
+  EXPECT_EQ(effect_size(0.0999), "0.100");  // below 0.1: three decimals even where it rounds up
+  EXPECT_EQ(effect_size(0.1), "0.10");
+  EXPECT_EQ(effect_size(-0.456), "-0.46");
+  EXPECT_EQ(effect_size(-0.04), "-0.040");
+  EXPECT_EQ(effect_size(0.0), "0.000");
+  EXPECT_EQ(effect_size(INFINITY), "inf");
+}
+
 TEST(TextFormat, LinesToText) {
   EXPECT_EQ(join_lines({"a", "b", ""}), "a\nb\n");
   EXPECT_EQ(join_lines({}), "");
@@ -75,6 +85,11 @@ TEST(TextFormat, LinesToText) {
 
 TEST(PValueText, ResultAndReportWording) {
   EXPECT_EQ(p_value_line(0.0123456789012), "P-value: 0.0123456789");
+  // Below the ten decimals shown a p-value is not zero but "below the last digit".
+  EXPECT_EQ(p_value_line(5.1e-11), "P-value: 0.0000000001");
+  EXPECT_EQ(p_value_line(4.9e-11), "P-value: < 0.0000000001");
+  EXPECT_EQ(p_value_line(0.0), "P-value: < 0.0000000001");
+  EXPECT_EQ(p_value_line(std::nan("")), "P-value: nan");
   EXPECT_EQ(interpretation_line(0.0499999), "Interpretation: Significant");
   EXPECT_EQ(interpretation_line(0.05), "Interpretation: Not Significant");
   EXPECT_EQ(interpretation_line(std::nan("")), "Interpretation: Not Significant");

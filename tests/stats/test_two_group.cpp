@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base_reference.h"
+#include "text_lines.h"
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
 
@@ -66,26 +67,25 @@ std::string f2(double x) { return fmt::format("{:.2f}", x); }
 
 std::string p_text(double p) { return p < 0.001 ? "p < 0.001" : fmt::format("p = {:.3f}", p); }
 
-// The power lines after "Effect Size": the class and the recommendation from statsmodels.
-std::vector<std::string> expected_power_lines(double power, double additional) {
-  const std::string cls = power < 0.5 ? "weak" : power < 0.8 ? "medium" : "strong";
-  std::vector<std::string> lines{fmt::format("Power: {:.2f} ({} power)", power, cls)};
-  lines.push_back(additional < 0 ? ""
-                                 : fmt::format("Recommendation: Increase the sample size by approximately {} "
-                                               "for adequate power (>= 0.8).",
-                                               additional));
-  return lines;
+// The power line from statsmodels' power.
+std::string expected_power_line(double power) {
+  return fmt::format("Power: {:.2f} ({} power)", power, reference::power_class(power));
 }
 
-// "Effect Size: {value} ({label})": the value is printed in full precision, so it is compared
-// as a number (the last digit of a shortest form depends on the last bit).
-void expect_effect_line(const std::string& line, double expected, const std::string& label) {
-  const std::string prefix = "Effect Size: ", suffix = " (" + label + ")";
-  ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-  ASSERT_GE(line.size(), prefix.size() + suffix.size()) << line;
-  EXPECT_EQ(line.substr(line.size() - suffix.size()), suffix) << line;
-  const double value = std::stod(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
-  EXPECT_NEAR(value, std::max(expected, 0.01), 1e-12) << line;
+// The advice line: the reference's additional size of group 1 (negative where the power was
+// strong) gives the follow-up study of two equal groups exactly when the groups are equal;
+// for unequal groups the size is planned at equal groups, so only the kind of advice is checked.
+void expect_advice_line(const std::string& line, double p, double power, double effect, double additional,
+                        int64_t n1, int64_t n2) {
+  if (additional < 0 || p < 0.05 || n1 == n2) {
+    const auto per_group = static_cast<long long>(additional) + n1;
+    EXPECT_EQ(line, additional < 0 ? "" : reference::advice_line(p < 0.05, power, effect, 2 * per_group,
+                                                                  static_cast<double>(n1 + n2), per_group));
+  } else {
+    EXPECT_TRUE(line.starts_with("To detect an effect of this size with 80 % power, a study would need about ") ||
+                line == "The observed effect is too small for a study of practical size to detect.")
+        << line;
+  }
 }
 
 TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
@@ -101,7 +101,7 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
     std::vector<std::string> expected{
         "T-Test Results:",
         "T-statistic: " + f2(t),
-        fmt::format("P-value: {:.10f}", p),
+        reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
         "",
         "Confidence Intervals (95%):",
@@ -109,13 +109,14 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
         fmt::format("{}: N = {} Mean = {}, STD = {}, CI = [{}, {}]", d.label2, v[8], f2(v[9]), f2(v[10]), f2(v[12]), f2(v[13])),
         "",
         "Power Analysis:",
-        "(effect size line)",
+        "Effect Size: " + reference::effect_text(v[14]) + " (Cohen's D)",
+        expected_power_line(v[15]),
+        "(advice line)",
     };
-    for (const auto& line : expected_power_lines(v[15], v[16])) expected.push_back(line);
     const auto lines = split_lines(r.result_text);
     ASSERT_EQ(lines.size(), expected.size()) << r.result_text;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (i == 10) expect_effect_line(lines[i], v[14], "Cohen's D");
+      if (i == 12) expect_advice_line(lines[i], p, v[15], v[14], v[16], static_cast<int64_t>(v[2]), static_cast<int64_t>(v[8]));
       else EXPECT_EQ(lines[i], expected[i]) << "line " << i;
     }
     EXPECT_EQ(r.result_text.back(), '\n');
@@ -177,7 +178,7 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
     std::vector<std::string> expected{
         "Mann-Whitney U Test Results:",
         "U-statistic: " + f2(u),
-        fmt::format("P-value: {:.10f}", p),
+        reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
         "",
         "Group Statistics:",
@@ -185,13 +186,14 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
         fmt::format("{}: N = {} Median = {}, IQR = {}, CI95% = [...]", d.label2, n2, f2(v[5]), f2(v[6])),
         "",
         "Power Analysis:",
-        "(effect size line)",
+        "Effect Size: " + reference::effect_text(v[7]) + " (Cohen's D for ranks)",
+        expected_power_line(v[8]),
+        "(advice line)",
     };
-    for (const auto& line : expected_power_lines(v[8], v[9])) expected.push_back(line);
     const auto lines = split_lines(r.result_text);
     ASSERT_EQ(lines.size(), expected.size()) << r.result_text;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (i == 10) expect_effect_line(lines[i], v[7], "Cohen's D for ranks");
+      if (i == 12) expect_advice_line(lines[i], p, v[8], v[7], v[9], n1, n2);
       else EXPECT_EQ(without_interval(lines[i], "CI95% = "), expected[i]) << "line " << i;
     }
     expect_bootstrap_interval(lines[6], "CI95% = ", groups.group1);
@@ -274,9 +276,11 @@ TEST(TwoGroup, SwappingTheFirstLabelKeepsEffectAndPower) {
   const Dataset& b = all.at("swapped");
   EXPECT_EQ(a.t[14], b.t[14]);  // effect size
   EXPECT_NEAR(a.t[15], b.t[15], 1e-12);
-  EXPECT_NE(a.t[16], b.t[16]);  // the recommendation counts group 1's additional values
   const auto ra = t_test_analysis_with_ci(a.grouping, "Group", a.outcome, "Score");
   const auto rb = t_test_analysis_with_ci(b.grouping, "Group", b.outcome, "Score");
+  // A follow-up study is planned with equal groups, whichever group comes first.
+  const auto power_block_of = [](const TwoGroupResult& r) { return r.result_text.substr(r.result_text.find("Power Analysis:")); };
+  EXPECT_EQ(power_block_of(ra), power_block_of(rb));
   EXPECT_EQ(to_text((*ra.group_statistics)[0].group), "0");
   EXPECT_EQ(to_text((*rb.group_statistics)[0].group), "1");
   EXPECT_EQ((*ra.group_statistics)[0].mean, (*rb.group_statistics)[1].mean);
@@ -318,7 +322,7 @@ TEST(TwoGroup, ConstantGroups) {
   // Different constants: t infinite, p 0, infinite effect size and power 1.
   const auto differ = t_test_analysis_with_ci(g, "G", Column::from_doubles({2, 2, 5, 5, 2}), "Y");
   ASSERT_TRUE(differ.success);
-  EXPECT_NE(differ.result_text.find("T-statistic: -inf\nP-value: 0.0000000000\n"), std::string::npos);
+  EXPECT_NE(differ.result_text.find("T-statistic: -inf\nP-value: < 0.0000000001\n"), std::string::npos);
   EXPECT_NE(differ.result_text.find("Effect Size: inf (Cohen's D)\nPower: 1.00 (strong power)\n\n"), std::string::npos);
   // The Mann-Whitney test of two tied constants has p = 1 and bootstrap intervals at the constant.
   const auto mw = mann_whitney_analysis(g, "G", Column::from_doubles({2, 2, 5, 5, 2}), "Y");

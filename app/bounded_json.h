@@ -1,0 +1,29 @@
+#pragma once
+// Reading JSON text from files and answers the program does not control (figure descriptions,
+// config.json, the update server's answer) into an ordered tree, with the nesting bounded
+// while the text is read: nothing past the limit is built, so neither building the tree nor
+// copying, printing or freeing it later can recurse deeper than the limit.
+//
+// Objects keep their members in the order written; a key given twice keeps its first place
+// and its last value. Each container is made whole, with room for all its members, when it
+// closes, so no member is ever copied while its parent grows.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace morvane {
+
+inline constexpr std::size_t kJsonMaxDepth = 512;  // far more than figures or settings nest
+
+struct JsonReadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The single JSON value `text` holds; throws JsonReadError naming what is wrong, or where the
+// text nests deeper than `max_depth` arrays and objects.
+nlohmann::ordered_json read_json(std::string_view text, std::size_t max_depth = kJsonMaxDepth);
+
+}  // namespace morvane
