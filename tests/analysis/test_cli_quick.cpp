@@ -118,8 +118,8 @@ std::vector<std::string> pair_names(const nlohmann::json& out) {
 
 TEST(CliQuick, ChosenVariablesAndAPairLimitTestOnlyThosePairsInTableOrder) {
   // Named out of order and with a date among them: the pairs follow the table, the date is left out.
-  const auto chosen = run_cli("quick " + kSample + " --width 800 --variables sex,visit_date,age,patient_id");
-  EXPECT_EQ(pair_names(chosen), (std::vector<std::string>{"patient_id,age", "patient_id,sex", "age,sex"}));
+  const auto chosen = run_cli("quick " + kSample + " --width 800 --variables height_cm,sex,visit_date,age");
+  EXPECT_EQ(pair_names(chosen), (std::vector<std::string>{"age,sex", "age,height_cm", "sex,height_cm"}));
   EXPECT_TRUE(chosen["failed"].empty());
 
   const auto whole = run_cli("quick " + kSample + " --width 800");

@@ -105,7 +105,7 @@ TEST(QuickResults, TheBatteryKeepsWhatTheWholeRunKeepsAndRemovesByPair) {
   const AnalysisRun at_once = quick_statistics(variables, 800, WorkerControl{nullptr, nullptr, 1});
   ProgressQueue queue;
   QuickRun run = quick_battery(variables, QuickPairs(variables), 800, WorkerControl{&queue, nullptr, 3});
-  EXPECT_EQ(queue.take(), 45);
+  EXPECT_EQ(queue.take(), static_cast<int>(QuickPairs(variables).size()));
   EXPECT_FALSE(run.stopped);
   EXPECT_EQ(run.failed, at_once.failed);
   ASSERT_EQ(run.results.size(), at_once.analyses.size());
@@ -132,7 +132,8 @@ TEST(QuickResults, AStopKeepsTheFinishedPrefix) {
 
 TEST(QuickResults, EachStoredResultTakesAFewBytesAndTheBatteryKeepsOnlyACacheWhole) {
   const auto& variables = sample_variables();
-  StatAnalysis analysis({variables[0], variables[1]});
+  const QuickPairs pairs(variables);
+  StatAnalysis analysis({variables[pairs.at(0).first], variables[pairs.at(0).second]});
   ASSERT_TRUE(analysis.compile(800, 0.6));
 
   QuickResults store(variables, 800);
