@@ -30,6 +30,15 @@ std::optional<std::string> q_value_line(const StatAnalysis& analysis);
 // stay significant after the adjustment; nothing when none of them has a q-value.
 std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysisPtr>& analyses);
 
+// What that paragraph counts, for reports of results kept as their numbers.
+struct FalseDiscoveryCounts {
+  size_t adjusted = 0;     // results with a q-value
+  size_t significant = 0;  // of them, p < 0.05
+  size_t still = 0;        // of them, q < 0.05
+  int tests = 0;           // how many tests the q-values were adjusted over
+};
+std::optional<std::string> false_discovery_summary(const FalseDiscoveryCounts& counts);
+
 // True for a quick analysis that stays significant after the adjustment.
 inline bool significant_after_adjustment(const StatAnalysis& a) { return a.q_value && *a.q_value < 0.05; }
 

@@ -20,7 +20,7 @@ struct Tested {
 }  // namespace
 
 QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPairs& pairs, double width,
-                       const WorkerControl& control) {
+                       const WorkerControl& control, const QuickDelivery& deliver) {
   QuickRun run{QuickResults(variables, width), {}, false};
   std::vector<Tested> block;
   for (uint64_t start = 0; start < pairs.size() && !run.stopped; start += kBlock) {
@@ -48,6 +48,7 @@ QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPair
           if (tested.ok) {
             const bool drawn = tested.analysis->figure.has_value();
             run.results.add(a, b, *tested.analysis, drawn ? tested.analysis : nullptr);
+            if (deliver) deliver(run.results[run.results.size() - 1], drawn ? tested.analysis : nullptr);
           } else if (tested.analysis) {
             run.failed.push_back(pair_failure_line(variables[a]->name, variables[b]->name, tested.analysis->result_text));
           }
@@ -74,9 +75,14 @@ bool each_analysis_text(const QuickResults& results, const WorkerControl& contro
 }
 
 std::vector<StatAnalysisPtr> whole_analyses(const QuickResults& results, const WorkerControl& control) {
-  std::vector<StatAnalysisPtr> out(results.size());
+  return whole_analyses(results, 0, results.size(), control);
+}
+
+std::vector<StatAnalysisPtr> whole_analyses(const QuickResults& results, size_t start, size_t end,
+                                            const WorkerControl& control) {
+  std::vector<StatAnalysisPtr> out(end - start);
   run_ordered_steps(
-      results.size(), control, [&](size_t k) { out[k] = results.analysis(k); }, [](size_t) {});
+      out.size(), control, [&](size_t i) { out[i] = results.analysis(start + i); }, [](size_t) {});
   return out;
 }
 

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/false_discovery.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane {
@@ -42,6 +43,13 @@ struct QuickResult {
   double p_value = std::numeric_limits<double>::quiet_NaN();  // NaN: the test gave none
   double q_value = std::numeric_limits<double>::quiet_NaN();  // NaN: not adjusted
 };
+
+class QuickResults;
+
+// A store holding `analyses` (quick analyses read from a project) whole, as they were saved;
+// their variables are found in `variables`, else added to the store's list.
+QuickResults kept_results(const std::vector<StatvarPtr>& variables, const std::vector<StatAnalysisPtr>& analyses,
+                          double width);
 
 class QuickResults {
  public:
@@ -65,6 +73,13 @@ class QuickResults {
   // while there is room. Throws std::invalid_argument for a test the automatic choice never
   // runs.
   void add(uint32_t first, uint32_t second, const StatAnalysis& analysis, StatAnalysisPtr whole = nullptr);
+  // Appends a result another store made (a run handing over its results as it goes).
+  void add(const QuickResult& result, StatAnalysisPtr whole = nullptr);
+  // Appends an analysis kept whole for good, never built again: one read from a project,
+  // whose texts and figure are what was saved.
+  void add_kept(uint32_t first, uint32_t second, StatAnalysisPtr whole);
+  // Keeps analysis k whole for good (its figure is being edited), as analysis(k) gives it.
+  StatAnalysisPtr keep(size_t k);
 
   // Analysis k whole, with its q-value: from the cache, or built again and cached.
   StatAnalysisPtr analysis(size_t k) const;
@@ -75,11 +90,20 @@ class QuickResults {
   // Benjamini-Hochberg q-values over every result with a p-value; as assign_q_values does
   // for whole analyses.
   void assign_q_values();
+  // Takes the q-values of `adjusted`, a store of the same run that holds every result this
+  // one holds (and perhaps more: results removed here meanwhile), in the same order.
+  void take_q_values(const QuickResults& adjusted);
   // How many results the q-values were adjusted over.
   int q_tests() const { return q_tests_; }
 
   // Takes result k out of the store (and its analysis out of the cache).
   void erase(size_t k);
+
+  // A store of the results at `places` (in that order), sharing the analyses this one holds
+  // whole: for a worker that must not see this store change meanwhile.
+  QuickResults subset(const std::vector<uint32_t>& places) const;
+  // What the false discovery paragraph of a report of these results counts.
+  FalseDiscoveryCounts false_discovery_counts() const;
 
  private:
   // The whole analyses used last, most recent first, found by their pair.
@@ -100,6 +124,7 @@ class QuickResults {
   double width_ = 0;
   std::vector<QuickResult> results_;
   int q_tests_ = 0;
+  std::unordered_map<uint64_t, StatAnalysisPtr> kept_;  // by pair, never dropped but by erase
   std::unique_ptr<Cache> cache_ = std::make_unique<Cache>();
 };
 

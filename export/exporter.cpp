@@ -141,14 +141,25 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
 std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_folder,
                                                     size_t max_stats_per_file) const {
+  const auto slice = [&](size_t start, size_t end) {
+    return std::vector<StatAnalysisPtr>(stats.begin() + static_cast<std::ptrdiff_t>(start),
+                                        stats.begin() + static_cast<std::ptrdiff_t>(end));
+  };
+  return export_statistics_in_parts(stats.size(), slice, false_discovery_summary(stats), queue, output_folder,
+                                    max_stats_per_file);
+}
+
+std::string FileExporter::export_statistics_in_parts(size_t count, const AnalysisPart& part,
+                                                     const std::optional<std::string>& summary,
+                                                     const ProgressPost& queue, const std::string& output_folder,
+                                                     size_t max_stats_per_file) const {
   try {
     require_known_type();
     if (max_stats_per_file == 0) throw std::invalid_argument("at least one analysis must fit in a document");
-    for (size_t start = 0, k = 1; start < stats.size(); start += max_stats_per_file, ++k) {
-      const auto end = stats.begin() + static_cast<std::ptrdiff_t>(std::min(stats.size(), start + max_stats_per_file));
-      const std::vector<StatAnalysisPtr> chunk(stats.begin() + static_cast<std::ptrdiff_t>(start), end);
+    for (size_t start = 0, k = 1; start < count; start += max_stats_per_file, ++k) {
+      const std::vector<StatAnalysisPtr> chunk = part(start, std::min(count, start + max_stats_per_file));
       write_chunk(chunk, (fs::path(output_folder) / fmt::format("stats_part_{}.docx", k)).string(), queue,
-                  k == 1 ? false_discovery_summary(stats) : std::nullopt);
+                  k == 1 ? summary : std::nullopt);
     }
     return "Documents saved in '" + output_folder + "'";
   } catch (...) {

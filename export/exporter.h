@@ -48,6 +48,13 @@ class FileExporter {
                                         const std::string& output_folder = "quick_stats",
                                         size_t max_stats_per_file = 100) const;
 
+  // The same for `count` analyses that `part(start, end)` builds one document at a time, so that
+  // a series of thousands never holds them all; `summary` opens the first document.
+  using AnalysisPart = std::function<std::vector<StatAnalysisPtr>(size_t start, size_t end)>;
+  std::string export_statistics_in_parts(size_t count, const AnalysisPart& part,
+                                         const std::optional<std::string>& summary, const ProgressPost& queue,
+                                         const std::string& output_folder, size_t max_stats_per_file = 100) const;
+
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
 
  private:

@@ -63,7 +63,8 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void bind_scroll_wheel() override;
   void unbind_scroll();
   // The shared list of custom analyses (the result card removes from it).
-  std::vector<StatAnalysisPtr>& all_stats() override { return all_stats_ ? *all_stats_ : no_stats_; }
+  std::vector<StatAnalysisPtr>& all_stats() { return all_stats_ ? *all_stats_ : no_stats_; }
+  void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(all_stats(), stat); }
   void export_stats();
 
   // "Variable Test" and "Find Predictor".

@@ -25,6 +25,7 @@
 
 #include "analysis/progress.h"
 #include "analysis/battery_estimate.h"
+#include "analysis/quick_battery.h"
 #include "analysis/false_discovery.h"
 #include "analysis/workers.h"
 #include "app/global_settings.h"
@@ -81,7 +82,8 @@ struct VarnelGUI::Generation {
   StopRequest stop;
   std::mutex mutex;  // guards the lists below while the worker appends
   std::vector<StatvarPtr> vars;
-  std::vector<StatAnalysisPtr> analyses;
+  std::vector<std::pair<QuickResult, StatAnalysisPtr>> delivered;  // quick results not yet taken
+  std::optional<QuickResults> quick;  // the finished run, with its q-values
   std::vector<std::string> failed;
   std::atomic<bool> finished{false};
   std::thread thread;
@@ -324,7 +326,7 @@ void VarnelGUI::finish_load() {
     generated_descriptive_ = generated_qstat_ = generated_cstat_ = false;
     loading_.reset();
     desc_vars_.clear();
-    qstats_.clear();  // so no project saved from here keeps analyses of the previous file
+    qstats_ = std::make_shared<QuickResults>();  // so no project saved from here keeps the previous file's
     cstats_.clear();  // in place: the custom statistics view holds this very list
     if (cstat_view_.widget) {
       cstat_view_.refresh_stats(&cstats_);
@@ -461,7 +463,6 @@ void VarnelGUI::give_qstats(bool init) {
   if (!qstat_view_.widget) return;
   if (init) qstat_view_.init_stats(qstats_);
   else qstat_view_.refresh_stats(qstats_);
-  shown_qstats_ = qstats_;
 }
 
 void VarnelGUI::show_desc_view() {
@@ -476,22 +477,9 @@ void VarnelGUI::show_desc_view() {
 void VarnelGUI::show_qstat_view() {
   if (!qstat_view_.widget) {
     qstat_view_ = make_qstats_view(content_, qstats_, AppSettings::setting(), progress_bar_);
-    // An analysis removed in the view leaves the main window's list (and later project saves),
-    // also while the worker still delivers.
-    if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget))
-      connect(view, &QstatsContentFrameWidget::statisticRemoved, this, [this](const StatAnalysisPtr& removed) {
-        auto drop = [&](std::vector<StatAnalysisPtr>& list) { std::erase(list, removed); };
-        drop(qstats_);
-        drop(shown_qstats_);
-        if (job_ && job_->kind == NavOption::qstat) {
-          std::scoped_lock lock(job_->mutex);
-          drop(job_->analyses);
-        }
-      });
     content_->layout()->addWidget(qstat_view_.widget);
     qstat_view_.widget->show();
     qstat_view_.draw_content();
-    shown_qstats_ = qstats_;
     return;
   }
   qstat_view_.widget->show();
@@ -570,7 +558,9 @@ void VarnelGUI::start_qstats() {
   const auto chosen = variables_to_pair();
   if (!chosen) return;
   loading_ = NavOption::qstat;
-  qstats_.clear();
+  const double width = this->width() * 5.0 / 9.0 - 30;
+  qstats_ = std::make_shared<QuickResults>(*chosen, width);
+  if (qstat_view_.widget) give_qstats(true);
   save_->setEnabled(false);
   open_->setEnabled(false);
   enable_progress_bar(QStringLiteral("Generating Statistics"));
@@ -578,30 +568,31 @@ void VarnelGUI::start_qstats() {
   set_progress_maximum(static_cast<int>(n * (n - 1) / 2));
   pb_queue_ = std::make_shared<ProgressQueue>();
 
-  const double width = this->width() * 5.0 / 9.0 - 30;
   job_ = std::make_unique<Generation>();
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
   g->thread = std::thread([g, vars = *chosen, width] {
     const WorkerControl control{g->queue.get(), &g->stop, worker_threads()};
-    AnalysisRun run;
+    std::optional<QuickRun> run;
     try {
       // Pairs with a label or date variable are skipped; each still counts as a step.
-      long usable = 0;
-      for (const auto& v : vars) usable += v->type != kLabel && v->type != kDatetime;
+      const QuickPairs pairs(vars);
       const long n = static_cast<long>(vars.size());
-      control.post(static_cast<int>(n * (n - 1) / 2 - usable * (usable - 1) / 2));
-      run = quick_statistics(vars, width, control, [g](const StatAnalysisPtr& a) {
+      control.post(static_cast<int>(n * (n - 1) / 2 - static_cast<long>(pairs.size())));
+      run = quick_battery(vars, pairs, width, control, [g](const QuickResult& r, const StatAnalysisPtr& whole) {
         std::scoped_lock lock(g->mutex);
-        g->analyses.push_back(a);
+        g->delivered.emplace_back(r, whole);
       });
     } catch (const std::exception& e) {
       log::error(COMPONENT, std::string("Quick statistics worker: ") + e.what());
     }
     {
       std::scoped_lock lock(g->mutex);
-      g->failed = std::move(run.failed);
+      if (run) {
+        g->failed = std::move(run->failed);
+        g->quick = std::move(run->results);
+      }
     }
     g->finished = true;
   });
@@ -616,8 +607,9 @@ void VarnelGUI::take_partial_results() {
     desc_vars_ = job_->vars;
     if (!desc_view_.widget) show_desc_view();
     else give_desc_vars();
-  } else if (job_->kind == NavOption::qstat && job_->analyses.size() != qstats_.size()) {
-    qstats_ = job_->analyses;
+  } else if (job_->kind == NavOption::qstat && !job_->delivered.empty()) {
+    for (auto& [result, whole] : job_->delivered) qstats_->add(result, std::move(whole));
+    job_->delivered.clear();
     if (!qstat_view_.widget) show_qstat_view();
     else give_qstats(false);
   }
@@ -641,12 +633,11 @@ void VarnelGUI::finish_generation() {
   } else {
     generated_qstat_ = true;
     loading_.reset();
-    qstats_ = job->analyses;
-    assign_q_values(qstats_);  // here, where the view reads them, now the worker has ended
+    // Here, where the view reads them, now the worker has ended.
+    if (job->quick) qstats_->take_q_values(*job->quick);
     if (qstat_view_.widget) {
       qstat_view_.refresh_stats(qstats_);
       qstat_view_.update_stats_content();
-      shown_qstats_ = qstats_;
     }
     save_->setEnabled(true);
     open_->setEnabled(true);
@@ -737,7 +728,7 @@ void VarnelGUI::save_project(const std::optional<std::string>& default_path) {
   ProjectState state;
   state.variables = variables_;
   state.desc_vars = desc_vars_;
-  state.qstats = qstats_;
+  state.qstats = whole_analyses(*qstats_);
   state.cstats = cstats_;
   state.gen_desc = generated_descriptive_;
   state.gen_qstat = generated_qstat_;
@@ -764,7 +755,7 @@ void VarnelGUI::load_project(const std::optional<std::string>& default_path) {
     ProjectState state = load_project_file(path);
     variables_ = std::move(state.variables);
     desc_vars_ = std::move(state.desc_vars);
-    qstats_ = std::move(state.qstats);
+    qstats_ = std::make_shared<QuickResults>(kept_results(variables_, state.qstats, width() * 5.0 / 9.0 - 30));
     cstats_.assign(state.cstats.begin(), state.cstats.end());  // the shared list stays the same object
     generated_descriptive_ = state.gen_desc;
     generated_qstat_ = state.gen_qstat;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 #include "guiWidgets/views.h"
@@ -82,7 +83,8 @@ class VarnelGUI : public QMainWindow {
   // State, for the views' owners and the tests.
   const std::vector<StatvarPtr>& variables() const { return variables_; }
   const std::vector<StatvarPtr>& desc_vars() const { return desc_vars_; }
-  const std::vector<StatAnalysisPtr>& qstats() const { return qstats_; }
+  // The quick statistics, kept as their numbers (the view builds the shown one whole).
+  const QuickResults& qstats() const { return *qstats_; }
   std::vector<StatAnalysisPtr>& cstats() { return cstats_; }
   bool generated_descriptive() const { return generated_descriptive_; }
   bool generated_qstat() const { return generated_qstat_; }
@@ -100,7 +102,6 @@ class VarnelGUI : public QMainWindow {
 
   // The lists last given to each view.
   const std::vector<StatvarPtr>& shown_desc_vars() const { return shown_desc_vars_; }
-  const std::vector<StatAnalysisPtr>& shown_qstats() const { return shown_qstats_; }
 
   WelcomeScreen* welcome_screen() const { return welcome_; }
   QWidget* top_bar() const { return top_bar_; }
@@ -161,7 +162,7 @@ class VarnelGUI : public QMainWindow {
 
   std::vector<StatvarPtr> variables_;
   std::vector<StatvarPtr> desc_vars_;
-  std::vector<StatAnalysisPtr> qstats_;
+  std::shared_ptr<QuickResults> qstats_ = std::make_shared<QuickResults>();
   std::vector<StatAnalysisPtr> cstats_;  // shared in place with the custom statistics view
   bool generated_descriptive_ = false;
   bool generated_qstat_ = false;
@@ -180,7 +181,6 @@ class VarnelGUI : public QMainWindow {
   QstatsViewHandle qstat_view_;
   CstatsViewHandle cstat_view_;
   std::vector<StatvarPtr> shown_desc_vars_;
-  std::vector<StatAnalysisPtr> shown_qstats_;
 
   QWidget* content_ = nullptr;
   WelcomeScreen* welcome_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// QstatsContentFrameWidget: the "Quick Statistics" view. One analysis at a time in a result
+// QstatsContentFrameWidget: the "Quick Statistics" view over the main window's quick results
+// (kept as their numbers; the shown one is built whole). One analysis at a time in a result
 // card, chosen by the mouse wheel, the view's own scrollbar (which selects an analysis rather
 // than scrolling pixels) or Page Up / Page Down; two toolbar rows filter the list by variable
 // type, by test, by significance (plain, or after the false discovery adjustment) and by a
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "analysis/progress.h"
+#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "app/gui_settings.h"
 #include "guiWidgets/export_job.h"
@@ -38,19 +40,21 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   Q_OBJECT
 
  public:
-  QstatsContentFrameWidget(QWidget* parent, std::vector<StatAnalysisPtr> stats,
+  // The view keeps `results` (the main window's, not a copy): a removal here removes there.
+  QstatsContentFrameWidget(QWidget* parent, std::shared_ptr<QuickResults> results,
                            const std::map<std::string, FontSpec>& setting, QProgressBar* progressbar);
   ~QstatsContentFrameWidget() override;
 
   // What the main window and the card call.
   void draw_content() override;
-  void refresh_stats(std::vector<StatAnalysisPtr> stats);
-  void init_stats(std::vector<StatAnalysisPtr> stats);
+  void refresh_stats(std::shared_ptr<QuickResults> results);
+  void init_stats(std::shared_ptr<QuickResults> results);
   void update_stats_content(bool reloadIndex);
   void update_stats_content() override { update_stats_content(false); }
   void bind_scroll_wheel() override;
   void unbind_scroll();
-  std::vector<StatAnalysisPtr>& all_stats() override { return all_stats_; }
+  void remove_statistic(const StatAnalysisPtr& stat) override;
+  const QuickResults& results() const { return *results_; }
   // Exports all or the displayed analyses; more than 10,000 are asked about first.
   void export_qstats(bool displayed);
   // Loads the shown analysis again when the card shows it without the q-value it now has
@@ -62,7 +66,11 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void show_previous();
   void update_nav_label();
 
-  const std::vector<StatAnalysisPtr>& display_stats() const { return display_stats_; }
+  // The places in results() of the displayed analyses, and those analyses built whole.
+  const std::vector<uint32_t>& displayed() const { return displayed_; }
+  std::vector<StatAnalysisPtr> display_stats() const;
+  // True while a search over many result texts runs on a worker.
+  bool filtering() const { return static_cast<bool>(filter_job_); }
   const qstats::Position& show_index() const { return show_index_; }
   const QString& search_pattern() const { return search_pattern_; }
   double scrolled_distance() const { return scrolled_distance_; }
@@ -107,14 +115,22 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void on_slider_released();
   void on_scrollbar_action(int action);
   bool wheel(int step, const QPoint& global_position);
-  void start_export(std::vector<StatAnalysisPtr> stats);
+  void start_export(std::vector<uint32_t> places);
+  void apply_filter(std::vector<uint32_t> displayed, size_t filtered_size, bool reloadIndex);
+  qstats::Filters current_filters() const;
   void show_export_progress(long tokens);
   void finish_export(const QString& status);
 
   std::map<std::string, FontSpec> setting_;
   QPointer<QProgressBar> progressbar_;
-  std::vector<StatAnalysisPtr> all_stats_;
-  std::vector<StatAnalysisPtr> display_stats_;
+  std::shared_ptr<QuickResults> results_;
+  std::vector<uint32_t> displayed_;
+  size_t filtered_size_ = 0;  // how many results the filter has looked at
+  // A search over many result texts: its thread, the stop asking it to end, and a count that
+  // tells a finished search whether the filters changed meanwhile.
+  struct FilterJob;
+  std::unique_ptr<FilterJob> filter_job_;
+  unsigned filter_generation_ = 0;
   qstats::Position show_index_;
   QString search_pattern_;
   QString category_label_ = QStringLiteral("All");

@@ -518,9 +518,7 @@ bool StatisticResultsWidget::eventFilter(QObject* watched, QEvent* event) {
 void StatisticResultsWidget::remove_this_statistic() {
   if (!stat_ || !owner_) return;
   const StatAnalysisPtr removed = stat_;
-  auto& list = owner_->all_stats();
-  const auto it = std::find(list.begin(), list.end(), removed);
-  if (it != list.end()) list.erase(it);
+  owner_->remove_statistic(removed);
   emit statisticRemoved(removed);
   owner_->update_stats_content();
   owner_->draw_content();

@@ -37,8 +37,8 @@ class FigureView;
 class StatisticResultsOwner {
  public:
   virtual ~StatisticResultsOwner() = default;
-  // The owner's own list of analyses: "Remove Statistic" takes the shown analysis out of it.
-  virtual std::vector<StatAnalysisPtr>& all_stats() = 0;
+  // "Remove Statistic": takes the shown analysis out of the owner's own list.
+  virtual void remove_statistic(const StatAnalysisPtr& stat) = 0;
   // Filters the list again, keeping the position where it can.
   virtual void update_stats_content() = 0;
   // Loads the analysis at the owner's position into the card, or clears it.

@@ -24,7 +24,7 @@ DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<Statv
           }};
 }
 
-QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
+QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults> stats, const FontTable& setting,
                                   QProgressBar* progressbar) {
   auto* view = new QstatsContentFrameWidget(parent, std::move(stats), setting, progressbar);
   QPointer<QstatsContentFrameWidget> guard(view);
@@ -32,10 +32,10 @@ QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> 
           [guard] {
             if (guard) guard->draw_content();
           },
-          [guard](std::vector<StatAnalysisPtr> list) {
+          [guard](std::shared_ptr<QuickResults> list) {
             if (guard) guard->init_stats(std::move(list));
           },
-          [guard](std::vector<StatAnalysisPtr> list) {
+          [guard](std::shared_ptr<QuickResults> list) {
             if (guard) guard->refresh_stats(std::move(list));
           },
           [guard] {

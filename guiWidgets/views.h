@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 
@@ -23,8 +24,8 @@ struct DescriptivesViewHandle {
 struct QstatsViewHandle {
   QWidget* widget = nullptr;
   std::function<void()> draw_content;
-  std::function<void(std::vector<StatAnalysisPtr>)> init_stats;
-  std::function<void(std::vector<StatAnalysisPtr>)> refresh_stats;
+  std::function<void(std::shared_ptr<QuickResults>)> init_stats;
+  std::function<void(std::shared_ptr<QuickResults>)> refresh_stats;
   std::function<void()> update_stats_content;
   std::function<void()> bind_scroll_wheel;
   std::function<void()> unbind_scroll;
@@ -41,7 +42,7 @@ struct CstatsViewHandle {
 
 DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars,
                                               const FontTable& setting, QProgressBar* progressbar);
-QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
+QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults> stats, const FontTable& setting,
                                   QProgressBar* progressbar);
 CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,
                                   const FontTable& setting, QProgressBar* progressbar);

@@ -9,13 +9,14 @@
 
 using namespace morvane;
 using namespace morvane::qstats;
+using morvane::testing::kept_store;
 using morvane::testing::record;
 
 namespace {
 
-std::vector<std::string> names(const std::vector<StatAnalysisPtr>& list) {
+std::vector<std::string> names(const QuickResults& store, const std::vector<uint32_t>& places) {
   std::vector<std::string> out;
-  for (const auto& a : list) out.push_back(a->v1->name + "-" + std::get<StatvarPtr>(*a->v2)->name);
+  for (const uint32_t k : places) out.push_back(store.first(store[k]).name + "-" + store.second(store[k]).name);
   return out;
 }
 
@@ -28,33 +29,34 @@ TEST(QstatsFilter, CategoryTestSignificanceAndSearchCombineInListOrder) {
   auto pearson = record(TEST_PEARSONCORRELATION, "height", "continuous", "weight", "continuous", true);
   ttest->q_value = 0.03;
   chi->q_value = 0.2;  // significant, but a chance finding among many tests
-  const std::vector<StatAnalysisPtr> all{chi, anova, ttest, pearson};
+  const auto store = kept_store({chi, anova, ttest, pearson});
+  const auto filtered = [&](const Filters& filters) { return names(*store, filter_results(*store, filters)); };
 
   Filters f;
-  EXPECT_EQ(filter_stats(all, f), all);
+  EXPECT_EQ(filtered(f), (std::vector<std::string>{"sex-city", "Age-city", "height-sex", "height-weight"}));
   // Either variable may carry the type.
   f.type = "binary";
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"sex-city", "height-sex"}));
+  EXPECT_EQ(filtered(f), (std::vector<std::string>{"sex-city", "height-sex"}));
   f.type = "categorical";
   f.test = "ANOVA (Analysis of Variance)";
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"Age-city"}));
+  EXPECT_EQ(filtered(f), (std::vector<std::string>{"Age-city"}));
   f.significance = Significance::significant;
-  EXPECT_TRUE(filter_stats(all, f).empty());
+  EXPECT_TRUE(filtered(f).empty());
 
   f = {};
   f.significance = Significance::significant;
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"sex-city", "height-sex", "height-weight"}));
+  EXPECT_EQ(filtered(f), (std::vector<std::string>{"sex-city", "height-sex", "height-weight"}));
   f.significance = Significance::after_adjustment;
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-sex"}));
+  EXPECT_EQ(filtered(f), (std::vector<std::string>{"height-sex"}));
 
   // The search ignores case and looks at the result text and both names.
   f = {};
   f.search = QStringLiteral("age");
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"Age-city", "height-sex"}));
+  EXPECT_EQ(filtered(f), (std::vector<std::string>{"Age-city", "height-sex"}));
   f.search = QStringLiteral("WEIGHT");
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-weight"}));
+  EXPECT_EQ(filtered(f), (std::vector<std::string>{"height-weight"}));
   f.search = QStringLiteral("nothing like it");
-  EXPECT_TRUE(filter_stats(all, f).empty());
+  EXPECT_TRUE(filtered(f).empty());
 }
 
 TEST(QstatsFilter, PositionRulesAfterARefilter) {

@@ -42,7 +42,7 @@ struct Owner : StatisticResultsOwner {
   std::vector<StatAnalysisPtr> list;
   int updates = 0, draws = 0;
   StatisticResultsWidget* card = nullptr;
-  std::vector<StatAnalysisPtr>& all_stats() override { return list; }
+  void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(list, stat); }
   void update_stats_content() override { ++updates; }
   void draw_content() override {
     ++draws;
