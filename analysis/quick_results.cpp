@@ -65,6 +65,16 @@ StatAnalysisPtr QuickResults::keep(size_t k) {
   return whole;
 }
 
+void QuickResults::keep(size_t k, StatAnalysisPtr whole) { kept_[pair_key(results_.at(k))] = std::move(whole); }
+
+std::vector<std::pair<size_t, StatAnalysisPtr>> QuickResults::kept() const {
+  std::vector<std::pair<size_t, StatAnalysisPtr>> out;
+  if (kept_.empty()) return out;
+  for (size_t k = 0; k < results_.size(); ++k)
+    if (const auto it = kept_.find(pair_key(results_[k])); it != kept_.end()) out.emplace_back(k, it->second);
+  return out;
+}
+
 StatAnalysisPtr QuickResults::build(const QuickResult& r, StatAnalysis::Drawing drawing) const {
   auto a = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variables_[r.first], variables_[r.second]});
   a->compile(width_, 0.6, drawing);

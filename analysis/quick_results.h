@@ -78,8 +78,12 @@ class QuickResults {
   // Appends an analysis kept whole for good, never built again: one read from a project,
   // whose texts and figure are what was saved.
   void add_kept(uint32_t first, uint32_t second, StatAnalysisPtr whole);
-  // Keeps analysis k whole for good (its figure is being edited), as analysis(k) gives it.
+  // Keeps analysis k whole for good (its figure is being edited), as analysis(k) gives it,
+  // or as `whole` (read back from a project).
   StatAnalysisPtr keep(size_t k);
+  void keep(size_t k, StatAnalysisPtr whole);
+  // The places and analyses of the results kept whole for good, in store order.
+  std::vector<std::pair<size_t, StatAnalysisPtr>> kept() const;
 
   // Analysis k whole, with its q-value: from the cache, or built again and cached.
   StatAnalysisPtr analysis(size_t k) const;
@@ -93,8 +97,9 @@ class QuickResults {
   // Takes the q-values of `adjusted`, a store of the same run that holds every result this
   // one holds (and perhaps more: results removed here meanwhile), in the same order.
   void take_q_values(const QuickResults& adjusted);
-  // How many results the q-values were adjusted over.
+  // How many results the q-values were adjusted over (set when results are read back).
   int q_tests() const { return q_tests_; }
+  void set_q_tests(int tests) { q_tests_ = tests; }
 
   // Takes result k out of the store (and its analysis out of the cache).
   void erase(size_t k);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <numeric>
 
 #include "app/gui_settings.h"
 #include "cli/analysis_json.h"
@@ -91,15 +92,16 @@ int run_quick(const Args& args) {
     });
   }
   // Files first, so that a failure to write them leaves standard output empty.
-  const auto path = option(args, "--project"), dir = option(args, "--export");
-  std::optional<std::string> export_status;
-  if (!path.empty() || !dir.empty()) {
-    const auto whole = whole_analyses(quick.results);
-    // --project OUT.tavrel: the project the desktop program would save at this point.
-    if (!path.empty()) save_quick_project(path, variables, whole);
-    // --export DIR writes the results documents there.
-    if (!dir.empty()) export_status = export_results_reports(whole, dir);
+  // --project OUT.tavrel: the project the desktop program would save at this point.
+  if (const auto path = option(args, "--project"); !path.empty()) {
+    std::vector<uint32_t> all(quick.results.size());
+    std::iota(all.begin(), all.end(), 0u);
+    save_quick_project(path, variables, std::make_shared<QuickResults>(quick.results.subset(all)));
   }
+  // --export DIR writes the results documents there.
+  std::optional<std::string> export_status;
+  if (const auto dir = option(args, "--export"); !dir.empty())
+    export_status = export_results_reports(whole_analyses(quick.results), dir);
   write_document(quick, export_status);
   return 0;
 }

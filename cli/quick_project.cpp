@@ -7,12 +7,12 @@
 namespace morvane::cli {
 
 void save_quick_project(const std::string& path, const DescribedVariables& described,
-                        const std::vector<StatAnalysisPtr>& quick) {
+                        std::shared_ptr<QuickResults> quick) {
   ProjectState state;
   state.variables = described.variables;
   // The descriptives worker lists every variable as done, also those it could not describe.
   state.desc_vars = described.variables;
-  state.qstats = quick;
+  state.quick = std::move(quick);
   state.gen_desc = true;
   state.gen_qstat = true;
   state.random_seed = global_settings::get_random_seed();

@@ -728,7 +728,7 @@ void VarnelGUI::save_project(const std::optional<std::string>& default_path) {
   ProjectState state;
   state.variables = variables_;
   state.desc_vars = desc_vars_;
-  state.qstats = whole_analyses(*qstats_);
+  state.quick = qstats_;  // as their numbers: a battery of millions saves in seconds
   state.cstats = cstats_;
   state.gen_desc = generated_descriptive_;
   state.gen_qstat = generated_qstat_;
@@ -755,7 +755,8 @@ void VarnelGUI::load_project(const std::optional<std::string>& default_path) {
     ProjectState state = load_project_file(path);
     variables_ = std::move(state.variables);
     desc_vars_ = std::move(state.desc_vars);
-    qstats_ = std::make_shared<QuickResults>(kept_results(variables_, state.qstats, width() * 5.0 / 9.0 - 30));
+    qstats_ = state.quick ? state.quick
+                          : std::make_shared<QuickResults>(kept_results(variables_, state.qstats, width() * 5.0 / 9.0 - 30));
     cstats_.assign(state.cstats.begin(), state.cstats.end());  // the shared list stays the same object
     generated_descriptive_ = state.gen_desc;
     generated_qstat_ = state.gen_qstat;
