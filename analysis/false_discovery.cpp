@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "stats/statistical_functions/p_adjust.h"
+#include "stats/statistical_functions/p_value_text.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 namespace {
@@ -46,25 +48,46 @@ std::optional<std::string> q_value_line(const StatAnalysis& a) {
 }
 
 std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysisPtr>& analyses) {
-  FalseDiscoveryCounts counts;
+  size_t adjusted = 0, significant = 0, still = 0;
+  int tests = 0;
   for (const auto& a : analyses) {
     if (!a->q_value) continue;
-    ++counts.adjusted;
-    counts.significant += a->sig_p.value_or(false);
-    counts.still += significant_after_adjustment(*a);
-    counts.tests = std::max(counts.tests, a->q_tests.value_or(0));
+    ++adjusted;
+    significant += a->sig_p.value_or(false);
+    still += significant_after_adjustment(*a);
+    tests = std::max(tests, a->q_tests.value_or(0));
   }
-  return false_discovery_summary(counts);
-}
-
-std::optional<std::string> false_discovery_summary(const FalseDiscoveryCounts& counts) {
-  if (counts.adjusted == 0) return std::nullopt;
+  if (adjusted == 0) return std::nullopt;
   return fmt::format(
       "The quick statistics ran {} tests, one for every usable pair of variables. When so many tests are run, some "
       "results look significant by chance alone, so every p-value was adjusted for the false discovery rate "
       "(Benjamini-Hochberg). Of the {} results in this report, {} are significant at p < 0.05 and {} stay significant "
       "after the adjustment.",
-      counts.tests, counts.adjusted, counts.significant, counts.still);
+      tests, adjusted, significant, still);
+}
+
+std::optional<std::string> adjusted_verdict(double p, double q, int tests) {
+  if (!(p < 0.05) || q < 0.05) return std::nullopt;
+  return fmt::format("Significant before adjustment ({}); not significant after adjusting for {} tests, q = {}",
+                     text::short_p_text(p), tests, text::fixed(q, q < 0.1 ? 3 : 2));
+}
+
+VerdictTexts texts_with_verdict(const StatAnalysis& a) {
+  VerdictTexts out{a.result_text, a.report_text.value_or("")};
+  if (!a.success || !a.p_value || !a.q_value) return out;
+  const auto verdict = adjusted_verdict(*a.p_value, *a.q_value, a.q_tests.value_or(1));
+  if (!verdict) return out;
+
+  // The interpretation line says the adjusted verdict; a text without one gets it at the end.
+  const std::string raw = "Interpretation: Significant\n";
+  const size_t at = out.result_text.find(raw);
+  const std::string line = "Interpretation: " + *verdict + "\n";
+  if (at == std::string::npos) out.result_text += line;
+  else out.result_text.replace(at, raw.size(), line);
+
+  if (!out.report_text.empty() && out.report_text.back() != '\n') out.report_text += '\n';
+  out.report_text += *verdict + ".";
+  return out;
 }
 
 void restore_q_values(const std::vector<StatAnalysisPtr>& quick) {

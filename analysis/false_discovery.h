@@ -30,17 +30,28 @@ std::optional<std::string> q_value_line(const StatAnalysis& analysis);
 // stay significant after the adjustment; nothing when none of them has a q-value.
 std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysisPtr>& analyses);
 
-// What that paragraph counts, for reports of results kept as their numbers.
-struct FalseDiscoveryCounts {
-  size_t adjusted = 0;     // results with a q-value
-  size_t significant = 0;  // of them, p < 0.05
-  size_t still = 0;        // of them, q < 0.05
-  int tests = 0;           // how many tests the q-values were adjusted over
-};
-std::optional<std::string> false_discovery_summary(const FalseDiscoveryCounts& counts);
-
 // True for a quick analysis that stays significant after the adjustment.
 inline bool significant_after_adjustment(const StatAnalysis& a) { return a.q_value && *a.q_value < 0.05; }
+
+// The verdict the views, filters and documents go by: for a quick analysis the adjusted one
+// (q < 0.05), for any other analysis its own (p < 0.05).
+inline bool significant_verdict(const StatAnalysis& a) {
+  return a.q_value ? *a.q_value < 0.05 : a.sig_p.value_or(false);
+}
+
+// "Significant before adjustment (p = 0.012); not significant after adjusting for 36 tests,
+// q = 0.21" for a p-value below 0.05 whose q-value is not; nothing otherwise. p shows as in
+// the report texts ("p < 0.001" below 0.001), q with 2 decimals (3 below 0.1).
+std::optional<std::string> adjusted_verdict(double p, double q, int tests);
+
+// An analysis's result and report texts as they are shown, exported and printed: its own
+// texts, where the adjusted verdict differs from the raw one with the result's
+// "Interpretation:" line saying so and the report closing with the same sentence.
+struct VerdictTexts {
+  std::string result_text;
+  std::string report_text;
+};
+VerdictTexts texts_with_verdict(const StatAnalysis& a);
 
 // Projects saved before q-values existed: when a successful analysis lacks its q-value, the
 // missing p-values come from running each test again on a copy (the analyses themselves,

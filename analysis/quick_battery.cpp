@@ -20,7 +20,7 @@ struct Tested {
 }  // namespace
 
 QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPairs& pairs, double width,
-                       const WorkerControl& control, const QuickDelivery& deliver) {
+                       const WorkerControl& control) {
   QuickRun run{QuickResults(variables, width), {}, false};
   std::vector<Tested> block;
   for (uint64_t start = 0; start < pairs.size() && !run.stopped; start += kBlock) {
@@ -48,7 +48,6 @@ QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPair
           if (tested.ok) {
             const bool drawn = tested.analysis->figure.has_value();
             run.results.add(a, b, *tested.analysis, drawn ? tested.analysis : nullptr);
-            if (deliver) deliver(run.results[run.results.size() - 1], drawn ? tested.analysis : nullptr);
           } else if (tested.analysis) {
             run.failed.push_back(pair_failure_line(variables[a]->name, variables[b]->name, tested.analysis->result_text));
           }

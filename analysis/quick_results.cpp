@@ -54,11 +54,6 @@ void QuickResults::add(const QuickResult& result, StatAnalysisPtr whole) {
   if (whole) cache_->put(pair_key(result), std::move(whole));
 }
 
-void QuickResults::add_kept(uint32_t first, uint32_t second, StatAnalysisPtr whole) {
-  add(first, second, *whole);
-  kept_[pair_key(results_.back())] = std::move(whole);
-}
-
 StatAnalysisPtr QuickResults::keep(size_t k) {
   auto whole = analysis(k);
   kept_[pair_key(results_.at(k))] = whole;
@@ -120,45 +115,6 @@ void QuickResults::assign_q_values() {
   }
 }
 
-void QuickResults::take_q_values(const QuickResults& adjusted) {
-  q_tests_ = adjusted.q_tests_;
-  size_t j = 0;
-  for (auto& r : results_) {
-    while (j < adjusted.results_.size() && pair_key(adjusted.results_[j]) != pair_key(r)) ++j;
-    if (j == adjusted.results_.size()) break;
-    r.q_value = adjusted.results_[j++].q_value;
-  }
-  std::scoped_lock lock(cache_->mutex);
-  for (const auto& r : results_) {
-    if (std::isnan(r.q_value)) continue;
-    const uint64_t pair = pair_key(r);
-    if (const auto it = cache_->by_pair.find(pair); it != cache_->by_pair.end())
-      set_q_value(*it->second->second, r.q_value, q_tests_);
-    if (const auto it = kept_.find(pair); it != kept_.end()) set_q_value(*it->second, r.q_value, q_tests_);
-  }
-}
-
-QuickResults kept_results(const std::vector<StatvarPtr>& variables, const std::vector<StatAnalysisPtr>& analyses,
-                          double width) {
-  std::vector<StatvarPtr> listed = variables;
-  std::unordered_map<const Statvar*, uint32_t> place;
-  for (uint32_t i = 0; i < listed.size(); ++i) place.emplace(listed[i].get(), i);
-  const auto place_of = [&](const StatvarPtr& v) {
-    const auto [it, added] = place.emplace(v.get(), static_cast<uint32_t>(listed.size()));
-    if (added) listed.push_back(v);
-    return it->second;
-  };
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  for (const auto& a : analyses) {
-    const auto* second = a->v2 ? std::get_if<StatvarPtr>(&*a->v2) : nullptr;
-    if (!a->v1 || !second || !*second) throw std::invalid_argument("A quick analysis pairs two variables.");
-    pairs.emplace_back(place_of(a->v1), place_of(*second));
-  }
-  QuickResults out(std::move(listed), width);
-  for (size_t k = 0; k < analyses.size(); ++k) out.add_kept(pairs[k].first, pairs[k].second, analyses[k]);
-  return out;
-}
-
 void QuickResults::erase(size_t k) {
   cache_->drop(pair_key(results_.at(k)));
   kept_.erase(pair_key(results_[k]));
@@ -179,18 +135,6 @@ QuickResults QuickResults::subset(const std::vector<uint32_t>& places) const {
   for (const auto& [pair, whole] : cache_->recent) out.cache_->recent.emplace_back(pair, whole);
   for (auto it = out.cache_->recent.begin(); it != out.cache_->recent.end(); ++it) out.cache_->by_pair[it->first] = it;
   return out;
-}
-
-FalseDiscoveryCounts QuickResults::false_discovery_counts() const {
-  FalseDiscoveryCounts counts;
-  counts.tests = q_tests_;
-  for (const auto& r : results_) {
-    if (std::isnan(r.q_value)) continue;
-    ++counts.adjusted;
-    counts.significant += r.sig_p.value_or(false);
-    counts.still += r.q_value < 0.05;
-  }
-  return counts;
 }
 
 StatAnalysisPtr QuickResults::Cache::find(uint64_t pair) {

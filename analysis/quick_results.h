@@ -23,7 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/false_discovery.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane {
@@ -43,13 +42,6 @@ struct QuickResult {
   double p_value = std::numeric_limits<double>::quiet_NaN();  // NaN: the test gave none
   double q_value = std::numeric_limits<double>::quiet_NaN();  // NaN: not adjusted
 };
-
-class QuickResults;
-
-// A store holding `analyses` (quick analyses read from a project) whole, as they were saved;
-// their variables are found in `variables`, else added to the store's list.
-QuickResults kept_results(const std::vector<StatvarPtr>& variables, const std::vector<StatAnalysisPtr>& analyses,
-                          double width);
 
 class QuickResults {
  public:
@@ -75,9 +67,6 @@ class QuickResults {
   void add(uint32_t first, uint32_t second, const StatAnalysis& analysis, StatAnalysisPtr whole = nullptr);
   // Appends a result another store made (a run handing over its results as it goes).
   void add(const QuickResult& result, StatAnalysisPtr whole = nullptr);
-  // Appends an analysis kept whole for good, never built again: one read from a project,
-  // whose texts and figure are what was saved.
-  void add_kept(uint32_t first, uint32_t second, StatAnalysisPtr whole);
   // Keeps analysis k whole for good (its figure is being edited), as analysis(k) gives it,
   // or as `whole` (read back from a project).
   StatAnalysisPtr keep(size_t k);
@@ -94,9 +83,7 @@ class QuickResults {
   // Benjamini-Hochberg q-values over every result with a p-value; as assign_q_values does
   // for whole analyses.
   void assign_q_values();
-  // Takes the q-values of `adjusted`, a store of the same run that holds every result this
-  // one holds (and perhaps more: results removed here meanwhile), in the same order.
-  void take_q_values(const QuickResults& adjusted);
+
   // How many results the q-values were adjusted over (set when results are read back).
   int q_tests() const { return q_tests_; }
   void set_q_tests(int tests) { q_tests_ = tests; }
@@ -107,8 +94,7 @@ class QuickResults {
   // A store of the results at `places` (in that order), sharing the analyses this one holds
   // whole: for a worker that must not see this store change meanwhile.
   QuickResults subset(const std::vector<uint32_t>& places) const;
-  // What the false discovery paragraph of a report of these results counts.
-  FalseDiscoveryCounts false_discovery_counts() const;
+
 
  private:
   // The whole analyses used last, most recent first, found by their pair.

@@ -16,6 +16,7 @@ void StatAnalysis::store(const TestResult& result) {
   report_text = result.report_text;
   sig_p = result.significant;
   p_value = result.p_value;
+  numbers = result.numbers;
 }
 
 }  // namespace morvane

@@ -50,6 +50,7 @@ class StatAnalysis {
   std::optional<std::string> report_text;
   std::optional<bool> sig_p;
   std::optional<double> p_value;  // the deciding p-value of the test, where it has one
+  ResultNumbers numbers;          // the test's statistic, degrees of freedom, effect size, n
   // Quick analyses only: the p-value adjusted for false discoveries over all quick analyses
   // of the table (Benjamini-Hochberg).
   std::optional<double> q_value;

@@ -6,6 +6,7 @@
 
 #include "analysis/statvar.h"
 #include "stats/statistical_functions/category_codes.h"
+#include "stats/statistical_functions/value_order.h"
 #include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
@@ -37,20 +38,29 @@ void counts_rows(const Statvar& v, std::vector<StatsLabel>& rows) {
   rows.emplace_back("Missing Entries", number_text(v.descriptives["missing"]));
 }
 
-// One row per category, labels sorted as texts ("10" before "2").
+// One row per category in value order: numbers by value ("8, 10, 12"), texts as texts; a
+// whole number of a floating-point column reads without ".0".
 void category_rows(const Column& data, std::vector<StatsLabel>& rows) {
-  std::map<std::string, size_t> counts;
-  if (data.kind() == ValueKind::Float) {  // 0.0 and -0.0 are two rows
+  std::map<Value, size_t, ValueOrder> counts;
+  if (data.kind() == ValueKind::Float) {
     for (size_t i = 0; i < data.size(); ++i)
-      if (!data.is_missing(i)) ++counts[to_text(data.at(i))];
-  } else {  // counted on integer codes, then gathered by text form
+      if (!data.is_missing(i)) ++counts[Value{data.number(i) + 0.0}];  // 0.0 and -0.0 are one category
+  } else {  // counted on integer codes
     const CategoryCodes codes = category_codes(data);
     std::vector<size_t> per_code(codes.labels.size(), 0);
     for (int32_t code : codes.codes)
       if (code >= 0) ++per_code[static_cast<size_t>(code)];
-    for (size_t c = 0; c < codes.labels.size(); ++c) counts[to_text(codes.labels[c])] += per_code[c];
+    for (size_t c = 0; c < codes.labels.size(); ++c) counts[codes.labels[c]] += per_code[c];
   }
-  for (const auto& [label, count] : counts) rows.emplace_back(label, std::to_string(count));
+  for (const auto& [value, count] : counts) rows.emplace_back(text::label(value), std::to_string(count));
+}
+
+// A date-time at midnight reads as its date: "2016-01-01", not "2016-01-01 00:00:00".
+std::string without_midnight(std::string text) {
+  constexpr std::string_view kMidnight = " 00:00:00";
+  if (text.size() > kMidnight.size() && text.compare(text.size() - kMidnight.size(), kMidnight.size(), kMidnight) == 0)
+    text.resize(text.size() - kMidnight.size());
+  return text;
 }
 
 }  // namespace
@@ -73,8 +83,8 @@ std::vector<StatsLabel> Statvar::get_stats_labels() const {
     rows.emplace_back("Min", rounded_number(d["min"]));
     rows.emplace_back("Max", rounded_number(d["max"]));
   } else if (type == kDatetime) {
-    rows.emplace_back("Min", number_text(d["min"]));
-    rows.emplace_back("Max", number_text(d["max"]));
+    rows.emplace_back("Min", without_midnight(number_text(d["min"])));
+    rows.emplace_back("Max", without_midnight(number_text(d["max"])));
   } else if (type == kCategorical) {
     rows.emplace_back("N of categories", number_text(d["nr_categ"]));
     rows.emplace_back("Top category", number_text(d["top_categ"]));

@@ -289,17 +289,25 @@ void Statvar::delete_outliers() {
   require_numbers(data, "continuous");
   has_outliers = false;
   const auto [lo, hi] = outlier_fences(data);
+  // Missing cells stay: they are counted as missing, never as removed outliers.
   std::vector<size_t> keep;
   for (size_t i = 0; i < data.size(); ++i) {
-    if (data.is_missing(i)) continue;
-    const double v = data.number(i);
-    if (v >= lo && v <= hi) keep.push_back(i);
+    if (data.is_missing(i) || (data.number(i) >= lo && data.number(i) <= hi)) keep.push_back(i);
   }
   const size_t removed = data.size() - keep.size();
   data = data.take(keep);
   generate_descriptives();
   descriptives["removed"] = removed;
   redraw();
+}
+
+size_t Statvar::outlier_count() const {
+  require_numbers(data, "continuous");
+  const auto [lo, hi] = outlier_fences(data);
+  size_t outside = 0;
+  for (size_t i = 0; i < data.size(); ++i)
+    outside += !data.is_missing(i) && (data.number(i) < lo || data.number(i) > hi);
+  return outside;
 }
 
 namespace {

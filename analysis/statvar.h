@@ -59,7 +59,10 @@ class Statvar {
   void draw_desc_plot(double height, double aspect_ratio, const FontTable& font_table);
   // All or nothing: a failure leaves the variable as it was and is thrown to the caller.
   void change_type(const std::string& new_type);
+  // Removes the present values outside the outlier fences; missing cells stay missing.
   void delete_outliers();
+  // How many values delete_outliers() would remove.
+  size_t outlier_count() const;
 
  private:
   Descriptives compute_descriptives() const;

@@ -21,7 +21,6 @@
 #include <string>
 #include <thread>
 
-#include "analysis/quick_battery.h"
 #include "analysis/workers.h"
 #include "app/gui_settings.h"
 #include "desktop/style.h"
@@ -55,7 +54,7 @@ const std::vector<StatvarPtr>& variables() {
 struct Window {
   QWidget window;
   QstatsContentFrameWidget* view = nullptr;
-  explicit Window(std::shared_ptr<QuickResults> stats) {
+  explicit Window(std::vector<StatAnalysisPtr> stats) {
     auto* layout = new QVBoxLayout(&window);
     auto* bar = new QProgressBar(&window);
     bar->hide();
@@ -74,8 +73,8 @@ double thread_cpu_ms() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-std::shared_ptr<QuickResults> analyses() {
-  static auto all = std::make_shared<QuickResults>(quick_battery(variables(), QuickPairs(variables()), kWidth).results);
+std::vector<StatAnalysisPtr>& analyses() {
+  static std::vector<StatAnalysisPtr> all = quick_statistics(variables(), kWidth).analyses;
   return all;
 }
 
@@ -85,17 +84,16 @@ void BM_QuickFirstShown(benchmark::State& state) {
   double first_ms = 0, all_ms = 0;
   size_t count = 0;
   for (auto _ : state) {
-    auto shown = std::make_shared<QuickResults>(vars, kWidth);
-    Window w(shown);
+    Window w({});
     std::mutex mutex;
-    std::vector<std::pair<QuickResult, StatAnalysisPtr>> delivered;
+    std::vector<StatAnalysisPtr> delivered;
     std::atomic<bool> done{false};
     QElapsedTimer clock;
     clock.start();
     std::thread worker([&] {
-      quick_battery(vars, QuickPairs(vars), kWidth, {}, [&](const QuickResult& r, const StatAnalysisPtr& whole) {
+      quick_statistics(vars, kWidth, {}, [&](const StatAnalysisPtr& a) {
         std::scoped_lock lock(mutex);
-        delivered.emplace_back(r, whole);
+        delivered.push_back(a);
       });
       done = true;
     });
@@ -103,13 +101,12 @@ void BM_QuickFirstShown(benchmark::State& state) {
     while (!done) {
       QApplication::processEvents(QEventLoop::AllEvents, 100);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::vector<StatAnalysisPtr> now;
       {
         std::scoped_lock lock(mutex);
-        for (auto& [r, whole] : delivered) shown->add(r, whole);
-        count += delivered.size();
-        delivered.clear();
+        now = delivered;
       }
-      w.view->refresh_stats(shown);
+      w.view->refresh_stats(now);
       if (first_ms < 0 && w.view->card()->stat()) {
         w.window.repaint();
         first_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -117,7 +114,7 @@ void BM_QuickFirstShown(benchmark::State& state) {
     }
     worker.join();
     all_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-
+    count = delivered.size();
     state.SetIterationTime(first_ms / 1000.0);
   }
   state.counters["first_ms"] = first_ms;
@@ -157,7 +154,7 @@ void BM_Browse(benchmark::State& state) {
   state.counters["worst_ms"] = worst;
   state.counters["figures_ms"] = worst_figures;
   state.counters["ui_cpu_ms"] = worst_cpu;
-  state.counters["analyses"] = static_cast<double>(analyses()->size());
+  state.counters["analyses"] = static_cast<double>(analyses().size());
 }
 BENCHMARK(BM_Browse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 

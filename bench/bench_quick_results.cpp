@@ -2,8 +2,7 @@
 // $TMPDIR once) kept as their numbers. BM_FirstCard: what the first card shown after the
 // battery waits for, an analysis that is not cached built again whole, figure included
 // (aim: well under 50 ms); BM_ResultJson: an analysis built again without its figure, as the
-// JSON output does for every result; BM_FilterFourMillion: the quick view's filters over
-// 4,000,206 results. The first two over pairs of every kind of the table (categorical
+// JSON output does for every result. Both over pairs of every kind of the table (categorical
 // items, groups, yes/no flags, scores), each iteration a pair not built before.
 
 #include <benchmark/benchmark.h>
@@ -15,7 +14,6 @@
 #include "analysis/quick_battery.h"
 #include "analysis/workers.h"
 #include "data/fileloader.h"
-#include "guiWidgets/qstats_filter.h"
 
 namespace {
 
@@ -64,28 +62,6 @@ void BM_ResultJson(benchmark::State& state) { build_again<false>(state); }
 BENCHMARK(BM_FirstCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultJson)->Unit(benchmark::kMillisecond);
 
-// The quick view's filters over as many results as the survey table gives (4,000,206), on
-// the interface thread: by test, by type, by significance (aim: under 100 ms each).
-const QuickResults& four_million() {
-  static const QuickResults store = [] {
-    const QuickResults& sample = battery().results;
-    QuickResults out(sample.variables(), sample.width());
-    for (size_t k = 0; k < 4'000'206; ++k) out.add(sample[k % sample.size()]);
-    return out;
-  }();
-  return store;
-}
-
-void BM_FilterFourMillion(benchmark::State& state) {
-  qstats::Filters filters;
-  if (state.range(0) == 0) filters.test = TEST_ANOVA;
-  if (state.range(0) == 1) filters.type = "binary";
-  if (state.range(0) == 2) filters.significance = qstats::Significance::significant;
-  size_t kept = 0;
-  for (auto _ : state) kept = qstats::filter_results(four_million(), filters).size();
-  state.counters["kept"] = static_cast<double>(kept);
-}
-BENCHMARK(BM_FilterFourMillion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-pipeline timing, each step as one morvane-cli process:
 # - load, describe and quick statistics of a generated 10,000 x 30 table, figures built but
-#   not rendered, then quick statistics with every figure rendered to PNG;
+#   not rendered, then quick statistics with every figure rendered to PNG, and with its Word
+#   reports written (300 results, three documents);
 # - load and describe of a 6,504 x 2,829 survey table.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,6 +19,8 @@ for run in 1 2 3; do
   timed "mixed quick" "$CLI" quick "$MIXED"
   rm -rf "$TMP/morvane_bench_figures"
   timed "mixed quick with PNGs" "$CLI" quick "$MIXED" --figures "$TMP/morvane_bench_figures"
+  rm -rf "$TMP/morvane_bench_reports"
+  timed "mixed quick with Word reports" "$CLI" quick "$MIXED" --export "$TMP/morvane_bench_reports"
   timed "survey load" "$CLI" load "$SURVEY"
   timed "survey describe" "$CLI" describe "$SURVEY"
 done

@@ -1,5 +1,7 @@
 #include "cli/analysis_json.h"
 
+#include "analysis/false_discovery.h"
+
 #include <cmath>
 
 namespace morvane::cli {
@@ -51,6 +53,31 @@ json pairwise_json(const PairwiseTables& tables) {
   return out;
 }
 
+json optional_number(const std::optional<double>& x) {
+  return x && std::isfinite(*x) ? json(*x) : json(nullptr);
+}
+
+json name_or_null(const std::string& name) { return name.empty() ? json(nullptr) : json(name); }
+
+json numbers_json(const std::vector<double>& values) {
+  json out = json::array();
+  for (double x : values) out.push_back(std::isfinite(x) ? json(x) : json(nullptr));
+  return out;
+}
+
+// The test's main numbers as typed fields, so scripts need not read them out of the texts.
+void add_number_fields(json& out, const StatAnalysis& a) {
+  const ResultNumbers& n = a.numbers;
+  out["statistic"] = optional_number(n.statistic);
+  out["statistic_name"] = name_or_null(n.statistic_name);
+  out["df"] = numbers_json(n.df);
+  out["p_value"] = optional_number(a.p_value);
+  out["effect_size"] = optional_number(n.effect_size);
+  out["effect_size_name"] = name_or_null(n.effect_size_name);
+  out["ci"] = numbers_json(n.ci);
+  out["n"] = n.n ? json(*n.n) : json(nullptr);
+}
+
 }  // namespace
 
 json value_json(const Value& v) {
@@ -85,10 +112,15 @@ json analysis_json(const StatAnalysis& a) {
   for (const auto& item : a.statvars) out["items"].push_back(item_json(item));
   out["success"] = a.success;
   out["sig_p"] = a.sig_p ? json(*a.sig_p) : json(nullptr);
-  if (a.q_value) out["q_value"] = *a.q_value;
-  out["result_text"] = a.result_text;
-  out["report_text"] = a.report_text ? json(*a.report_text) : json(nullptr);
+  if (a.q_value) {
+    out["q_value"] = *a.q_value;
+    out["sig_q"] = significant_after_adjustment(a);
+  }
+  const VerdictTexts texts = texts_with_verdict(a);
+  out["result_text"] = texts.result_text;
+  out["report_text"] = a.report_text ? json(texts.report_text) : json(nullptr);
   out["fig_type"] = a.fig_type ? json(*a.fig_type) : json(nullptr);
+  add_number_fields(out, a);
   if (a.group_statistics) out["group_statistics"] = group_statistics_json(*a.group_statistics);
   if (a.contingency_table) out["contingency_table"] = table_json(*a.contingency_table);
   if (a.pairwise_table) out["pairwise_table"] = pairwise_json(*a.pairwise_table);

@@ -1,5 +1,7 @@
 #pragma once
-// Analyses as JSON: test, items, success, sig_p, texts, fig_type and the tables it carries.
+// Analyses as JSON: test, items, success, sig_p, texts, fig_type, the main numbers as typed
+// fields (statistic, statistic_name, df, p_value, effect_size, effect_size_name, ci, n; null
+// or empty where the test has none) and the tables it carries.
 
 #include <nlohmann/json.hpp>
 

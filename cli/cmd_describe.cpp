@@ -19,6 +19,7 @@ namespace morvane::cli {
 int run_describe(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw UsageError("morvane-cli describe FILE [--window-height H] [--figures DIR] [--export OUT.docx]");
+  const PageSetup page_setup = report_page_setup(args);  // a bad paper is refused before the work
   const auto described = describe_with_progress(load_table(files[0]), window_figure_height(args));
   nlohmann::ordered_json out;
   out["variables"] = nlohmann::ordered_json::array();
@@ -35,7 +36,7 @@ int run_describe(const Args& args) {
     for (const auto& v : described.variables)
       if (std::find(described.failed.begin(), described.failed.end(), v->name) == described.failed.end())
         described_variables.push_back(v);
-    out["export"] = export_descriptives_report(described_variables, path);
+    out["export"] = export_descriptives_report(described_variables, path, page_setup);
   }
   std::cout << out.dump() << '\n';
   return 0;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
-#include <numeric>
 
 #include "app/gui_settings.h"
 #include "cli/analysis_json.h"
@@ -64,14 +63,15 @@ std::string figure_stem(size_t k, const StatAnalysis& a) {
   return fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name);
 }
 
-// {"analyses": [...], "failed": [...], "export": ...}, the analyses written as they are built.
-void write_document(const QuickRun& quick, const std::optional<std::string>& export_status) {
+// {"analyses": [...], "failed": [...], then `files` (what --export and --report wrote)}, the
+// analyses written as they are built.
+void write_document(const QuickRun& quick, const nlohmann::ordered_json& files) {
   std::cout << "{\"analyses\":[";
   each_analysis_text(
       quick.results, {}, [](const StatAnalysis& a) { return analysis_json(a).dump(); },
       [](size_t k, std::string&& text) { std::cout << (k ? "," : "") << text; });
   std::cout << "],\"failed\":" << nlohmann::ordered_json(quick.failed).dump();
-  if (export_status) std::cout << ",\"export\":" << nlohmann::ordered_json(*export_status).dump();
+  for (const auto& [name, value] : files.items()) std::cout << ",\"" << name << "\":" << value.dump();
   std::cout << "}\n";
 }
 
@@ -81,6 +81,9 @@ int run_quick(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
   const PairOptions pair_choice = pair_options(args);
+  // Refused before the work.
+  if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);
+  const PageSetup page_setup = report_page_setup(args);
   const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
   const QuickRun quick =
       quick_battery_with_progress(variables.variables, chosen_pairs(variables.variables, pair_choice), quick_width(args));
@@ -91,18 +94,20 @@ int run_quick(const Args& args) {
       return std::pair(figure_stem(k, *a), *a->figure);
     });
   }
-  // Files first, so that a failure to write them leaves standard output empty.
-  // --project OUT.tavrel: the project the desktop program would save at this point.
-  if (const auto path = option(args, "--project"); !path.empty()) {
-    std::vector<uint32_t> all(quick.results.size());
-    std::iota(all.begin(), all.end(), 0u);
-    save_quick_project(path, variables, std::make_shared<QuickResults>(quick.results.subset(all)));
+  // Files first, so that a failure to write them leaves standard output empty. Projects and
+  // reports take every analysis whole.
+  const auto project = option(args, "--project"), dir = option(args, "--export"), page = option(args, "--report");
+  nlohmann::ordered_json written = nlohmann::ordered_json::object();
+  if (!project.empty() || !dir.empty() || !page.empty()) {
+    const auto whole = whole_analyses(quick.results);
+    // --project OUT.tavrel: the project the desktop program would save at this point.
+    if (!project.empty()) save_quick_project(project, variables, whole);
+    // --export DIR writes the results documents there.
+    if (!dir.empty()) written["export"] = export_results_reports(whole, dir, page_setup);
+    // --report FILE.html or FILE.pdf writes them as one page.
+    if (!page.empty()) written["report"] = export_results_page(whole, page, page_setup);
   }
-  // --export DIR writes the results documents there.
-  std::optional<std::string> export_status;
-  if (const auto dir = option(args, "--export"); !dir.empty())
-    export_status = export_results_reports(whole_analyses(quick.results), dir);
-  write_document(quick, export_status);
+  write_document(quick, written);
   return 0;
 }
 

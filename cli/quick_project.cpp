@@ -1,23 +1,22 @@
 #include "cli/quick_project.h"
 
-#include "app/global_settings.h"
 #include "cli/command.h"
 #include "project/project_file.h"
+#include "session/session.h"
 
 namespace morvane::cli {
 
+// The project the desktop program saves after generating the descriptives and the quick
+// statistics, built by the same session.
 void save_quick_project(const std::string& path, const DescribedVariables& described,
-                        std::shared_ptr<QuickResults> quick) {
-  ProjectState state;
-  state.variables = described.variables;
+                        const std::vector<StatAnalysisPtr>& quick) {
+  Session session;
+  session.load_variables(described.variables, {});
   // The descriptives worker lists every variable as done, also those it could not describe.
-  state.desc_vars = described.variables;
-  state.quick = std::move(quick);
-  state.gen_desc = true;
-  state.gen_qstat = true;
-  state.random_seed = global_settings::get_random_seed();
+  session.set_desc_vars(described.variables, true);
+  session.set_qstats(quick, true);
   try {
-    save_project_file(state, path);
+    session.save_project(path);
   } catch (const ProjectError& e) {
     throw CliError(e.title, e.what());
   }

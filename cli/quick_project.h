@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "analysis/quick_results.h"
 #include "analysis/workers.h"
 
 namespace morvane::cli {
 
 // Throws CliError titled "Error Saving Project" when the file cannot be written.
 void save_quick_project(const std::string& path, const DescribedVariables& described,
-                        std::shared_ptr<QuickResults> quick);
+                        const std::vector<StatAnalysisPtr>& quick);
 
 }  // namespace morvane::cli

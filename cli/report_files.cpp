@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <filesystem>
 
 #include "cli/command.h"
@@ -35,26 +36,66 @@ class ImageFolder {
   std::filesystem::path path_;
 };
 
+// An exporter writing its images into `images`, on the setup's paper.
+FileExporter exporter_for(const std::filesystem::path& images, const PageSetup& setup) {
+  FileExporter exporter("docx", images);
+  exporter.set_page_setup(setup);
+  return exporter;
+}
+
 }  // namespace
 
-std::string export_descriptives_report(const std::vector<StatvarPtr>& variables, const std::string& path) {
+PageSetup report_page_setup(const Args& args) {
+  PageSetup setup = page_setup_for(QLocale::system());
+  if (const auto name = option(args, "--paper"); !name.empty()) {
+    const auto paper = paper_named(name);
+    if (!paper) throw UsageError("--paper must be A4 or Letter, not '" + name + "'");
+    setup.paper = *paper;
+  }
+  return setup;
+}
+
+std::string export_descriptives_report(const std::vector<StatvarPtr>& variables, const std::string& path,
+                                       const PageSetup& setup) {
   render::ensure_gui_application();
   const ImageFolder images;
   ProgressLine progress("Exporting Descriptives", 2 * static_cast<long>(variables.size()));
-  return checked(export_descriptives_worker(FileExporter("docx", images.path()), descriptive_entries(variables), path,
+  return checked(export_descriptives_worker(exporter_for(images.path(), setup), descriptive_entries(variables), path,
                                             progress.control()),
                  "Error Saving file:");
 }
 
-std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir) {
+std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir,
+                                   const PageSetup& setup) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) throw CliError("Export", "cannot create the folder " + dir + ": " + error.message());
   render::ensure_gui_application();
   const ImageFolder images;
   ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
-  return checked(export_results_worker(FileExporter("docx", images.path()), analyses, dir, progress.control()),
+  return checked(export_results_worker(exporter_for(images.path(), setup), analyses, dir, progress.control()),
                  "Error Saving files:");
+}
+
+bool results_page_is_pdf(const std::string& path) {
+  const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+  if (suffix != "pdf" && suffix != "html" && suffix != "htm")
+    throw UsageError("the results page '" + path + "' must end in .html, .htm or .pdf");
+  return suffix == "pdf";
+}
+
+std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path,
+                                const PageSetup& setup) {
+  const bool pdf = results_page_is_pdf(path);
+  render::ensure_gui_application();
+  ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
+  FileExporter exporter("docx");
+  exporter.set_page_setup(setup);
+  const WorkerControl control = progress.control();
+  const auto post = [control](int token) { control.post(token); };
+  return checked(pdf ? exporter.export_statistics_to_pdf(analyses, post, path)
+                     : exporter.export_statistics_to_html(analyses, post, path),
+                 "Error Saving file:");
 }
 
 }  // namespace morvane::cli

@@ -1,11 +1,11 @@
 # The folders form layers: a folder's sources may include headers of lower layers only.
 # Checked when the build is configured, so a wrong include fails the build at once.
 set(MORVANE_LAYERS
-  "app:0" "data:1" "stats:2" "plots:3" "analysis:4" "export:5" "project:5" "cli:6" "desktop:6"
-  "guiWidgets:7")
+  "app:0" "data:1" "stats:2" "plots:3" "analysis:4" "export:5" "project:5" "session:6" "cli:7"
+  "desktop:7" "guiWidgets:8")
 
 # The desktop start-up opens the main window: it is the program itself, above every folder.
-set(MORVANE_PROGRAM_LEVEL 8)
+set(MORVANE_PROGRAM_LEVEL 9)
 set(MORVANE_PROGRAM_FILES desktop/desktop_startup.cpp desktop/desktop_startup.h desktop/morvane.cpp)
 
 function(morvane_layer_of folder out)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 #include "desktop/splash.h"
 #include "desktop/style.h"
 #include "desktop/update_window.h"
+#include "guiWidgets/desktop_habits.h"
 #include "guiWidgets/gui.h"
 
 namespace morvane {
@@ -72,6 +74,9 @@ std::unique_ptr<DesktopStartup> begin_desktop_startup(QApplication& app, const s
   KelvorStyle style(AppSettings::setting(), &app);
   s->root->hide();
 
+  s->desktop_settings = std::make_unique<QSettings>(
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/morvane/desktop.ini"),
+      QSettings::IniFormat);
   s->splash = new SplashScreen(s->root.get());
   log::info(COMPONENT, "Init Splash window");
   return s;
@@ -84,6 +89,12 @@ void launch_main_app(DesktopStartup& s) {
   std::optional<std::string> path;
   if (!s.args.empty()) path = s.args.front();
   s.main_window = new VarnelGUI(s.root.get(), s.info.version, path);
+  adopt_desktop_habits(*s.main_window, *s.desktop_settings);
+
+  // Work left by a crash or a killed process is offered once the window shows.
+  QTimer::singleShot(0, s.main_window, [window = s.main_window] {
+    if (window) window->offer_recovery();
+  });
 
   log::info(COMPONENT, "Close Splash");
   if (s.splash) {

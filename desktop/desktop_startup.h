@@ -3,6 +3,7 @@
 // seconds later, the main window, the update check and the help server.
 
 #include <QPointer>
+#include <QSettings>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ struct DesktopStartup {
   QPointer<VarnelGUI> main_window;
   QPointer<QWidget> update_prompt;
   std::unique_ptr<DocsServer> docs_server;
+  // What the desktop remembers between runs (window geometry, recent files): the user's
+  // configuration folder's "desktop.ini". Outlives the main window.
+  std::unique_ptr<QSettings> desktop_settings;
   std::chrono::milliseconds update_timeout = UPDATE_TIMEOUT;
   std::string os_type;  // the platform word deciding the update prompt
 

@@ -170,18 +170,36 @@ QString KelvorStyle::style_sheet(const std::map<std::string, FontSpec>& s) {
   return rules.join(QLatin1Char('\n'));
 }
 
+// Every role set, so that nothing of a dark desktop palette (light texts meant for dark
+// backgrounds) shows on the cream theme: hint, placeholder and disabled texts stay readable.
+QPalette cream_palette() {
+  const QColor cream(palette::CREAM), navy(palette::NAVY), grey(QStringLiteral("#5c5c5c"));
+  QPalette pal(QColor(palette::GREEN), cream);
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool disabled = group == QPalette::Disabled;
+    const QColor text = disabled ? grey : QColor(Qt::black);
+    pal.setColor(group, QPalette::Window, cream);
+    pal.setColor(group, QPalette::Base, cream);
+    pal.setColor(group, QPalette::AlternateBase, QColor(Qt::white));
+    pal.setColor(group, QPalette::WindowText, text);
+    pal.setColor(group, QPalette::Text, text);
+    pal.setColor(group, QPalette::ButtonText, text);
+    pal.setColor(group, QPalette::BrightText, QColor(Qt::white));
+    pal.setColor(group, QPalette::PlaceholderText, grey);
+    pal.setColor(group, QPalette::ToolTipBase, QColor(Qt::white));
+    pal.setColor(group, QPalette::ToolTipText, QColor(Qt::black));
+    pal.setColor(group, QPalette::Link, QColor(palette::DARK_TEAL));
+    pal.setColor(group, QPalette::LinkVisited, navy);
+    pal.setColor(group, QPalette::Highlight, disabled ? grey : navy);
+    pal.setColor(group, QPalette::HighlightedText, cream);
+  }
+  return pal;
+}
+
 KelvorStyle::KelvorStyle(const std::map<std::string, FontSpec>& setting, QApplication* master) {
   // Fusion plays the part of the base theme: plain shapes that the sheet recolours.
   if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) master->setStyle(fusion);
-  QPalette pal = master->palette();
-  const QColor cream(palette::CREAM);
-  pal.setColor(QPalette::Window, cream);
-  pal.setColor(QPalette::Base, cream);
-  pal.setColor(QPalette::WindowText, Qt::black);
-  pal.setColor(QPalette::Text, Qt::black);
-  pal.setColor(QPalette::Highlight, QColor(palette::NAVY));
-  pal.setColor(QPalette::HighlightedText, cream);
-  master->setPalette(pal);
+  master->setPalette(cream_palette());
   master->setStyleSheet(style_sheet(setting));
 }
 

@@ -4,6 +4,7 @@
 // "kelvorStyle"; the sheet selects on it, so switching a style is a property change.
 
 #include <QFont>
+#include <QPalette>
 #include <QString>
 #include <map>
 #include <string>
@@ -25,6 +26,9 @@ inline const QString GREEN = QStringLiteral("#a3d9b1");
 inline const QString TEAL = QStringLiteral("#01796f");
 inline const QString DARK_TEAL = QStringLiteral("#0a6658");
 }  // namespace palette
+
+// The theme's colours for every role and state, whatever the desktop's palette is.
+QPalette cream_palette();
 
 // A font of the font table as a toolkit font.
 QFont to_qfont(const FontSpec& spec);

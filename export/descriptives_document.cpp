@@ -1,5 +1,7 @@
 #include "export/descriptives_document.h"
 
+#include "export/print_figure.h"
+
 namespace morvane {
 
 namespace {
@@ -26,9 +28,10 @@ void add_summary_table(docx::Cell& cell, const std::vector<StatsLabel>& rows) {
 
 }  // namespace
 
-docx::Document new_descriptives_document() {
+docx::Document new_descriptives_document(const PageSetup& setup) {
   docx::Document document;
   document.section().turn_landscape();
+  apply_page_setup(document, setup);
   document.section().margins = {0.5, 0.5, 0.5, 0.5};
   document.set_normal_font({"Times New Roman", 12});
   document.add_heading("Descriptives", 1).runs.front().size_pt = 20;
@@ -48,7 +51,7 @@ void add_descriptive_entry(docx::Document& document, const DescriptiveEntry& ent
 
   docx::Table& layout = document.add_table(1, 2);
   add_summary_table(layout.cell(0, 0), entry.stats_labels);
-  if (image_path) layout.cell(0, 1).paragraph().add_run().picture = document.add_image_file(*image_path, 5.0);
+  if (image_path) layout.cell(0, 1).paragraph().add_run().picture = document.add_image_file(*image_path, kDescriptivesFigureInches);
   layout.autofit = true;
   document.add_paragraph();
 }

@@ -7,12 +7,13 @@
 
 #include "export/descriptive_entry.h"
 #include "export/docx_document.h"
+#include "export/page_setup.h"
 
 namespace morvane {
 
-// Landscape US Letter with half-inch margins, "Normal" in Times New Roman 12 points, and the
-// heading "Descriptives".
-docx::Document new_descriptives_document();
+// Landscape pages of the setup's paper with half-inch margins, "Normal" in Times New Roman 12
+// points, and the heading "Descriptives".
+docx::Document new_descriptives_document(const PageSetup& setup);
 
 // The variable's heading, its variable label (when it has one) centred in italics below, and a
 // borderless layout table: the summary table in the left cell and,

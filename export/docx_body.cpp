@@ -164,6 +164,7 @@ class BodyWriter {
       write_border("right", b.right);
       out_ += "</w:tcBorders>";
     }
+    if (cell.no_wrap) out_ += "<w:noWrap/>";
     out_ += "</w:tcPr>";
     for (const Block& block : cell.blocks) write_block(block);
     // A cell ends with a paragraph, also after a nested table.

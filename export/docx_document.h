@@ -51,6 +51,10 @@ class Document {
   void set_normal_font(Font font) { normal_font_ = std::move(font); }
   const Font& normal_font() const { return normal_font_; }
 
+  // The language Word checks the text in, as a tag such as "en-GB".
+  void set_language(std::string tag) { language_ = std::move(tag); }
+  const std::string& language() const { return language_; }
+
   // A paragraph of style "Heading {level}" (level 1 to 3) holding one run of `text`.
   Paragraph& add_heading(std::string text, int level);
   Paragraph& add_paragraph(std::string text = {}, std::optional<Alignment> alignment = {});
@@ -75,6 +79,7 @@ class Document {
  private:
   Section section_;
   Font normal_font_;
+  std::string language_ = "en-US";
   std::vector<Block> body_;
   std::vector<Image> images_;
 };

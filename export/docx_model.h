@@ -71,6 +71,7 @@ struct Cell {
   std::vector<Block> blocks;
   CellBorders borders;
   int width_twips = 0;
+  bool no_wrap = false;  // keep the text on one line, widening the column if need be
 
   // The cell's first paragraph (adds one when the cell starts with a table).
   Paragraph& paragraph();

@@ -94,7 +94,7 @@ void write_package(const Document& document, const std::string& path) {
   zip.add("docProps/core.xml", core_properties());
   zip.add("docProps/app.xml", app_properties());
   zip.add("word/document.xml", document_xml(document));
-  zip.add("word/styles.xml", styles_xml(document.normal_font()));
+  zip.add("word/styles.xml", styles_xml(document.normal_font(), document.language()));
   zip.add("word/settings.xml", settings_xml());
   zip.add("word/_rels/document.xml.rels", document_relationships(document.images().size()));
   for (size_t i = 0; i < document.images().size(); ++i)

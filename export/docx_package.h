@@ -17,8 +17,9 @@ void write_package(const Document& document, const std::string& path);
 // The style id of a style name: the name without blanks ("Heading 1" -> "Heading1").
 std::string style_id(std::string_view name);
 
-// word/styles.xml of the default template with `normal` as the font of "Normal".
-std::string styles_xml(const Font& normal);
+// word/styles.xml of the default template with `normal` as the font of "Normal" and `language`
+// (a tag such as "en-GB") as the language of its text.
+std::string styles_xml(const Font& normal, const std::string& language);
 
 // word/document.xml: the body and the section properties.
 std::string document_xml(const Document& document);

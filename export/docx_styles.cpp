@@ -40,14 +40,14 @@ constexpr std::string_view kTableStyles =
 
 }  // namespace
 
-std::string styles_xml(const Font& normal) {
+std::string styles_xml(const Font& normal, const std::string& language) {
   const std::string font = xml_text(normal.name);
   const long half_points = std::lround(normal.size_pt * 2);
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
       R"(<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="22"/><w:szCs w:val="22"/>)"
-      R"(<w:lang w:val="en-US" w:eastAsia="en-US" w:bidi="ar-SA"/></w:rPr></w:rPrDefault>)"
+      R"(<w:lang w:val=")" + xml_text(language) + R"(" w:eastAsia="en-US" w:bidi="ar-SA"/></w:rPr></w:rPrDefault>)"
       R"(<w:pPrDefault><w:pPr><w:spacing w:after="160" w:line="259" w:lineRule="auto"/></w:pPr></w:pPrDefault>)"
       "</w:docDefaults>";
   xml += fmt::format(

@@ -1,5 +1,7 @@
 #include "export/export_workers.h"
 
+#include "export/part_numbering.h"
+
 namespace morvane {
 namespace {
 
@@ -18,7 +20,8 @@ std::string export_descriptives_worker(const FileExporter& exporter, const std::
 std::string export_results_worker(const FileExporter& exporter, const std::vector<StatAnalysisPtr>& analyses,
                                   const std::string& output_folder, const WorkerControl& control) {
   if (control.stop_requested()) return kExportStopped;
-  return exporter.export_statistics_to_docx(analyses, poster(control), output_folder);
+  return exporter.export_statistics_to_docx(analyses, poster(control), output_folder, 100,
+                                            next_free_part(output_folder));
 }
 
 }  // namespace morvane

@@ -1,19 +1,24 @@
 #include "export/exporter.h"
+#include "export/part_numbering.h"
 
 #include <fmt/format.h>
 
 #include <QCoreApplication>
 #include <cctype>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 
 #include "analysis/false_discovery.h"
 #include "app/log.h"
 #include "export/descriptives_document.h"
+#include "export/html_blocks.h"
+#include "export/html_report.h"
 #include "export/image_folder.h"
 #include "export/image_pool.h"
+#include "export/print_figure.h"
 #include "export/results_document.h"
-#include "plots/render/render.h"
+#include "plots/render/image_writers.h"
 
 namespace morvane {
 
@@ -27,10 +32,10 @@ void post(const ProgressPost& queue) {
   if (queue) queue(1);
 }
 
-void render_png(const Figure& figure, const fs::path& path, double scale) {
+void render_png(const Figure& figure, const fs::path& path, double width_inches) {
   // Fonts belong to the application object, which only the program's main thread may create.
   if (!QCoreApplication::instance()) throw std::runtime_error("figures cannot be drawn before the application starts");
-  render::render_to_file(figure, path.string(), scale);
+  write_print_png(figure, width_inches, path.string());
 }
 
 // Two exports of the same analyses may finish at once; their workers take turns in setting
@@ -51,6 +56,13 @@ void remove_file(const std::string& path) {
   fs::remove(path, ignored);
 }
 
+void write_text_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) throw std::runtime_error("cannot write '" + path + "'");
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write '" + path + "'");
+}
+
 std::string failure_text(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
@@ -61,10 +73,24 @@ std::string failure_text(std::exception_ptr failure) {
   }
 }
 
+// Runs `write` and says how it went: "Document saved as {output_file}", or the logged failure
+// as "Error Saving file: {failure}".
+template <class Write>
+std::string saved_document(const std::string& output_file, const Write& write) {
+  try {
+    write();
+    return "Document saved as " + output_file;
+  } catch (...) {
+    const std::string failure = failure_text(std::current_exception());
+    log::error(kLogComponent, failure);
+    return "Error Saving file: " + failure;
+  }
+}
+
 }  // namespace
 
 FileExporter::FileExporter(std::string_view type, fs::path temp_dir)
-    : type_(type), temp_dir_(std::move(temp_dir)) {
+    : type_(type), temp_dir_(std::move(temp_dir)), page_setup_(page_setup_for(QLocale::system())) {
   std::error_code ignored;  // a failure shows in the export that needs the directory
   fs::create_directories(temp_dir_, ignored);
 }
@@ -81,7 +107,7 @@ void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>&
   run_on_pool(entries.size(), image_worker_count(), [&](size_t i) {
     if (entries[i].desc_figure) {
       const fs::path path = folder.file(fmt::format("desc_{}.png", i));
-      render_png(*entries[i].desc_figure, path, 1.0);
+      render_png(*entries[i].desc_figure, path, kDescriptivesFigureInches);
       paths[i] = path.string();
     }
     post(queue);
@@ -90,12 +116,12 @@ void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>&
 
 std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data,
                                                   const ProgressPost& queue, const std::string& output_file) const {
-  try {
+  return saved_document(output_file, [&] {
     require_known_type();
     const ImageFolder folder(temp_dir_);
     std::vector<std::string> images;
     write_descriptive_images(entries_data, folder, images, queue);
-    docx::Document document = new_descriptives_document();
+    docx::Document document = new_descriptives_document(page_setup_);
     for (size_t i = 0; i < entries_data.size(); ++i) {
       const bool has_image = !images[i].empty();
       add_descriptive_entry(document, entries_data[i], has_image ? std::optional(images[i]) : std::nullopt);
@@ -103,12 +129,7 @@ std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveE
       post(queue);
     }
     document.save(output_file);
-    return "Document saved as " + output_file;
-  } catch (...) {
-    const std::string failure = failure_text(std::current_exception());
-    log::error(kLogComponent, failure);
-    return "Error Saving file: " + failure;
-  }
+  });
 }
 
 void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path,
@@ -119,7 +140,7 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
   run_on_pool(chunk.size(), image_worker_count(), [&](size_t i) {
     if (const auto& figure = chunk[i]->figure) {
       const fs::path image = folder.file(fmt::format("plot_{}.png", i));
-      render_png(*figure, image, 2.0);
+      render_png(*figure, image, kResultsFigureInches);
       images[i] = image.string();
     }
     post(queue);
@@ -130,6 +151,7 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
     for (size_t i = 0; i < chunk.size(); ++i) chunk[i]->image_path = images[i];
   }
   docx::Document document;
+  apply_page_setup(document, page_setup_);
   if (preface) document.add_paragraph(*preface, docx::Alignment::Left);
   for (size_t i = 0; i < chunk.size(); ++i) {
     add_analysis_results(document, *chunk[i], images[i]);
@@ -140,33 +162,73 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
 
 std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_folder,
-                                                    size_t max_stats_per_file) const {
-  const auto slice = [&](size_t start, size_t end) {
-    return std::vector<StatAnalysisPtr>(stats.begin() + static_cast<std::ptrdiff_t>(start),
-                                        stats.begin() + static_cast<std::ptrdiff_t>(end));
-  };
-  return export_statistics_in_parts(stats.size(), slice, false_discovery_summary(stats), queue, output_folder,
-                                    max_stats_per_file);
-}
-
-std::string FileExporter::export_statistics_in_parts(size_t count, const AnalysisPart& part,
-                                                     const std::optional<std::string>& summary,
-                                                     const ProgressPost& queue, const std::string& output_folder,
-                                                     size_t max_stats_per_file) const {
+                                                    size_t max_stats_per_file, size_t first_part) const {
   try {
     require_known_type();
     if (max_stats_per_file == 0) throw std::invalid_argument("at least one analysis must fit in a document");
-    for (size_t start = 0, k = 1; start < count; start += max_stats_per_file, ++k) {
-      const std::vector<StatAnalysisPtr> chunk = part(start, std::min(count, start + max_stats_per_file));
-      write_chunk(chunk, (fs::path(output_folder) / fmt::format("stats_part_{}.docx", k)).string(), queue,
-                  k == 1 ? summary : std::nullopt);
+    if (first_part == 0) throw std::invalid_argument("documents are numbered from 1");
+    size_t k = first_part;
+    for (size_t start = 0; start < stats.size(); start += max_stats_per_file, ++k) {
+      const auto end = stats.begin() + static_cast<std::ptrdiff_t>(std::min(stats.size(), start + max_stats_per_file));
+      const std::vector<StatAnalysisPtr> chunk(stats.begin() + static_cast<std::ptrdiff_t>(start), end);
+      write_chunk(chunk, (fs::path(output_folder) / part_file_name(k)).string(), queue,
+                  start == 0 ? false_discovery_summary(stats) : std::nullopt);
     }
-    return "Documents saved in '" + output_folder + "'";
+    std::string status = "Documents saved in '" + output_folder + "'";
+    if (first_part > 1 && k > first_part) {
+      status += " as " + part_file_name(first_part);
+      if (k - 1 > first_part) status += " to " + part_file_name(k - 1);
+    }
+    return status;
   } catch (...) {
     const std::string failure = failure_text(std::current_exception());
     log::error(kLogComponent, failure);
     return "Error Saving files: " + failure;
   }
+}
+
+std::vector<std::optional<std::string>> FileExporter::print_images(const std::vector<StatAnalysisPtr>& stats,
+                                                                   const ProgressPost& queue) const {
+  if (!stats.empty() && !QCoreApplication::instance())
+    throw std::runtime_error("figures cannot be drawn before the application starts");
+  std::vector<std::optional<std::string>> images(stats.size());
+  run_on_pool(stats.size(), image_worker_count(), [&](size_t i) {
+    if (const auto& figure = stats[i]->figure) {
+      const PrintFigure print = print_figure(*figure, kResultsFigureInches);
+      images[i] = render::png_bytes(print.figure, print.scale).toStdString();
+    }
+    post(queue);
+  });
+  return images;
+}
+
+std::string FileExporter::export_statistics_to_html(const std::vector<StatAnalysisPtr>& stats,
+                                                    const ProgressPost& queue, const std::string& output_file) const {
+  return saved_document(output_file, [&] {
+    const auto images = print_images(stats, queue);
+    const std::string page = results_html_page(
+        stats, false_discovery_summary(stats),
+        [&](size_t i) { return images[i] ? std::optional(html::png_data_url(*images[i])) : std::nullopt; },
+        page_setup_.language);
+    write_text_file(output_file, page);
+    for (size_t i = 0; i < stats.size(); ++i) post(queue);
+  });
+}
+
+std::string FileExporter::export_statistics_to_pdf(const std::vector<StatAnalysisPtr>& stats,
+                                                   const ProgressPost& queue, const std::string& output_file) const {
+  return saved_document(output_file, [&] {
+    const auto images = print_images(stats, queue);
+    auto name = [](size_t i) { return fmt::format("figure-{}.png", i + 1); };
+    std::vector<std::pair<std::string, std::string>> resources;
+    for (size_t i = 0; i < images.size(); ++i)
+      if (images[i]) resources.emplace_back(name(i), *images[i]);
+    const std::string page = results_html_page(
+        stats, false_discovery_summary(stats),
+        [&](size_t i) { return images[i] ? std::optional(name(i)) : std::nullopt; }, page_setup_.language);
+    print_html_to_pdf(page, resources, page_setup_, output_file);
+    for (size_t i = 0; i < stats.size(); ++i) post(queue);
+  });
 }
 
 }  // namespace morvane

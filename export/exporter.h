@@ -1,8 +1,10 @@
 #pragma once
 // FileExporter writes Word documents: one of descriptives for a list of variables, and a series
-// "stats_part_{k}.docx" of test results, at most max_stats_per_file analyses each.
+// "stats_part_{k}.docx" of test results, at most max_stats_per_file analyses each; and the test
+// results as one HTML page or PDF file.
 //
-// Both exports run on a worker thread of the caller and never throw: they return a status text
+// Figures are placed at 300 pixels per inch of their width on the page, their text at the size
+// it has on screen. Both exports run on a worker thread of the caller and never throw: they return a status text
 // for the caller to show. Figures are rendered to PNG files by a pool of image writers
 // (image_worker_count()), inserted and deleted again: each export (each chunk of a results
 // export) writes into a folder of its own inside the temporary image directory and removes it
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "export/descriptive_entry.h"
+#include "export/page_setup.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane {
@@ -40,33 +43,45 @@ class FileExporter {
   std::string export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data, const ProgressPost& queue,
                                       const std::string& output_file = "descriptives.docx") const;
 
-  // Writes "{output_folder}/stats_part_{k}.docx" for the k-th chunk of the analyses and sets the
-  // image_path of every analysis with a figure to its (deleted) image file, cleared for the
-  // others; the calling worker sets them, never the image writers. Returns "Documents saved
-  // in '{output_folder}'" or "Error Saving files: {failure}"; documents of earlier chunks stay.
+  // Writes "{output_folder}/stats_part_{k}.docx" for the k-th chunk of the analyses, k counted
+  // from `first_part` (part_numbering.h), and sets the image_path of every analysis with a
+  // figure to its (deleted) image file, cleared for the others; the calling worker sets them,
+  // never the image writers. Returns "Documents saved in '{output_folder}'" (followed by " as
+  // stats_part_{first}.docx[ to stats_part_{last}.docx]" when the numbering does not start at
+  // 1) or "Error Saving files: {failure}"; documents of earlier chunks stay.
   std::string export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
                                         const std::string& output_folder = "quick_stats",
-                                        size_t max_stats_per_file = 100) const;
+                                        size_t max_stats_per_file = 100, size_t first_part = 1) const;
 
-  // The same for `count` analyses that `part(start, end)` builds one document at a time, so that
-  // a series of thousands never holds them all; `summary` opens the first document.
-  using AnalysisPart = std::function<std::vector<StatAnalysisPtr>(size_t start, size_t end)>;
-  std::string export_statistics_in_parts(size_t count, const AnalysisPart& part,
-                                         const std::optional<std::string>& summary, const ProgressPost& queue,
-                                         const std::string& output_folder, size_t max_stats_per_file = 100) const;
+  // One file of all the analyses with the content of the results documents, figures inline:
+  // an HTML page, or a PDF that Qt prints from the same page. Two progress tokens per
+  // analysis, as above. Return "Document saved as {output_file}" or "Error Saving file:
+  // {failure}". They write whatever the exporter's type.
+  std::string export_statistics_to_html(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
+                                        const std::string& output_file) const;
+  std::string export_statistics_to_pdf(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
+                                       const std::string& output_file) const;
 
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
+
+  // The paper and language of the documents; from the system's locale unless set.
+  void set_page_setup(PageSetup setup) { page_setup_ = std::move(setup); }
+  const PageSetup& page_setup() const { return page_setup_; }
 
  private:
   void require_known_type() const;
   void write_descriptive_images(const std::vector<DescriptiveEntry>& entries, const ImageFolder& folder,
                                 std::vector<std::string>& paths, const ProgressPost& queue) const;
+  // Each analysis's figure as PNG bytes for print, rendered by the pool; one token each.
+  std::vector<std::optional<std::string>> print_images(const std::vector<StatAnalysisPtr>& stats,
+                                                       const ProgressPost& queue) const;
   // `preface` opens the document (the first one of a series).
   void write_chunk(const std::vector<StatAnalysisPtr>& chunk, const std::string& path, const ProgressPost& queue,
                    const std::optional<std::string>& preface) const;
 
   std::string type_;
   std::filesystem::path temp_dir_;
+  PageSetup page_setup_;
 };
 
 }  // namespace morvane

@@ -29,6 +29,8 @@
 #include "guiWidgets/variable_card.h"
 #include "guiWidgets/widget_kit.h"
 #include "guiWidgets/window_fit.h"
+#include "session/session.h"
+#include "session/state_copy.h"
 
 namespace morvane {
 namespace {
@@ -65,9 +67,16 @@ void CstatsChildWindow::closeEvent(QCloseEvent* event) {
 }
 
 CstatsContentFrameWidget::CstatsContentFrameWidget(QWidget* parent, std::vector<StatvarPtr> variables,
-                                                   std::vector<StatAnalysisPtr>* all_stats, const FontTable& setting,
+                                                   Session& session, const FontTable& setting,
                                                    QProgressBar* progressbar)
-    : QWidget(parent), variables_(std::move(variables)), all_stats_(all_stats), setting_(setting), progressbar_(progressbar) {
+    : QWidget(parent), variables_(std::move(variables)), setting_(setting), progressbar_(progressbar), session_(&session) {
+  // Added, removed, undone or out of date: the list is shown anew, the newest when it grew.
+  connect(&session, &Session::cstatsChanged, this, [this] {
+    update_stats_content(all_stats().size() > known_count_, true);
+  });
+  connect(&session, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
+    if (show_index_ && *show_index_ < display_stats_.size() && display_stats_[*show_index_] == changed) draw_content();
+  });
   wheel_binding_ = new ViewWheel(this, [this](int units, QPoint at) { return wheel(units, at); });
   KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
   setAccessibleName(QStringLiteral("Custom Statistics"));
@@ -149,12 +158,12 @@ bool CstatsContentFrameWidget::card_shown() const { return content_layout_->inde
 void CstatsContentFrameWidget::update_stats_content(bool reload_index, bool redraw) {
   const size_t before = display_stats_.size();
   std::vector<StatAnalysisPtr> shown;
-  if (all_stats_)
-    for (const auto& a : *all_stats_) {
-      if (significant_->isChecked() && !(a->sig_p && *a->sig_p)) continue;
-      if (!search_pattern_.isEmpty() && !matches(*a, search_pattern_)) continue;
-      shown.push_back(a);
-    }
+  known_count_ = all_stats().size();
+  for (const auto& a : all_stats()) {
+    if (significant_->isChecked() && !(a->sig_p && *a->sig_p)) continue;
+    if (!search_pattern_.isEmpty() && !matches(*a, search_pattern_)) continue;
+    shown.push_back(a);
+  }
   display_stats_ = std::move(shown);
   const size_t n = display_stats_.size();
   // A reset shows the newest analysis: the last one.
@@ -207,9 +216,41 @@ void CstatsContentFrameWidget::update_nav_label() {
   updating_scrollbar_ = false;
 }
 
-void CstatsContentFrameWidget::refresh_stats(std::vector<StatAnalysisPtr>* list) {
-  all_stats_ = list;
-  update_stats_content(true, true);
+void CstatsContentFrameWidget::refresh_stats() { update_stats_content(true, true); }
+
+const std::vector<StatAnalysisPtr>& CstatsContentFrameWidget::all_stats() const {
+  static const std::vector<StatAnalysisPtr> none;
+  return session_ ? session_->cstats() : none;
+}
+
+void CstatsContentFrameWidget::remove_statistic(const StatAnalysisPtr& stat) {
+  if (session_) session_->remove_analysis(stat);
+}
+
+void CstatsContentFrameWidget::run_again(const StatAnalysisPtr& stat) {
+  if (!session_ || !stat->test || rerunning()) return;
+  card_->run_again_button()->setEnabled(false);
+  auto originals = std::make_shared<VariableMap>();
+  auto rerun = detached_analysis(*stat, *originals);
+  auto ok = std::make_shared<bool>(false);
+  const double width = window()->width() * 5.0 / 9.0 - 30.0;
+  Job job;
+  job.work = [rerun, ok, width, test = *stat->test](const WorkerControl& control) {
+    *ok = rerun->run_specifc_test(test, width, 0.6, control).value_or(false);
+  };
+  job.done = [this, guard = QPointer<CstatsContentFrameWidget>(this), session = session_, stat, rerun, ok, originals] {
+    if (!session) return;
+    rebind_variables(*rerun, *originals);
+    if (*ok) {
+      session->replace_results(stat, *rerun);
+    } else if (guard) {
+      new CustomMessageWindow(this, QStringLiteral("Run Again"),
+                              QStringLiteral("The test could not be run again on the present data:\n%1")
+                                  .arg(q(rerun->result_text)));
+      draw_content();
+    }
+  };
+  rerun_job_ = session_->jobs().start(std::move(job));
 }
 
 void CstatsContentFrameWidget::update_variables(std::vector<StatvarPtr> list) { variables_ = std::move(list); }
@@ -270,17 +311,14 @@ CstatsChildWindow* CstatsContentFrameWidget::open_child(bool predictor) {
   auto* w = new CstatsChildWindow(this);
   w->setWindowTitle(predictor ? QStringLiteral("Find Predictor") : QStringLiteral("Variable Test"));
   auto* layout = new QVBoxLayout(w);
-  QPointer<CstatsContentFrameWidget> guard(this);
-  auto update = [guard](bool reload, bool redraw) {
-    if (guard) guard->update_stats_content(reload, redraw);
-  };
   const int width = window()->width();
+  // What they add reaches the view through the session's signal.
   if (predictor) {
-    layout->addWidget(new FindPredictorFrame(w, width, variables_, progressbar_, setting_, all_stats_, update));
+    layout->addWidget(new FindPredictorFrame(w, width, variables_, progressbar_, setting_, *session_, {}));
     fit_window(w, QSize(900, 620), this);
     predictor_window_ = w;
   } else {
-    layout->addWidget(new SelectStatVarFrame(w, width, variables_, progressbar_, setting_, all_stats_, update));
+    layout->addWidget(new SelectStatVarFrame(w, width, variables_, progressbar_, setting_, *session_, {}));
     fit_window(w, QSize(1200, 860), this);
     select_window_ = w;
   }
@@ -312,7 +350,7 @@ void CstatsContentFrameWidget::export_stats() {
     const QString folder = ask_folder_ ? ask_folder_(this)
                                        : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder to Save Files"));
     if (folder.isEmpty()) return;
-    const std::vector<StatAnalysisPtr> analyses = all_stats_ ? *all_stats_ : std::vector<StatAnalysisPtr>{};
+    const std::vector<StatAnalysisPtr> analyses = all_stats();
     export_value_ = 0;
     export_maximum_ = 2 * static_cast<long>(analyses.size());
     if (progressbar_) {

@@ -22,6 +22,7 @@
 #include "guiWidgets/export_job.h"
 #include "guiWidgets/result_card.h"
 #include "guiWidgets/view_wheel.h"
+#include "session/session.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -51,20 +52,27 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   Q_OBJECT
 
  public:
-  CstatsContentFrameWidget(QWidget* parent, std::vector<StatvarPtr> variables, std::vector<StatAnalysisPtr>* all_stats,
+  // Shows the session's custom analyses and follows their changes; adds and removes through it.
+  CstatsContentFrameWidget(QWidget* parent, std::vector<StatvarPtr> variables, Session& session,
                            const FontTable& setting, QProgressBar* progressbar);
   ~CstatsContentFrameWidget() override;
 
   void draw_content() override;
-  void refresh_stats(std::vector<StatAnalysisPtr>* list);
+  // Shows the newest analysis again.
+  void refresh_stats();
   void update_variables(std::vector<StatvarPtr> list);
   void update_stats_content(bool reload_index, bool redraw);
   void update_stats_content() override { update_stats_content(false, false); }
   void bind_scroll_wheel() override;
   void unbind_scroll();
-  // The shared list of custom analyses (the result card removes from it).
-  std::vector<StatAnalysisPtr>& all_stats() { return all_stats_ ? *all_stats_ : no_stats_; }
-  void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(all_stats(), stat); }
+  const std::vector<StatAnalysisPtr>& all_stats() const;
+  void remove_statistic(const StatAnalysisPtr& stat) override;
+  bool is_stale(const StatAnalysis& stat) const override { return session_ && session_->is_stale(stat); }
+  Session* session() const override { return session_; }
+  // Runs the test again on the present data, as a job; its results replace the old ones in
+  // one undoable step.
+  void run_again(const StatAnalysisPtr& stat) override;
+  bool rerunning() const { return session_ && session_->jobs().running(rerun_job_); }
   void export_stats();
 
   // "Variable Test" and "Find Predictor".
@@ -114,8 +122,9 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void finish_export(const QString& status);
 
   std::vector<StatvarPtr> variables_;
-  std::vector<StatAnalysisPtr>* all_stats_;
-  std::vector<StatAnalysisPtr> no_stats_;  // stands in while no list is given
+  QPointer<Session> session_;
+  JobRunner::Id rerun_job_ = 0;
+  size_t known_count_ = 0;  // the list's length when last shown: a longer list shows its newest
   std::vector<StatAnalysisPtr> display_stats_;
   std::optional<size_t> show_index_;
   QString search_pattern_;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/variable_card.h"
 #include "guiWidgets/widget_kit.h"
+#include "session/session.h"
 
 namespace morvane {
 
@@ -82,6 +84,26 @@ DescriptiveContentFrameWidget::DescriptiveContentFrameWidget(QWidget* parent, st
 
 DescriptiveContentFrameWidget::~DescriptiveContentFrameWidget() {
   unbind_scroll();
+}
+
+void DescriptiveContentFrameWidget::set_session(Session* session) {
+  if (session_) disconnect(session_, nullptr, this, nullptr);
+  session_ = session;
+  if (!session_) return;
+  // A change or its undo: the card showing the variable shows it anew.
+  connect(session_, &Session::variableChanged, this, [this](const StatvarPtr& variable) {
+    for (auto* card : cards_)
+      if (card && card->variable() == variable) card->load_variable(variable);
+  });
+}
+
+bool DescriptiveContentFrameWidget::confirm(const QString& title, const QString& question) {
+  if (confirm_) return confirm_(title, question);
+  QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Cancel, window());
+  QPushButton* yes = box.addButton(title, QMessageBox::AcceptRole);
+  box.setDefaultButton(yes);
+  box.exec();
+  return box.clickedButton() == yes;
 }
 
 void DescriptiveContentFrameWidget::build_filter_bar(QWidget* bar) {

@@ -20,6 +20,7 @@
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/export_job.h"
 #include "guiWidgets/view_wheel.h"
+#include "session/session.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -76,6 +77,15 @@ class DescriptiveContentFrameWidget : public QWidget {
   QPushButton* export_all_button() const { return export_all_; }
   QPushButton* export_displayed_button() const { return export_displayed_; }
   std::array<QSplitter*, 3> splitters() const { return {vertical_, rows_[0], rows_[1]}; }
+
+  // The document the cards change their variables through (type changes and outlier
+  // removal become undoable commands); without one a card changes its variable itself.
+  void set_session(Session* session);
+  Session* session() const { return session_; }
+  // Asks the user to confirm a change (title, question); a question box by default.
+  using Confirmer = std::function<bool(const QString& title, const QString& question)>;
+  void set_confirmer(Confirmer confirm) { confirm_ = std::move(confirm); }
+  bool confirm(const QString& title, const QString& question);
 
   // Asks for the export's target; the save dialog by default. Tests answer it themselves.
   using SavePathAsker = std::function<QString(QWidget* parent)>;
@@ -140,6 +150,8 @@ class DescriptiveContentFrameWidget : public QWidget {
   std::unique_ptr<ExportJob> export_;
   descview::ExportProgress export_progress_;
   SavePathAsker ask_save_path_;
+  QPointer<Session> session_;
+  Confirmer confirm_;
 };
 
 }  // namespace morvane

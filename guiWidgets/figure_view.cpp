@@ -12,6 +12,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "plots/render/font_scale.h"
 #include "plots/render/render.h"
 
 namespace morvane {
@@ -44,7 +45,9 @@ QThreadPool& render_pool() {
 constexpr double kMinLayoutWidth = 360;
 constexpr double kMinLayoutHeight = 270;
 
-QImage render_at(const Figure& figure, QSize size, qreal ratio, double* ms) {
+// `dpi` is the screen's logical resolution: text keeps its size in points however the figure
+// is shrunk, and never falls below 8 points.
+QImage render_at(const Figure& figure, QSize size, qreal ratio, double dpi, double* ms) {
   QElapsedTimer timer;
   timer.start();
   const double shrink =
@@ -52,6 +55,7 @@ QImage render_at(const Figure& figure, QSize size, qreal ratio, double* ms) {
   Figure sized = figure;
   sized["layout"]["width"] = static_cast<int>(std::lround(size.width() / shrink));
   sized["layout"]["height"] = static_cast<int>(std::lround(size.height() / shrink));
+  render::scale_fonts(sized, render::font_factor(figure, shrink / dpi));
   QImage image = render::render_image(sized, ratio * shrink);
   image.setDevicePixelRatio(ratio);
   *ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -129,9 +133,10 @@ void FigureView::request_render() {
   const quint64 generation = generation_;
   const QSize size = this->size();
   const qreal ratio = devicePixelRatioF();
-  render_pool().start([figure = figure_, mailbox = mailbox_, generation, size, ratio] {
+  const double dpi = logicalDpiX();
+  render_pool().start([figure = figure_, mailbox = mailbox_, generation, size, ratio, dpi] {
     double ms = 0;
-    QImage image = render_at(*figure, size, ratio, &ms);
+    QImage image = render_at(*figure, size, ratio, dpi, &ms);
     std::lock_guard lock(mailbox->mutex);
     if (FigureView* view = mailbox->view)
       QMetaObject::invokeMethod(
@@ -159,7 +164,7 @@ void FigureView::accept_image(quint64 generation, QSize size, qreal ratio, QImag
 void FigureView::render_now() {
   if (!figure_ || image_current()) return;
   double ms = 0;
-  image_ = render_at(*figure_, size(), devicePixelRatioF(), &ms);
+  image_ = render_at(*figure_, size(), devicePixelRatioF(), logicalDpiX(), &ms);
   image_generation_ = generation_;
   image_for_size_ = size();
   image_ratio_ = devicePixelRatioF();

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
@@ -25,7 +27,6 @@
 
 #include "analysis/progress.h"
 #include "analysis/battery_estimate.h"
-#include "analysis/quick_battery.h"
 #include "analysis/false_discovery.h"
 #include "analysis/workers.h"
 #include "app/global_settings.h"
@@ -36,13 +37,15 @@
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/browser_opener.h"
-#include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/battery_dialog.h"
+#include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
 #include "guiWidgets/widget_kit.h"
 #include "project/project_file.h"
+#include "session/quick_recompute.h"
+#include "session/recovery.h"
 
 namespace morvane {
 
@@ -72,8 +75,10 @@ QPushButton* bar_button(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-// The running worker: its thread, queue and stop request, and what it finished so far.
+// The running worker: its job, queue and stop request, and what it finished so far.
 struct VarnelGUI::Generation {
+  explicit Generation(JobRunner& runner) : runner(runner) {}
+
   NavOption kind = NavOption::desc;
   bool reading = false;  // reading the data file, before any view's generation
   std::optional<ParsedVariables> parsed;
@@ -82,15 +87,20 @@ struct VarnelGUI::Generation {
   StopRequest stop;
   std::mutex mutex;  // guards the lists below while the worker appends
   std::vector<StatvarPtr> vars;
-  std::vector<std::pair<QuickResult, StatAnalysisPtr>> delivered;  // quick results not yet taken
-  std::optional<QuickResults> quick;  // the finished run, with its q-values
+  std::vector<StatAnalysisPtr> analyses;
   std::vector<std::string> failed;
   std::atomic<bool> finished{false};
-  std::thread thread;
+  JobRunner& runner;
+  JobRunner::Id job = 0;
 
+  // Runs `work` as a job of the session; the poll takes what it finished.
+  void start(std::function<void()> work) {
+    job = runner.start({[work = std::move(work)](const WorkerControl&) { work(); }, {}});
+  }
+  // Joins the job: at once when its work has returned, else after the stop it was asked for.
   ~Generation() {
     stop.request();
-    if (thread.joinable()) thread.join();
+    runner.stop(job);
   }
 };
 
@@ -99,11 +109,13 @@ QString VarnelGUI::title_for(const std::string& version) {
 }
 
 VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<std::string> load_path)
-    : QMainWindow(root), config_path_((fs::path(get_app_dir()) / "config.json").string()),
+    : QMainWindow(root), version_(version), config_path_((fs::path(get_app_dir()) / "config.json").string()),
       clock_([] { return std::chrono::steady_clock::now(); }) {
   if (load_path && ends_with(*load_path, PROJECT_EXT)) project_path_ = load_path;
   setWindowFlag(Qt::Window, true);
-  setWindowTitle(title_for(version));
+  autosave_ = std::make_unique<Autosaver>(session_, session_.jobs(), default_recovery_path());
+  connect_session();
+  update_title();
   const std::string icon = get_os_type() == "windows" ? global_settings::get_icon_path()
                                                       : global_settings::get_icon_png_path();
   setWindowIcon(QIcon(q(icon)));
@@ -130,6 +142,7 @@ VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<st
   views->setContentsMargins(0, 0, 0, 0);
   views->setSpacing(0);
   column->addWidget(content_, 1);
+  build_edit_menu();
   top_bar_->hide();
   nav_bar_->hide();
   content_->hide();
@@ -166,7 +179,151 @@ VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<st
   }
 }
 
-VarnelGUI::~VarnelGUI() { stop_generation(); }
+VarnelGUI::~VarnelGUI() {
+  stop_generation();
+  autosave_.reset();
+  session_.jobs().stop_all();
+}
+
+// --- the session ---------------------------------------------------------------------------
+
+void VarnelGUI::build_edit_menu() {
+  edit_menu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit_menu_->setAccessibleName(QStringLiteral("Edit"));
+  // The items name the command: "Undo Remove Outliers (Ozone)".
+  undo_action_ = session_.undo_stack().createUndoAction(this, QStringLiteral("Undo"));
+  undo_action_->setShortcut(QKeySequence::Undo);
+  redo_action_ = session_.undo_stack().createRedoAction(this, QStringLiteral("Redo"));
+  redo_action_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+  edit_menu_->addAction(undo_action_);
+  edit_menu_->addAction(redo_action_);
+}
+
+void VarnelGUI::update_title() {
+  const QString program = title_for(version_);
+  if (session_.empty() && session_.source_path().empty()) setWindowTitle(program);
+  else setWindowTitle(QStringLiteral("%1[*] - %2").arg(q(session_.display_name()), program));
+  setWindowModified(session_.modified());
+}
+
+void VarnelGUI::connect_session() {
+  connect(&session_, &Session::modifiedChanged, this, &VarnelGUI::update_title);
+  connect(&session_, &Session::workReplaced, this, &VarnelGUI::update_title);
+  // A change or its undo: the quick statistics view shows the list as it is now (during a
+  // generation the poll hands the growing list over instead).
+  connect(&session_, &Session::qstatsChanged, this, [this] {
+    if (!job_ || job_->kind != NavOption::qstat) give_qstats(false);
+  });
+  connect(&session_, &Session::quickPairsStale, this, &VarnelGUI::recompute_stale_pairs);
+  // A saved plot edit or its undo: the quick analysis shown draws again.
+  connect(&session_, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
+    const auto& quick = session_.qstats();
+    if (qstat_view_.widget && std::find(quick.begin(), quick.end(), changed) != quick.end())
+      qstat_view_.draw_content();
+  });
+}
+
+// Only the pairs a change dropped, on copies of their variables; the session keeps what is
+// still current when they arrive. Pairs of a quick statistics run not yet made are its own.
+void VarnelGUI::recompute_stale_pairs() {
+  if (!session_.gen_qstat() || session_.stale_quick_pairs().empty()) return;
+  if (recomputing()) {
+    recompute_again_ = true;
+    return;
+  }
+  auto pairs = std::make_shared<std::vector<DetachedPair>>(detach_pairs(session_.stale_quick_pairs()));
+  auto results = std::make_shared<std::vector<RecomputedPair>>();
+  const double width = this->width() * 5.0 / 9.0 - 30;
+  Job job;
+  job.work = [pairs, results, width](const WorkerControl& control) {
+    *results = recompute_quick_pairs(*pairs, width, control);
+  };
+  job.done = [this, results] {
+    session_.add_recomputed_qstats(std::move(*results));
+    if (std::exchange(recompute_again_, false)) recompute_stale_pairs();
+  };
+  recompute_job_ = session_.jobs().start(std::move(job));
+}
+
+bool VarnelGUI::save_for_prompt() {
+  if (!session_.project_path().empty()) {
+    save_project(session_.project_path());
+    return !session_.modified();
+  }
+  save_project();
+  return !session_.modified();
+}
+
+bool VarnelGUI::settle_unsaved_changes(const QString& before) {
+  if (!session_.modified()) return true;
+  const QString question =
+      QStringLiteral("Save the changes to %1 before %2?").arg(q(session_.display_name()), before);
+  UnsavedChoice choice = UnsavedChoice::cancel;
+  if (unsaved_asker_) {
+    choice = unsaved_asker_(question);
+  } else {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Unsaved Changes"), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    choice = answer == QMessageBox::Save      ? UnsavedChoice::save
+             : answer == QMessageBox::Discard ? UnsavedChoice::discard
+                                              : UnsavedChoice::cancel;
+  }
+  switch (choice) {
+    case UnsavedChoice::save: return save_for_prompt();
+    case UnsavedChoice::discard: return true;
+    case UnsavedChoice::cancel: return false;
+  }
+  return false;
+}
+
+bool VarnelGUI::offer_recovery() {
+  const fs::path file = autosave_->file();
+  const auto written = recovery_written_at(file);
+  if (!written) return false;
+  const QString question =
+      QStringLiteral("Recover the work from %1?").arg(written->toString(QStringLiteral("HH:mm")));
+  bool recover = false;
+  if (recovery_asker_) {
+    recover = recovery_asker_(question);
+  } else {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Recover Work"), question, QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    recover = box.clickedButton() == yes;
+  }
+  if (!recover) {
+    remove_recovery(file);
+    return false;
+  }
+  if (busy()) stop_generation();
+  try {
+    session_.restore(read_recovery(file), {}, true);
+  } catch (const std::exception& e) {
+    message_box(true, QStringLiteral("Error Loading Project"), q(e.what()));
+    return false;
+  }
+  show_bars();
+  file_label_->setText(q(session_.display_name()));
+  file_label_->setAccessibleDescription(file_label_->text());
+  show_restored_work();
+  return true;
+}
+
+// The views show restored work (an opened project, a recovered session) without generating
+// anything the work already holds.
+void VarnelGUI::show_restored_work() {
+  loading_.reset();
+  if (!navigation_is_on_) enable_navigation();
+  switch_to_descriptives();
+  if (session_.gen_cstat() && cstat_view_.widget) {
+    cstat_view_.update_variables(session_.variables());
+    cstat_view_.refresh_stats();
+  }
+}
 
 void VarnelGUI::build_top_bar() {
   top_bar_ = new QWidget(centralWidget());
@@ -272,6 +429,7 @@ bool VarnelGUI::open_path(const std::string& path) {
     load_project(path);
     return true;
   }
+  if (busy() || !settle_unsaved_changes(QStringLiteral("opening another file"))) return true;
   file_path_ = path;
   file_label_->setText(q(path));
   file_label_->setAccessibleDescription(q(path));
@@ -287,10 +445,10 @@ void VarnelGUI::load_data() {
   set_generation_buttons(false, true);
   enable_progress_bar(QStringLiteral("Loading file"));
   set_progress_maximum(1);  // a busy bar would hide the label; the steps are known once read
-  job_ = std::make_unique<Generation>();
+  job_ = std::make_unique<Generation>(session_.jobs());
   job_->reading = true;
   Generation* g = job_.get();
-  g->thread = std::thread([g, path = file_path_] {
+  g->start([g, path = file_path_] {
     try {
       g->parsed = parse_dataframe(FileLoader().load(path));  // the variables take over the columns
     } catch (const LoaderError& e) {
@@ -305,14 +463,13 @@ void VarnelGUI::load_data() {
 
 void VarnelGUI::finish_load() {
   std::unique_ptr<Generation> job = std::move(job_);
-  if (job->thread.joinable()) job->thread.join();
   set_generation_buttons(true, true);
   disable_progress_bar();
   try {
     if (job->read_failure) throw std::runtime_error(*job->read_failure);
     ParsedVariables parsed = std::move(*job->parsed);
-    variables_ = std::move(parsed.variables);
-    if (variables_.empty()) {
+    if (parsed.variables.empty()) {
+      session_.load_variables({}, file_path_);
       enable_progress_bar(QStringLiteral("No data!"));
       message(QStringLiteral("Load Data"), QStringLiteral("No data could be loaded from file!"));
       return;
@@ -323,14 +480,12 @@ void VarnelGUI::finish_load() {
         text += QStringLiteral("Variable %1: %2\n").arg(q(column), q(failure));
       message(QStringLiteral("Load Data"), text);
     }
-    generated_descriptive_ = generated_qstat_ = generated_cstat_ = false;
     loading_.reset();
-    desc_vars_.clear();
-    qstats_ = std::make_shared<QuickResults>();  // so no project saved from here keeps the previous file's
-    cstats_.clear();  // in place: the custom statistics view holds this very list
+    // Nothing generated yet, and no analyses of the previous file stay.
+    session_.load_variables(std::move(parsed.variables), file_path_);
     if (cstat_view_.widget) {
-      cstat_view_.refresh_stats(&cstats_);
-      cstat_view_.update_variables(variables_);
+      cstat_view_.refresh_stats();
+      cstat_view_.update_variables(session_.variables());
     }
     if (!navigation_is_on_) enable_navigation();
     switch_to_descriptives();
@@ -418,16 +573,16 @@ void VarnelGUI::update_content_frame() {
   try {
     switch (navbar_) {
       case NavOption::desc:
-        if (!generated_descriptive_ && loading_ != NavOption::desc) start_descriptives();
+        if (!session_.gen_desc() && loading_ != NavOption::desc) start_descriptives();
         show_desc_view();
         break;
       case NavOption::qstat:
-        if (!generated_qstat_ && loading_ != NavOption::qstat) start_qstats();
+        if (!session_.gen_qstat() && loading_ != NavOption::qstat) start_qstats();
         show_qstat_view();
         break;
       case NavOption::cstat:
         show_cstat_view();
-        generated_cstat_ = true;
+        session_.set_gen_cstat(true);
         break;
     }
     bind_wheel_to_selected();
@@ -455,19 +610,20 @@ void VarnelGUI::bind_wheel_to_selected() {
 
 void VarnelGUI::give_desc_vars() {
   if (!desc_view_.widget) return;
-  desc_view_.update_vars(desc_vars_);
-  shown_desc_vars_ = desc_vars_;
+  desc_view_.update_vars(session_.desc_vars());
+  shown_desc_vars_ = session_.desc_vars();
 }
 
 void VarnelGUI::give_qstats(bool init) {
   if (!qstat_view_.widget) return;
-  if (init) qstat_view_.init_stats(qstats_);
-  else qstat_view_.refresh_stats(qstats_);
+  if (init) qstat_view_.init_stats(session_.qstats());
+  else qstat_view_.refresh_stats(session_.qstats());
+  shown_qstats_ = session_.qstats();
 }
 
 void VarnelGUI::show_desc_view() {
   if (!desc_view_.widget) {
-    desc_view_ = make_descriptives_view(content_, desc_vars_, AppSettings::setting(), progress_bar_);
+    desc_view_ = make_descriptives_view(content_, session_.desc_vars(), session_, AppSettings::setting(), progress_bar_);
     content_->layout()->addWidget(desc_view_.widget);
   }
   desc_view_.widget->show();
@@ -476,10 +632,22 @@ void VarnelGUI::show_desc_view() {
 
 void VarnelGUI::show_qstat_view() {
   if (!qstat_view_.widget) {
-    qstat_view_ = make_qstats_view(content_, qstats_, AppSettings::setting(), progress_bar_);
+    qstat_view_ = make_qstats_view(content_, session_.qstats(), AppSettings::setting(), progress_bar_);
+    if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget)) view->set_session(&session_);
+    // "Remove Statistic" is an undoable change of the work, also while the worker delivers.
+    if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget))
+      connect(view, &QstatsContentFrameWidget::statisticRemoved, this, [this](const StatAnalysisPtr& removed) {
+        std::erase(shown_qstats_, removed);
+        if (job_ && job_->kind == NavOption::qstat) {
+          std::scoped_lock lock(job_->mutex);
+          std::erase(job_->analyses, removed);
+        }
+        session_.remove_analysis(removed);
+      });
     content_->layout()->addWidget(qstat_view_.widget);
     qstat_view_.widget->show();
     qstat_view_.draw_content();
+    shown_qstats_ = session_.qstats();
     return;
   }
   qstat_view_.widget->show();
@@ -488,14 +656,14 @@ void VarnelGUI::show_qstat_view() {
 
 void VarnelGUI::show_cstat_view() {
   if (!cstat_view_.widget) {
-    cstat_view_ = make_cstats_view(content_, variables_, &cstats_, AppSettings::setting(), progress_bar_);
+    cstat_view_ = make_cstats_view(content_, session_.variables(), session_, AppSettings::setting(), progress_bar_);
     content_->layout()->addWidget(cstat_view_.widget);
     cstat_view_.widget->show();
-    if (!cstats_.empty()) cstat_view_.draw_content();
+    if (!session_.cstats().empty()) cstat_view_.draw_content();
     return;
   }
-  cstat_view_.update_variables(variables_);
-  cstat_view_.refresh_stats(&cstats_);
+  cstat_view_.update_variables(session_.variables());
+  cstat_view_.refresh_stats();
   cstat_view_.widget->show();
 }
 
@@ -514,16 +682,16 @@ void VarnelGUI::start_descriptives() {
   loading_ = NavOption::desc;
   set_generation_buttons(false, true);
   enable_progress_bar(QStringLiteral("Loading file"));
-  set_progress_maximum(static_cast<int>(variables_.size()));
+  set_progress_maximum(static_cast<int>(session_.variables().size()));
   pb_queue_ = std::make_shared<ProgressQueue>();
-  desc_vars_.clear();
+  session_.set_desc_vars({}, false);
 
   const double fig_height = std::max(120.0, (height() - 4.0 * top_bar_->height() - 60) * 0.5);
-  job_ = std::make_unique<Generation>();
+  job_ = std::make_unique<Generation>(session_.jobs());
   job_->kind = NavOption::desc;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
-  g->thread = std::thread([g, vars = variables_, fig_height] {
+  g->start([g, vars = session_.variables(), fig_height] {
     const WorkerControl control{g->queue.get(), &g->stop, worker_threads()};
     std::vector<std::string> failed;
     try {
@@ -545,9 +713,10 @@ void VarnelGUI::start_descriptives() {
 }
 
 std::optional<std::vector<StatvarPtr>> VarnelGUI::variables_to_pair() {
-  if (QuickPairs(variables_).size() <= kAskAbovePairs) return variables_;
+  const auto& variables = session_.variables();
+  if (QuickPairs(variables).size() <= kAskAbovePairs) return variables;
   const double width = this->width() * 5.0 / 9.0 - 30;
-  QuickBatteryDialog ask(this, variables_, measure_seconds_per_pair(variables_, QuickPairs(variables_), width),
+  QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, QuickPairs(variables), width),
                          worker_threads());
   if (ask.exec() != QDialog::Accepted) return std::nullopt;
   return ask.chosen();
@@ -558,9 +727,7 @@ void VarnelGUI::start_qstats() {
   const auto chosen = variables_to_pair();
   if (!chosen) return;
   loading_ = NavOption::qstat;
-  const double width = this->width() * 5.0 / 9.0 - 30;
-  qstats_ = std::make_shared<QuickResults>(*chosen, width);
-  if (qstat_view_.widget) give_qstats(true);
+  session_.set_qstats({}, false);
   save_->setEnabled(false);
   open_->setEnabled(false);
   enable_progress_bar(QStringLiteral("Generating Statistics"));
@@ -568,31 +735,30 @@ void VarnelGUI::start_qstats() {
   set_progress_maximum(static_cast<int>(n * (n - 1) / 2));
   pb_queue_ = std::make_shared<ProgressQueue>();
 
-  job_ = std::make_unique<Generation>();
+  const double width = this->width() * 5.0 / 9.0 - 30;
+  job_ = std::make_unique<Generation>(session_.jobs());
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
-  g->thread = std::thread([g, vars = *chosen, width] {
+  g->start([g, vars = *chosen, width] {
     const WorkerControl control{g->queue.get(), &g->stop, worker_threads()};
-    std::optional<QuickRun> run;
+    AnalysisRun run;
     try {
       // Pairs with a label or date variable are skipped; each still counts as a step.
-      const QuickPairs pairs(vars);
+      long usable = 0;
+      for (const auto& v : vars) usable += v->type != kLabel && v->type != kDatetime;
       const long n = static_cast<long>(vars.size());
-      control.post(static_cast<int>(n * (n - 1) / 2 - static_cast<long>(pairs.size())));
-      run = quick_battery(vars, pairs, width, control, [g](const QuickResult& r, const StatAnalysisPtr& whole) {
+      control.post(static_cast<int>(n * (n - 1) / 2 - usable * (usable - 1) / 2));
+      run = quick_statistics(vars, width, control, [g](const StatAnalysisPtr& a) {
         std::scoped_lock lock(g->mutex);
-        g->delivered.emplace_back(r, whole);
+        g->analyses.push_back(a);
       });
     } catch (const std::exception& e) {
       log::error(COMPONENT, std::string("Quick statistics worker: ") + e.what());
     }
     {
       std::scoped_lock lock(g->mutex);
-      if (run) {
-        g->failed = std::move(run->failed);
-        g->quick = std::move(run->results);
-      }
+      g->failed = std::move(run.failed);
     }
     g->finished = true;
   });
@@ -603,13 +769,12 @@ void VarnelGUI::start_qstats() {
 void VarnelGUI::take_partial_results() {
   if (!job_ || job_->reading) return;
   std::scoped_lock lock(job_->mutex);
-  if (job_->kind == NavOption::desc && job_->vars.size() != desc_vars_.size()) {
-    desc_vars_ = job_->vars;
+  if (job_->kind == NavOption::desc && job_->vars.size() != session_.desc_vars().size()) {
+    session_.set_desc_vars(job_->vars, false);
     if (!desc_view_.widget) show_desc_view();
     else give_desc_vars();
-  } else if (job_->kind == NavOption::qstat && !job_->delivered.empty()) {
-    for (auto& [result, whole] : job_->delivered) qstats_->add(result, std::move(whole));
-    job_->delivered.clear();
+  } else if (job_->kind == NavOption::qstat && job_->analyses.size() != session_.qstats().size()) {
+    session_.set_qstats(job_->analyses, false);
     if (!qstat_view_.widget) show_qstat_view();
     else give_qstats(false);
   }
@@ -617,11 +782,9 @@ void VarnelGUI::take_partial_results() {
 
 void VarnelGUI::finish_generation() {
   std::unique_ptr<Generation> job = std::move(job_);
-  if (job->thread.joinable()) job->thread.join();
   const NavOption kind = job->kind;
   if (kind == NavOption::desc) {
-    generated_descriptive_ = true;
-    desc_vars_ = job->vars;
+    session_.set_desc_vars(job->vars, true);
     give_desc_vars();
     loading_.reset();
     set_generation_buttons(true, true);
@@ -631,13 +794,13 @@ void VarnelGUI::finish_generation() {
       message(QStringLiteral("Variable Loading"), text);
     }
   } else {
-    generated_qstat_ = true;
     loading_.reset();
-    // Here, where the view reads them, now the worker has ended.
-    if (job->quick) qstats_->take_q_values(*job->quick);
+    // The q-values are assigned here, where the view reads them, now the worker has ended.
+    session_.set_qstats(job->analyses, true);
     if (qstat_view_.widget) {
-      qstat_view_.refresh_stats(qstats_);
+      qstat_view_.refresh_stats(session_.qstats());
       qstat_view_.update_stats_content();
+      shown_qstats_ = session_.qstats();
     }
     save_->setEnabled(true);
     open_->setEnabled(true);
@@ -725,17 +888,8 @@ void VarnelGUI::save_project(const std::optional<std::string>& default_path) {
                .toStdString();
     if (path.empty()) return;
   }
-  ProjectState state;
-  state.variables = variables_;
-  state.desc_vars = desc_vars_;
-  state.quick = qstats_;  // as their numbers: a battery of millions saves in seconds
-  state.cstats = cstats_;
-  state.gen_desc = generated_descriptive_;
-  state.gen_qstat = generated_qstat_;
-  state.gen_cstat = generated_cstat_;
-  state.random_seed = global_settings::get_random_seed();
   try {
-    save_project_file(state, path);
+    session_.save_project(path);  // the undo stack stays: a saved change can still be undone
     message_box(false, QStringLiteral("Project Saved"), QStringLiteral("Project successfully saved to:\n%1").arg(q(path)));
   } catch (const std::exception& e) {
     message_box(true, QStringLiteral("Error Saving Project"), q(e.what()));
@@ -747,31 +901,16 @@ void VarnelGUI::load_project(const std::optional<std::string>& default_path) {
   if (path.empty()) path = choose_path(QStringLiteral("Open Project"), QStringLiteral("Tavrel Projects (*.tavrel)"), false).toStdString();
   if (!names_a_file(path)) return;
   if (busy()) return;  // "Open" is disabled meanwhile; a dropped project waits for the worker
+  if (!settle_unsaved_changes(QStringLiteral("opening the project"))) return;
 
   show_bars();
   file_label_->setText(q(path));
   file_label_->setAccessibleDescription(q(path));
   try {
-    ProjectState state = load_project_file(path);
-    variables_ = std::move(state.variables);
-    desc_vars_ = std::move(state.desc_vars);
-    qstats_ = state.quick ? state.quick
-                          : std::make_shared<QuickResults>(kept_results(variables_, state.qstats, width() * 5.0 / 9.0 - 30));
-    cstats_.assign(state.cstats.begin(), state.cstats.end());  // the shared list stays the same object
-    generated_descriptive_ = state.gen_desc;
-    generated_qstat_ = state.gen_qstat;
-    generated_cstat_ = state.gen_cstat;
-    global_settings::set_random_seed(state.random_seed);
-
-    loading_.reset();
+    session_.open_project(path);  // a file that cannot be read leaves the work as it was
     enable_progress_bar(QStringLiteral("Loading Project"));
     progress_bar_->setRange(0, 0);  // indeterminate
-    if (!navigation_is_on_) enable_navigation();
-    switch_to_descriptives();
-    if (generated_cstat_ && cstat_view_.widget) {
-      cstat_view_.update_variables(variables_);
-      cstat_view_.refresh_stats(&cstats_);
-    }
+    show_restored_work();
     QTimer::singleShot(1000, this, [this] {
       if (!busy()) disable_progress_bar();
     });
@@ -810,9 +949,14 @@ void VarnelGUI::message_box(bool error, const QString& title, const QString& tex
 // --- window --------------------------------------------------------------------------------
 
 void VarnelGUI::closeEvent(QCloseEvent* event) {
+  if (!settle_unsaved_changes(QStringLiteral("closing"))) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
   if (!event->isAccepted()) return;
   stop_generation();
+  autosave_->discard();  // a normal end: nothing to recover at the next start
   emit closed();
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 // VarnelGUI: the main window. A welcome screen until a data file or a project is opened; then
-// the top bar, the navigation bar with its progress bar, and one of the three views. The
-// descriptives and the quick statistics are generated on a worker thread that reports through
-// a progress queue, polled every 100 ms.
+// the top bar, the navigation bar with its progress bar, and one of the three views. The work
+// itself lives in the window's Session, which the views read and change; the Edit menu undoes
+// and redoes its changes, the title shows its name and whether it has unsaved changes, and
+// opening other work or closing the window asks before unsaved changes are dropped. The
+// descriptives and the quick statistics are generated as jobs of the session that report
+// through a progress queue, polled every 100 ms; a change of data recomputes only the quick
+// pairs it made stale. The session is autosaved to a recovery file while it has unsaved
+// changes.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -14,12 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 #include "guiWidgets/views.h"
+#include "session/autosave.h"
+#include "session/session.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -62,6 +70,20 @@ class VarnelGUI : public QMainWindow {
   // False when the path names no file. A data file is read on the worker thread.
   bool open_path(const std::string& path);
 
+  // After a crash or a killed process the recovery file is still there: asks "Recover the
+  // work from {time}?" and restores it as unsaved work, or removes it. True when recovered.
+  bool offer_recovery();
+  // With unsaved changes: Save / Discard / Cancel. True when the work may be replaced.
+  bool settle_unsaved_changes(const QString& before);
+
+  enum class UnsavedChoice { save, discard, cancel };
+  // The unsaved-changes and recovery questions ask this when set (tests answer in place of
+  // the user): the question's text.
+  using UnsavedAsker = std::function<UnsavedChoice(const QString& question)>;
+  void set_unsaved_asker(UnsavedAsker asker) { unsaved_asker_ = std::move(asker); }
+  using RecoveryAsker = std::function<bool(const QString& question)>;
+  void set_recovery_asker(RecoveryAsker asker) { recovery_asker_ = std::move(asker); }
+
   // Internal steps, public for the tests that drive them.
   void load_data();
   void update_content_frame();
@@ -80,15 +102,21 @@ class VarnelGUI : public QMainWindow {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   void set_clock(Clock clock) { clock_ = std::move(clock); }
 
-  // State, for the views' owners and the tests.
-  const std::vector<StatvarPtr>& variables() const { return variables_; }
-  const std::vector<StatvarPtr>& desc_vars() const { return desc_vars_; }
-  // The quick statistics, kept as their numbers (the view builds the shown one whole).
-  const QuickResults& qstats() const { return *qstats_; }
-  std::vector<StatAnalysisPtr>& cstats() { return cstats_; }
-  bool generated_descriptive() const { return generated_descriptive_; }
-  bool generated_qstat() const { return generated_qstat_; }
-  bool generated_cstat() const { return generated_cstat_; }
+  // The work, and what it holds, for the views' owners and the tests.
+  Session& session() { return session_; }
+  Autosaver& autosave() { return *autosave_; }
+  const std::vector<StatvarPtr>& variables() const { return session_.variables(); }
+  const std::vector<StatvarPtr>& desc_vars() const { return session_.desc_vars(); }
+  const std::vector<StatAnalysisPtr>& qstats() const { return session_.qstats(); }
+  const std::vector<StatAnalysisPtr>& cstats() const { return session_.cstats(); }
+  bool generated_descriptive() const { return session_.gen_desc(); }
+  bool generated_qstat() const { return session_.gen_qstat(); }
+  bool generated_cstat() const { return session_.gen_cstat(); }
+  // A job computing the quick pairs a change made stale runs.
+  bool recomputing() const { return session_.jobs().running(recompute_job_); }
+  QMenu* edit_menu() const { return edit_menu_; }
+  QAction* undo_action() const { return undo_action_; }
+  QAction* redo_action() const { return redo_action_; }
   std::optional<NavOption> loading() const { return loading_; }
   NavOption navbar() const { return navbar_; }
   bool navigation_is_on() const { return navigation_is_on_; }
@@ -102,6 +130,7 @@ class VarnelGUI : public QMainWindow {
 
   // The lists last given to each view.
   const std::vector<StatvarPtr>& shown_desc_vars() const { return shown_desc_vars_; }
+  const std::vector<StatAnalysisPtr>& shown_qstats() const { return shown_qstats_; }
 
   WelcomeScreen* welcome_screen() const { return welcome_; }
   QWidget* top_bar() const { return top_bar_; }
@@ -151,22 +180,28 @@ class VarnelGUI : public QMainWindow {
   void give_qstats(bool init);
   void bind_wheel_to_selected();
   void message(const QString& title, const QString& text);
+  void build_edit_menu();
+  void update_title();
+  void connect_session();
+  void recompute_stale_pairs();
+  void show_restored_work();
+  bool save_for_prompt();
   void message_box(bool error, const QString& title, const QString& text);
   QString choose_path(const QString& title, const QString& filters, bool save);
   bool busy() const { return static_cast<bool>(job_); }
 
+  std::string version_;
   std::optional<std::string> project_path_;
   std::string config_path_;
   PathChooser path_chooser_;
   Clock clock_;
 
-  std::vector<StatvarPtr> variables_;
-  std::vector<StatvarPtr> desc_vars_;
-  std::shared_ptr<QuickResults> qstats_ = std::make_shared<QuickResults>();
-  std::vector<StatAnalysisPtr> cstats_;  // shared in place with the custom statistics view
-  bool generated_descriptive_ = false;
-  bool generated_qstat_ = false;
-  bool generated_cstat_ = false;
+  Session session_;
+  std::unique_ptr<Autosaver> autosave_;
+  UnsavedAsker unsaved_asker_;
+  RecoveryAsker recovery_asker_;
+  JobRunner::Id recompute_job_ = 0;
+  bool recompute_again_ = false;
   std::optional<NavOption> loading_;
   NavOption navbar_ = NavOption::desc;
   bool navigation_is_on_ = false;
@@ -181,6 +216,7 @@ class VarnelGUI : public QMainWindow {
   QstatsViewHandle qstat_view_;
   CstatsViewHandle cstat_view_;
   std::vector<StatvarPtr> shown_desc_vars_;
+  std::vector<StatAnalysisPtr> shown_qstats_;
 
   QWidget* content_ = nullptr;
   WelcomeScreen* welcome_ = nullptr;
@@ -195,6 +231,9 @@ class VarnelGUI : public QMainWindow {
   QPushButton* nav_qstat_ = nullptr;
   QPushButton* nav_cstat_ = nullptr;
   QProgressBar* progress_bar_ = nullptr;
+  QMenu* edit_menu_ = nullptr;
+  QAction* undo_action_ = nullptr;
+  QAction* redo_action_ = nullptr;
   QTimer poll_timer_;
   QPointer<SettingsWindow> settings_window_;
 };

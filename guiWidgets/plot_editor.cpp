@@ -96,6 +96,11 @@ const std::optional<Figure>& PlotOwner::figure() const { return variable ? varia
 std::optional<std::string> PlotOwner::fig_type() const { return variable ? variable->fig_type : analysis->fig_type; }
 
 void PlotOwner::save(const Figure& figure, const std::string& type) const {
+  if (session) {
+    if (variable) session->save_figure(variable, figure, type);
+    else session->save_figure(analysis, figure, type);
+    return;
+  }
   if (variable) {
     variable->figure = figure;
     variable->fig_type = type;
@@ -679,12 +684,13 @@ PlotEditor* open_editor(QWidget* parent, PlotOwner owner, std::function<void()> 
 
 }  // namespace
 
-PlotEditor* open_plot_editor(QWidget* parent, StatvarPtr variable, std::function<void()> on_closed) {
-  return open_editor(parent, PlotOwner{std::move(variable), nullptr}, std::move(on_closed));
+PlotEditor* open_plot_editor(QWidget* parent, StatvarPtr variable, std::function<void()> on_closed, Session* session) {
+  return open_editor(parent, PlotOwner{std::move(variable), nullptr, session}, std::move(on_closed));
 }
 
-PlotEditor* open_plot_editor(QWidget* parent, StatAnalysisPtr analysis, std::function<void()> on_closed) {
-  return open_editor(parent, PlotOwner{nullptr, std::move(analysis)}, std::move(on_closed));
+PlotEditor* open_plot_editor(QWidget* parent, StatAnalysisPtr analysis, std::function<void()> on_closed,
+                             Session* session) {
+  return open_editor(parent, PlotOwner{nullptr, std::move(analysis), session}, std::move(on_closed));
 }
 
 }  // namespace morvane

@@ -21,6 +21,7 @@
 #include "analysis/statvar.h"
 #include "guiWidgets/plot_editor_context.h"
 #include "guiWidgets/plot_editor_edits.h"
+#include "session/session.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -45,6 +46,8 @@ class PlotPreview;
 struct PlotOwner {
   StatvarPtr variable;
   StatAnalysisPtr analysis;
+  // With a session, "Save" is an undoable change of the work ("Edit Plot (…)").
+  QPointer<Session> session;
 
   const std::optional<Figure>& figure() const;
   std::optional<std::string> fig_type() const;
@@ -189,7 +192,9 @@ class PlotEditor : public QWidget, public PlotEditContext {
 // Opens the editor for the owner's figure unless an editor is open already (then nothing, and
 // null). `on_closed` runs after the editor ended, saved or not, so the opener can show the
 // owner's figure again.
-PlotEditor* open_plot_editor(QWidget* parent, StatvarPtr variable, std::function<void()> on_closed = {});
-PlotEditor* open_plot_editor(QWidget* parent, StatAnalysisPtr analysis, std::function<void()> on_closed = {});
+PlotEditor* open_plot_editor(QWidget* parent, StatvarPtr variable, std::function<void()> on_closed = {},
+                             Session* session = nullptr);
+PlotEditor* open_plot_editor(QWidget* parent, StatAnalysisPtr analysis, std::function<void()> on_closed = {},
+                             Session* session = nullptr);
 
 }  // namespace morvane

@@ -23,6 +23,7 @@
 #include "data/classify.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/widget_kit.h"
+#include "session/session.h"
 
 namespace morvane {
 namespace {
@@ -41,12 +42,12 @@ int sorted_position(const QListWidget* list, const QString& name) {
 
 FindPredictorFrame::FindPredictorFrame(QWidget* master, int main_w_width, std::vector<StatvarPtr> variables,
                                        QProgressBar*, const FontTable& setting,
-                                       std::vector<StatAnalysisPtr>* all_stats, UpdateCframe update_cframe)
+                                       Session& session, UpdateCframe update_cframe)
     : QWidget(master),
       main_w_width_(main_w_width),
       variables_(std::move(variables)),
       setting_(setting),
-      all_stats_(all_stats),
+      session_(&session),
       update_cframe_(std::move(update_cframe)) {
   KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
   setAccessibleName(QStringLiteral("Find Predictor"));
@@ -63,7 +64,7 @@ FindPredictorFrame::FindPredictorFrame(QWidget* master, int main_w_width, std::v
 FindPredictorFrame::~FindPredictorFrame() {
   if (job_) {  // closing the window ends its search at the next step
     job_->stop.request();
-    if (job_->worker.joinable()) job_->worker.join();
+    if (session_) session_->jobs().stop(job_->id);
   }
 }
 
@@ -301,7 +302,7 @@ void FindPredictorFrame::set_running(bool running) {
 }
 
 void FindPredictorFrame::find_predictor() {
-  if (job_) return;
+  if (job_ || !session_) return;
   if (outcome_.isEmpty()) {
     box(Box::Warning, QStringLiteral("No Outcome"), QStringLiteral("Please double-click a variable on the left to set the outcome."));
     return;
@@ -322,18 +323,22 @@ void FindPredictorFrame::find_predictor() {
     for (const QString& name : predictor_names())
       if (const auto v = find(name)) chosen.push_back(v);
     auto job = std::make_unique<Job>();
-    job->analysis = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{outcome, chosen});
+    std::vector<std::vector<AnalysisItem>> items{{outcome, chosen}};
+    job->originals = detach_variables(items);
+    job->analysis = std::make_shared<StatAnalysis>(items.front());
     progress_->setRange(0, predictor_search_steps(*outcome));
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("Finding predictors - %p%"));
     Job* j = job.get();
     const double width = main_w_width_ * 5.0 / 9.0 - 30.0;
-    job->worker = std::thread([j, width] {
-      j->ok = j->analysis->run_specifc_test(TEST_AUTOPREDICTORSELECTION, width, 0.6,
-                                            WorkerControl{&j->queue, &j->stop, 1})
-                  .value_or(false);
-      j->done.store(true);
-    });
+    job->id = session_->jobs().start({[j, width](const WorkerControl&) {
+                                        j->ok = j->analysis
+                                                    ->run_specifc_test(TEST_AUTOPREDICTORSELECTION, width, 0.6,
+                                                                       WorkerControl{&j->queue, &j->stop, 1})
+                                                    .value_or(false);
+                                        j->done.store(true);
+                                      },
+                                      {}});
     job_ = std::move(job);
     set_running(true);
     poll_timer_->start();
@@ -358,8 +363,9 @@ void FindPredictorFrame::poll() {
 
 void FindPredictorFrame::finish() {
   poll_timer_->stop();
-  job_->worker.join();
+  if (session_) session_->jobs().stop(job_->id);  // its work has returned: this joins it
   const std::unique_ptr<Job> job = std::move(job_);
+  rebind_variables(*job->analysis, job->originals);
   set_running(false);
   if (job->stop.requested()) {
     emit searchFinished(false);
@@ -368,7 +374,7 @@ void FindPredictorFrame::finish() {
   try {
     const StatAnalysis& a = *job->analysis;
     if (job->ok) {
-      if (all_stats_) all_stats_->push_back(job->analysis);
+      if (session_) session_->add_custom_analyses({job->analysis});
       if (update_cframe_) update_cframe_(true, true);
     } else {
       QStringList names;

@@ -11,13 +11,15 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/progress.h"
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 #include "app/gui_settings.h"
+#include "session/job_runner.h"
+#include "session/state_copy.h"
+#include "session/session.h"
 
 class QLabel;
 class QListWidget;
@@ -35,7 +37,7 @@ class FindPredictorFrame : public QWidget {
 
   // `progressbar` is the view's and stays unused: the window shows its own.
   FindPredictorFrame(QWidget* master, int main_w_width, std::vector<StatvarPtr> variables, QProgressBar* progressbar,
-                     const FontTable& setting, std::vector<StatAnalysisPtr>* all_stats, UpdateCframe update_cframe);
+                     const FontTable& setting, Session& session, UpdateCframe update_cframe);
   ~FindPredictorFrame() override;
 
   // Moving names between the left list, the outcome slot and the predictors.
@@ -79,8 +81,9 @@ class FindPredictorFrame : public QWidget {
   struct Job {
     ProgressQueue queue;
     StopRequest stop;
-    std::thread worker;
-    StatAnalysisPtr analysis;
+    JobRunner::Id id = 0;  // a job of the session
+    StatAnalysisPtr analysis;  // on copies of the variables while it runs
+    VariableMap originals;     // the copies → the session's variables
     bool ok = false;
     std::atomic<bool> done{false};  // set by the worker as its last step
   };
@@ -97,7 +100,7 @@ class FindPredictorFrame : public QWidget {
   int main_w_width_;
   std::vector<StatvarPtr> variables_;
   FontTable setting_;
-  std::vector<StatAnalysisPtr>* all_stats_;
+  QPointer<Session> session_;
   UpdateCframe update_cframe_;
   BoxAsker ask_;
 

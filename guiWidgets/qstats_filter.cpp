@@ -4,57 +4,47 @@
 #include <cmath>
 
 #include "analysis/false_discovery.h"
-#include "analysis/ordered_steps.h"
 
 namespace morvane::qstats {
 
 namespace {
 
-// Result texts the interface thread may build at once (a few milliseconds).
-constexpr size_t kQuickTexts = 2000;
+const Statvar* second_variable(const StatAnalysis& a) {
+  if (!a.v2) return nullptr;
+  if (const auto* v = std::get_if<StatvarPtr>(&*a.v2)) return v->get();
+  return nullptr;
+}
+
+bool has_type(const StatAnalysis& a, const std::string& type) {
+  const Statvar* second = second_variable(a);
+  return (a.v1 && a.v1->type == type) || (second && second->type == type);
+}
 
 bool contains(const std::string& text, const QString& lower_pattern) {
   return QString::fromStdString(text).toLower().contains(lower_pattern);
 }
 
-bool kept_by_numbers(const QuickResults& results, const QuickResult& r, const Filters& filters) {
-  if (!filters.type.empty() && results.first(r).type != filters.type && results.second(r).type != filters.type)
-    return false;
-  if (!filters.test.empty() && quick_test_name(r.test) != filters.test) return false;
-  if (filters.significance == Significance::significant && !r.sig_p.value_or(false)) return false;
-  if (filters.significance == Significance::after_adjustment && !(r.q_value < 0.05)) return false;
-  return true;
+bool matches(const StatAnalysis& a, const QString& lower_pattern) {
+  if (contains(a.result_text, lower_pattern)) return true;
+  if (a.v1 && contains(a.v1->name, lower_pattern)) return true;
+  const Statvar* second = second_variable(a);
+  return second && contains(second->name, lower_pattern);
 }
 
 }  // namespace
 
-std::vector<uint32_t> filter_results(const QuickResults& results, const Filters& filters,
-                                     const WorkerControl& control, size_t from) {
+std::vector<StatAnalysisPtr> filter_stats(const std::vector<StatAnalysisPtr>& all, const Filters& filters) {
   const QString pattern = filters.search.toLower();
-  std::vector<uint32_t> kept;
-  std::vector<uint32_t> to_read;  // results whose names do not match: their texts decide
-  for (auto k = static_cast<uint32_t>(from); k < results.size(); ++k) {
-    const QuickResult& r = results[k];
-    if (!kept_by_numbers(results, r, filters)) continue;
-    if (pattern.isEmpty() || contains(results.first(r).name, pattern) || contains(results.second(r).name, pattern))
-      kept.push_back(k);
-    else
-      to_read.push_back(k);
+  std::vector<StatAnalysisPtr> kept;
+  kept.reserve(all.size());
+  for (const auto& a : all) {
+    if (!filters.type.empty() && !has_type(*a, filters.type)) continue;
+    if (!filters.test.empty() && a->test.value_or("") != filters.test) continue;
+    if (filters.significant_only && !significant_verdict(*a)) continue;
+    if (!pattern.isEmpty() && !matches(*a, pattern)) continue;
+    kept.push_back(a);
   }
-  if (to_read.empty()) return kept;
-  std::vector<char> matches(to_read.size(), 0);
-  run_ordered_steps(
-      to_read.size(), control,
-      [&](size_t i) { matches[i] = contains(results.analysis_without_figure(to_read[i])->result_text, pattern); },
-      [](size_t) {});
-  for (size_t i = 0; i < to_read.size(); ++i)
-    if (matches[i]) kept.push_back(to_read[i]);
-  std::sort(kept.begin(), kept.end());
   return kept;
-}
-
-bool filter_is_slow(const QuickResults& results, const Filters& filters) {
-  return !filters.search.isEmpty() && results.size() > kQuickTexts;
 }
 
 Reposition reposition(Position current, std::size_t before, std::size_t after, bool reload) {
@@ -69,10 +59,8 @@ Reposition reposition(Position current, std::size_t before, std::size_t after, b
 }
 
 QString nav_label_text(Position position, std::size_t n, const QString& search, const QString& type_label,
-                       const QString& test_label, Significance significance) {
-  const QString significant = significance == Significance::any           ? QStringLiteral("No")
-                              : significance == Significance::significant ? QStringLiteral("Yes")
-                                                                          : QStringLiteral("After adjustment");
+                       const QString& test_label, bool significant_only) {
+  const QString significant = significant_only ? QStringLiteral("Yes") : QStringLiteral("No");
   const QString filters = QStringLiteral("(Search: %1) (Type: %2) (Test: %3) (Significant Only: %4)")
                               .arg(search.isEmpty() ? QStringLiteral("All") : search, type_label, test_label,
                                    significant);

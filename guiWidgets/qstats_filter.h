@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/progress.h"
-#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane::qstats {
@@ -38,29 +36,17 @@ inline constexpr std::array<FilterButton, 7> TEST_FILTERS{
      {"Pearson Correlation Test", "Pearson C", "Pearson Correlation Test"},
      {"Spearman Correlation Test", "Spearman C", "Spearman Correlation Test"}}};
 
-// Which results the significance filter keeps: all, those with p < 0.05, or those that stay
-// significant once their p-value is adjusted for the false discovery rate.
-enum class Significance { any, significant, after_adjustment };
-
 struct Filters {
   std::string type;  // a variable type; empty for every type
   std::string test;  // a test name text; empty for every test
-  Significance significance = Significance::any;
+  // Only results significant by their verdict: a quick analysis's once its p-value is
+  // adjusted for the false discovery rate (false_discovery.h).
+  bool significant_only = false;
   QString search;  // matched, ignoring case, in the result text and the two variable names
 };
 
-// The places in `results` of those that pass every filter, in store order. Type, test and
-// significance read the kept numbers; the search reads the variable names and, where they do
-// not match, the result text, built again where the store does not hold it whole. That is
-// long for a large store: the texts are read on the control's pool of threads, and a stop
-// request ends the filter early (what it returns is then incomplete).
-// Only results from place `from` on are looked at: the new ones of a run still going.
-std::vector<uint32_t> filter_results(const QuickResults& results, const Filters& filters,
-                                     const WorkerControl& control = {}, size_t from = 0);
-
-// Whether the filter reads result texts of more results than are quick to build on the
-// interface thread: then it runs on a worker.
-bool filter_is_slow(const QuickResults& results, const Filters& filters);
+// The analyses of `all` that pass every filter, in the order of `all`.
+std::vector<StatAnalysisPtr> filter_stats(const std::vector<StatAnalysisPtr>& all, const Filters& filters);
 
 // Where the position lands when the displayed list went from `before` to `after` analyses,
 // and whether the card must be drawn again for it.
@@ -73,7 +59,7 @@ Reposition reposition(Position current, std::size_t before, std::size_t after, b
 // "Statistic 3 out of 12 (Search: All) (Type: All) (Test: All) (Significant Only: No)", or
 // "No statistic (...)" without a position.
 QString nav_label_text(Position position, std::size_t n, const QString& search, const QString& type_label,
-                       const QString& test_label, Significance significance);
+                       const QString& test_label, bool significant_only);
 
 struct Thumb {
   double first = 0.0;

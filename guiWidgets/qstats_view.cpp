@@ -15,16 +15,14 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
-#include <numeric>
-#include <thread>
 
 #include "analysis/false_discovery.h"
-#include "analysis/quick_battery.h"
 #include "app/log.h"
 #include "desktop/style.h"
 #include "data/loader_error.h"
 #include "export/export_workers.h"
 #include "export/exporter.h"
+#include "export/part_numbering.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/flow_layout.h"
@@ -50,17 +48,7 @@ bool inside(const QWidget* widget, const QPoint& global) {
 
 }  // namespace
 
-// A search over many result texts, on its own thread.
-struct QstatsContentFrameWidget::FilterJob {
-  StopRequest stop;
-  std::thread thread;
-  ~FilterJob() {
-    stop.request();
-    if (thread.joinable()) thread.join();
-  }
-};
-
-QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::shared_ptr<QuickResults> results,
+QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::vector<StatAnalysisPtr> stats,
                                                    const std::map<std::string, FontSpec>& setting,
                                                    QProgressBar* progressbar)
     : QWidget(parent), setting_(setting), progressbar_(progressbar) {
@@ -80,11 +68,7 @@ QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::shared_
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   card_ = new StatisticResultsWidget(this, content, setting_);
-  connect(card_, &StatisticResultsWidget::figureClicked, this, [this](const StatAnalysisPtr& stat) {
-    // The plot editor changes this analysis: it stays whole, never built again.
-    if (show_index_ && *show_index_ < displayed_.size()) results_->keep(displayed_[*show_index_]);
-    emit figureClicked(stat);
-  });
+  connect(card_, &StatisticResultsWidget::figureClicked, this, &QstatsContentFrameWidget::figureClicked);
   connect(card_, &StatisticResultsWidget::statisticRemoved, this, &QstatsContentFrameWidget::statisticRemoved);
   row->addWidget(card_, 1);
   scrollbar_ = new QScrollBar(Qt::Vertical, content);
@@ -105,11 +89,9 @@ QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::shared_
   previous->setContext(Qt::WidgetWithChildrenShortcut);
 
   bind_scroll_wheel();
-  results_ = results ? std::move(results) : std::make_shared<QuickResults>();
-  displayed_.resize(results_->size());
-  std::iota(displayed_.begin(), displayed_.end(), 0u);
-  filtered_size_ = results_->size();
-  if (!displayed_.empty()) show_index_ = 0;
+  all_stats_ = std::move(stats);
+  display_stats_ = all_stats_;
+  if (!display_stats_.empty()) show_index_ = 0;
   update_nav_label();
   draw_content();
 }
@@ -192,15 +174,12 @@ void QstatsContentFrameWidget::build_toolbar(QWidget* bar) {
     test_buttons_.push_back(button);
   }
   significant_ = new QCheckBox(QStringLiteral("Show only significant"), bar);
-  adjusted_ = new QCheckBox(QStringLiteral("Significant after adjustment"), bar);
-  adjusted_->setToolTip(
+  significant_->setToolTip(
       QStringLiteral("Only results that stay significant once the p-values are adjusted for the many tests run "
                      "(false discovery rate)"));
-  for (auto* box : {significant_, adjusted_}) {
-    box->setAccessibleName(box->text());
-    second_row->addWidget(box);
-    connect(box, &QCheckBox::toggled, this, [this] { filters_changed(); });
-  }
+  significant_->setAccessibleName(significant_->text());
+  second_row->addWidget(significant_);
+  connect(significant_, &QCheckBox::toggled, this, [this] { filters_changed(); });
   style_buttons();
 }
 
@@ -248,85 +227,25 @@ void QstatsContentFrameWidget::filters_changed() {
   if (!drew_) draw_content();
 }
 
-qstats::Filters QstatsContentFrameWidget::current_filters() const {
+void QstatsContentFrameWidget::update_stats_content(bool reloadIndex) {
+  const size_t before = display_stats_.size();
   qstats::Filters filters;
   filters.type = category_type_;
   filters.test = test_name_;
-  filters.significance = adjusted_->isChecked()       ? qstats::Significance::after_adjustment
-                         : significant_->isChecked() ? qstats::Significance::significant
-                                                     : qstats::Significance::any;
+  filters.significant_only = significant_->isChecked();
   filters.search = search_pattern_;
-  return filters;
-}
-
-void QstatsContentFrameWidget::update_stats_content(bool reloadIndex) {
-  const qstats::Filters filters = current_filters();
-  const unsigned generation = ++filter_generation_;
-  filter_job_.reset();  // a search still reading texts gives way to this one
-  if (!qstats::filter_is_slow(*results_, filters)) {
-    apply_filter(qstats::filter_results(*results_, filters), results_->size(), reloadIndex);
-    return;
-  }
-  // Reading millions of result texts takes seconds: the window stays usable meanwhile, and
-  // the results it searches are a copy the main window cannot change under it.
-  std::vector<uint32_t> all(results_->size());
-  std::iota(all.begin(), all.end(), 0u);
-  auto searched = std::make_shared<QuickResults>(results_->subset(all));
-  filter_job_ = std::make_unique<FilterJob>();
-  FilterJob* job = filter_job_.get();
-  nav_label_->setText(QStringLiteral("Searching %1 results for \"%2\"...").arg(searched->size()).arg(search_pattern_));
-  nav_label_->setAccessibleName(nav_label_->text());
-  QPointer<QstatsContentFrameWidget> self(this);
-  job->thread = std::thread([job, self, searched, filters, generation, reloadIndex] {
-    auto kept = qstats::filter_results(*searched, filters, WorkerControl{nullptr, &job->stop, 0});
-    if (job->stop.requested()) return;
-    QMetaObject::invokeMethod(
-        qApp,
-        [self, searched, kept = std::move(kept), generation, reloadIndex]() mutable {
-          if (!self || generation != self->filter_generation_) return;
-          if (self->filter_job_ && self->filter_job_->thread.joinable()) self->filter_job_->thread.join();
-          self->filter_job_.reset();
-          self->apply_filter(std::move(kept), searched->size(), reloadIndex);
-          if (reloadIndex) self->draw_content();
-        },
-        Qt::QueuedConnection);
-  });
-}
-
-void QstatsContentFrameWidget::apply_filter(std::vector<uint32_t> displayed, size_t filtered_size, bool reloadIndex) {
-  const size_t before = displayed_.size();
-  displayed_ = std::move(displayed);
-  filtered_size_ = filtered_size;
-  const auto moved = qstats::reposition(show_index_, before, displayed_.size(), reloadIndex);
+  display_stats_ = qstats::filter_stats(all_stats_, filters);
+  const auto moved = qstats::reposition(show_index_, before, display_stats_.size(), reloadIndex);
   show_index_ = moved.position;
   if (moved.draw) draw_content();
   update_nav_label();
 }
 
-std::vector<StatAnalysisPtr> QstatsContentFrameWidget::display_stats() const {
-  std::vector<StatAnalysisPtr> out;
-  out.reserve(displayed_.size());
-  for (const uint32_t k : displayed_) out.push_back(results_->analysis(k));
-  return out;
-}
-
-void QstatsContentFrameWidget::remove_statistic(const StatAnalysisPtr& stat) {
-  if (!show_index_ || *show_index_ >= displayed_.size()) return;
-  const uint32_t place = displayed_[*show_index_];
-  if (results_->analysis(place) != stat) return;
-  results_->erase(place);
-  --filtered_size_;
-  // The places after it move up; the filter that follows finds them again.
-  displayed_.erase(displayed_.begin() + static_cast<std::ptrdiff_t>(*show_index_));
-  for (auto& k : displayed_)
-    if (k > place) --k;
-}
-
 void QstatsContentFrameWidget::draw_content() {
   drew_ = true;
-  if (show_index_ && !displayed_.empty()) {
-    if (*show_index_ >= displayed_.size()) show_index_ = displayed_.size() - 1;
-    card_->load_variable(results_->analysis(displayed_[*show_index_]));
+  if (show_index_ && !display_stats_.empty()) {
+    if (*show_index_ >= display_stats_.size()) show_index_ = display_stats_.size() - 1;
+    card_->load_variable(display_stats_[*show_index_]);
   } else {
     show_index_.reset();
     card_->clear_variable();
@@ -335,35 +254,25 @@ void QstatsContentFrameWidget::draw_content() {
 
 void QstatsContentFrameWidget::reload_if_stale() {
   const StatAnalysisPtr& shown = card_->stat();
-  if (!shown || !show_index_ || *show_index_ >= displayed_.size()) return;
-  const bool stale = results_->analysis(displayed_[*show_index_]) != shown ||
+  if (!shown || !show_index_ || *show_index_ >= display_stats_.size()) return;
+  const bool stale = display_stats_[*show_index_] != shown ||
                      static_cast<bool>(q_value_line(*shown)) != (card_->q_value_label() != nullptr);
   if (stale) draw_content();
 }
 
-void QstatsContentFrameWidget::refresh_stats(std::shared_ptr<QuickResults> results) {
-  const bool same = !results || results == results_;
-  if (!same) results_ = std::move(results);
-  // A run still delivering only adds results: the filter looks at the new ones alone.
-  const qstats::Filters filters = current_filters();
-  if (same && !filter_job_ && filtered_size_ <= results_->size() && !qstats::filter_is_slow(*results_, filters)) {
-    std::vector<uint32_t> displayed = displayed_;
-    const auto added = qstats::filter_results(*results_, filters, {}, filtered_size_);
-    displayed.insert(displayed.end(), added.begin(), added.end());
-    apply_filter(std::move(displayed), results_->size(), false);
-    return;
-  }
+void QstatsContentFrameWidget::refresh_stats(std::vector<StatAnalysisPtr> stats) {
+  all_stats_ = std::move(stats);
   update_stats_content(false);
 }
 
-void QstatsContentFrameWidget::init_stats(std::shared_ptr<QuickResults> results) {
-  if (results) results_ = std::move(results);
+void QstatsContentFrameWidget::init_stats(std::vector<StatAnalysisPtr> stats) {
+  all_stats_ = std::move(stats);
   update_stats_content(true);
   draw_content();
 }
 
 void QstatsContentFrameWidget::show_next() {
-  if (!show_index_ || *show_index_ + 1 >= displayed_.size()) return;
+  if (!show_index_ || *show_index_ + 1 >= display_stats_.size()) return;
   ++*show_index_;
   draw_content();
   update_nav_label();
@@ -377,11 +286,8 @@ void QstatsContentFrameWidget::show_previous() {
 }
 
 void QstatsContentFrameWidget::update_nav_label() {
-  const auto significance = adjusted_->isChecked()       ? qstats::Significance::after_adjustment
-                            : significant_->isChecked() ? qstats::Significance::significant
-                                                        : qstats::Significance::any;
-  nav_label_->setText(qstats::nav_label_text(show_index_, displayed_.size(), search_pattern_, category_label_,
-                                             test_label_, significance));
+  nav_label_->setText(qstats::nav_label_text(show_index_, display_stats_.size(), search_pattern_, category_label_,
+                                             test_label_, significant_->isChecked()));
   nav_label_->setAccessibleName(nav_label_->text());
   place_nav_label();
   update_scrollbar();
@@ -413,7 +319,7 @@ void QstatsContentFrameWidget::resizeEvent(QResizeEvent* event) {
 void QstatsContentFrameWidget::update_scrollbar() {
   if (!scrollbar_) return;
   updating_scrollbar_ = true;
-  const auto thumb = qstats::position_thumb(show_index_, displayed_.size());
+  const auto thumb = qstats::position_thumb(show_index_, display_stats_.size());
   const int length = std::max(1, static_cast<int>(std::lround((thumb.last - thumb.first) * RESOLUTION)));
   scrollbar_->setRange(0, RESOLUTION - length);
   scrollbar_->setPageStep(length);
@@ -425,14 +331,14 @@ void QstatsContentFrameWidget::update_scrollbar() {
 }
 
 void QstatsContentFrameWidget::on_slider_moved(int value) {
-  const size_t n = displayed_.size();
+  const size_t n = display_stats_.size();
   if (updating_scrollbar_ || n == 0) return;
   scrolled_distance_ = qstats::drag_thumb(static_cast<double>(value) / RESOLUTION, n).first;
   dragged_ = true;
 }
 
 void QstatsContentFrameWidget::on_slider_released() {
-  const size_t n = displayed_.size();
+  const size_t n = display_stats_.size();
   // Only a drag selects: a click on the thumb keeps the analysis shown.
   if (dragged_ && n > 0) {
     show_index_ = qstats::release_position(scrolled_distance_, n);
@@ -475,17 +381,13 @@ bool QstatsContentFrameWidget::wheel(int step, const QPoint& point) {
 
 void QstatsContentFrameWidget::export_qstats(bool displayed) {
   if (export_) return;  // one export at a time; its buttons are disabled meanwhile
-  std::vector<uint32_t> places = displayed_;
-  if (!displayed) {
-    places.resize(results_->size());
-    std::iota(places.begin(), places.end(), 0u);
-  }
-  if (places.size() <= ASK_ABOVE_EXPORT) {
-    start_export(std::move(places));
+  std::vector<StatAnalysisPtr> stats = displayed ? display_stats_ : all_stats_;
+  if (stats.size() <= ASK_ABOVE_EXPORT) {
+    start_export(std::move(stats));
     return;
   }
   // A report of many thousands of results takes long to write and to read: asked first.
-  const size_t count = places.size(), parts = (count + STATS_PER_FILE - 1) / STATS_PER_FILE;
+  const size_t count = stats.size(), parts = (count + STATS_PER_FILE - 1) / STATS_PER_FILE;
   auto question = std::make_shared<QPointer<CustomMessageWindow>>();
   *question = new CustomMessageWindow(
       window(), QStringLiteral("Export to file"),
@@ -495,20 +397,20 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
           .arg(parts)
           .arg(STATS_PER_FILE),
       QStringLiteral("WARNING"), QStringLiteral("Export"),
-      [guard = QPointer<QstatsContentFrameWidget>(this), question, places = std::move(places)]() mutable {
+      [guard = QPointer<QstatsContentFrameWidget>(this), question, stats = std::move(stats)]() mutable {
         if (*question) (*question)->close_window();
-        if (guard && !guard->export_) guard->start_export(std::move(places));
+        if (guard && !guard->export_) guard->start_export(std::move(stats));
       });
 }
 
-void QstatsContentFrameWidget::start_export(std::vector<uint32_t> places) {
+void QstatsContentFrameWidget::start_export(std::vector<StatAnalysisPtr> stats) {
   try {
     const QString folder =
         ask_folder_ ? ask_folder_(this)
                     : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder to Save Files"));
     if (folder.isEmpty()) return;
     export_value_ = 0;
-    export_maximum_ = 2 * static_cast<long>(places.size());
+    export_maximum_ = 2 * static_cast<long>(stats.size());
     if (progressbar_) {
       progressbar_->setRange(0, static_cast<int>(std::max(1L, export_maximum_)));
       progressbar_->setValue(0);
@@ -517,15 +419,12 @@ void QstatsContentFrameWidget::start_export(std::vector<uint32_t> places) {
     }
     export_all_->setEnabled(false);
     export_displayed_->setEnabled(false);
-    // The worker writes from a copy, one document's analyses built at a time.
-    auto exported = std::make_shared<QuickResults>(results_->subset(places));
     export_ = std::make_unique<ExportJob>(
         this,
-        [exported, dir = folder.toStdString()](const WorkerControl& control) {
-          const auto part = [&](size_t start, size_t end) { return whole_analyses(*exported, start, end, control); };
-          return FileExporter("docx").export_statistics_in_parts(
-              exported->size(), part, false_discovery_summary(exported->false_discovery_counts()),
-              [&control](int token) { control.post(token); }, dir, STATS_PER_FILE);
+        [stats = std::move(stats), dir = folder.toStdString()](const WorkerControl& control) {
+          // After the documents an earlier export left in the folder, never over them.
+          return FileExporter("docx").export_statistics_to_docx(
+              stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE, next_free_part(dir));
         },
         "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
         [this](const QString& status) { finish_export(status); });

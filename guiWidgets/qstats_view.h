@@ -1,9 +1,8 @@
 #pragma once
-// QstatsContentFrameWidget: the "Quick Statistics" view over the main window's quick results
-// (kept as their numbers; the shown one is built whole). One analysis at a time in a result
+// QstatsContentFrameWidget: the "Quick Statistics" view. One analysis at a time in a result
 // card, chosen by the mouse wheel, the view's own scrollbar (which selects an analysis rather
 // than scrolling pixels) or Page Up / Page Down; two toolbar rows filter the list by variable
-// type, by test, by significance (plain, or after the false discovery adjustment) and by a
+// type, by test, by significance (adjusted for the false discovery rate) and by a
 // search text, and export all or the displayed analyses to Word documents on a worker thread.
 
 #include <QPointer>
@@ -16,13 +15,13 @@
 #include <vector>
 
 #include "analysis/progress.h"
-#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "app/gui_settings.h"
 #include "guiWidgets/export_job.h"
 #include "guiWidgets/qstats_filter.h"
 #include "guiWidgets/result_card.h"
 #include "guiWidgets/view_wheel.h"
+#include "session/session.h"
 
 class QCheckBox;
 class QHBoxLayout;
@@ -40,21 +39,24 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   Q_OBJECT
 
  public:
-  // The view keeps `results` (the main window's, not a copy): a removal here removes there.
-  QstatsContentFrameWidget(QWidget* parent, std::shared_ptr<QuickResults> results,
+  QstatsContentFrameWidget(QWidget* parent, std::vector<StatAnalysisPtr> stats,
                            const std::map<std::string, FontSpec>& setting, QProgressBar* progressbar);
   ~QstatsContentFrameWidget() override;
 
   // What the main window and the card call.
   void draw_content() override;
-  void refresh_stats(std::shared_ptr<QuickResults> results);
-  void init_stats(std::shared_ptr<QuickResults> results);
+  void refresh_stats(std::vector<StatAnalysisPtr> stats);
+  void init_stats(std::vector<StatAnalysisPtr> stats);
   void update_stats_content(bool reloadIndex);
   void update_stats_content() override { update_stats_content(false); }
   void bind_scroll_wheel() override;
   void unbind_scroll();
-  void remove_statistic(const StatAnalysisPtr& stat) override;
-  const QuickResults& results() const { return *results_; }
+  const std::vector<StatAnalysisPtr>& all_stats() const { return all_stats_; }
+  // Drops it from the shown list; the owner hears statisticRemoved and drops it from its own.
+  void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(all_stats_, stat); }
+  // The work its analyses belong to (for undoable plot edits).
+  void set_session(Session* session) { session_ = session; }
+  Session* session() const override { return session_; }
   // Exports all or the displayed analyses; more than 10,000 are asked about first.
   void export_qstats(bool displayed);
   // Loads the shown analysis again when the card shows it without the q-value it now has
@@ -66,11 +68,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void show_previous();
   void update_nav_label();
 
-  // The places in results() of the displayed analyses, and those analyses built whole.
-  const std::vector<uint32_t>& displayed() const { return displayed_; }
-  std::vector<StatAnalysisPtr> display_stats() const;
-  // True while a search over many result texts runs on a worker.
-  bool filtering() const { return static_cast<bool>(filter_job_); }
+  const std::vector<StatAnalysisPtr>& display_stats() const { return display_stats_; }
   const qstats::Position& show_index() const { return show_index_; }
   const QString& search_pattern() const { return search_pattern_; }
   double scrolled_distance() const { return scrolled_distance_; }
@@ -83,7 +81,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   // A filter button of either row by its text ("All", "Continous", ..., "ANOVA", ...).
   QPushButton* filter_button(const QString& text) const;
   QCheckBox* significant_box() const { return significant_; }
-  QCheckBox* adjusted_box() const { return adjusted_; }
   QScrollBar* scrollbar() const { return scrollbar_; }
   QPushButton* export_all_button() const { return export_all_; }
   QPushButton* export_displayed_button() const { return export_displayed_; }
@@ -115,22 +112,15 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void on_slider_released();
   void on_scrollbar_action(int action);
   bool wheel(int step, const QPoint& global_position);
-  void start_export(std::vector<uint32_t> places);
-  void apply_filter(std::vector<uint32_t> displayed, size_t filtered_size, bool reloadIndex);
-  qstats::Filters current_filters() const;
+  void start_export(std::vector<StatAnalysisPtr> stats);
   void show_export_progress(long tokens);
   void finish_export(const QString& status);
 
   std::map<std::string, FontSpec> setting_;
   QPointer<QProgressBar> progressbar_;
-  std::shared_ptr<QuickResults> results_;
-  std::vector<uint32_t> displayed_;
-  size_t filtered_size_ = 0;  // how many results the filter has looked at
-  // A search over many result texts: its thread, the stop asking it to end, and a count that
-  // tells a finished search whether the filters changed meanwhile.
-  struct FilterJob;
-  std::unique_ptr<FilterJob> filter_job_;
-  unsigned filter_generation_ = 0;
+  std::vector<StatAnalysisPtr> all_stats_;
+  QPointer<Session> session_;
+  std::vector<StatAnalysisPtr> display_stats_;
   qstats::Position show_index_;
   QString search_pattern_;
   QString category_label_ = QStringLiteral("All");
@@ -150,7 +140,6 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   int category_selected_ = -1;
   int test_selected_ = -1;
   QCheckBox* significant_ = nullptr;
-  QCheckBox* adjusted_ = nullptr;
   QLabel* nav_label_ = nullptr;
   FlowLayout* first_row_ = nullptr;
   QHBoxLayout* first_line_ = nullptr;

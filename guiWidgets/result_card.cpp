@@ -1,6 +1,8 @@
 #include "guiWidgets/result_card.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -27,8 +29,11 @@
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "desktop/style.h"
+#include "export/html_blocks.h"
+#include "export/html_report.h"
 #include "export/table_cells.h"
 #include "guiWidgets/browser_opener.h"
+#include "guiWidgets/copy_actions.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/plot_editor.h"
@@ -89,18 +94,39 @@ StatisticResultsWidget::StatisticResultsWidget(StatisticResultsOwner* owner, QWi
   title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   title_->installEventFilter(this);
   title_layout->addWidget(title_, 1);
+  copy_all_ = new QPushButton(QStringLiteral("Copy all"), title_row);
   explore_ = new QPushButton(QStringLiteral("Explore in Browser"), title_row);
   remove_ = new QPushButton(QStringLiteral("Remove Statistic"), title_row);
-  for (auto* button : {explore_, remove_}) {
+  for (auto* button : {copy_all_, explore_, remove_}) {
     KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
     button->setAccessibleName(button->text());
     button->setEnabled(false);
     title_layout->addWidget(button, 0, Qt::AlignTop);
   }
   explore_->setToolTip(QStringLiteral("Open the figure as an interactive page in your web browser"));
+  copy_all_->setToolTip(QStringLiteral("Copy the texts, tables and figure of this result, to paste into a document"));
+  connect(copy_all_, &QPushButton::clicked, this, &StatisticResultsWidget::copy_all);
   connect(explore_, &QPushButton::clicked, this, &StatisticResultsWidget::open_explore_window);
   connect(remove_, &QPushButton::clicked, this, &StatisticResultsWidget::remove_this_statistic);
   outer->addWidget(title_row);
+
+  stale_row_ = new QWidget(this);
+  auto* stale_layout = new QHBoxLayout(stale_row_);
+  stale_layout->setContentsMargins(4, 0, 4, 0);
+  auto* stale_text = new QLabel(QStringLiteral("out of date – run again"), stale_row_);
+  stale_text->setFont(to_qfont(setting_.at("text_font_italic")));
+  KelvorStyle::set_style(stale_text, QStringLiteral("simple.TLabel"));
+  run_again_ = new QPushButton(QStringLiteral("Run Again"), stale_row_);
+  KelvorStyle::set_style(run_again_, QStringLiteral("nav_not_selected.TButton"));
+  run_again_->setAccessibleName(run_again_->text());
+  stale_layout->addWidget(stale_text);
+  stale_layout->addWidget(run_again_);
+  stale_layout->addStretch(1);
+  stale_row_->hide();
+  connect(run_again_, &QPushButton::clicked, this, [this] {
+    if (stat_ && owner_) owner_->run_again(stat_);
+  });
+  outer->addWidget(stale_row_);
 
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setHandleWidth(3);
@@ -153,6 +179,7 @@ StatisticResultsWidget::StatisticResultsWidget(StatisticResultsOwner* owner, QWi
   figure_->hide();
   figure_layout->addWidget(figure_, 0, Qt::AlignHCenter | Qt::AlignBottom);
   connect(figure_, &FigureView::clicked, this, &StatisticResultsWidget::open_plot_editor);
+  make_figure_copyable(figure_, [this]() -> const Figure* { return stat_ && stat_->figure ? &*stat_->figure : nullptr; });
   content_layout->addWidget(figure_area_, 1);
 
   report_frame_ = new QGroupBox(QStringLiteral("Report"), content_);
@@ -165,6 +192,7 @@ StatisticResultsWidget::StatisticResultsWidget(StatisticResultsOwner* owner, QWi
   report_->setFont(to_qfont(setting_.at("text_font")));
   report_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   report_->setAccessibleName(QStringLiteral("Report"));
+  make_text_copyable(report_);
   KelvorStyle::set_style(report_->verticalScrollBar(), QStringLiteral("Custom.Vertical.TScrollbar"));
   report_layout->addWidget(report_, 0, 0);
   content_layout->addWidget(report_frame_, 1);
@@ -256,17 +284,16 @@ QTreeWidget* StatisticResultsWidget::add_table(TableKind kind, const QString& ti
   tree->header()->setSectionsMovable(false);
   tree->header()->setDefaultAlignment(Qt::AlignCenter);
   tree->setAccessibleName(title);
+  const morvane::ShownTable shown = shown_table(table, row_label_column ? std::optional<std::string>(row_label_column) : std::nullopt,
+                                       kind == TableKind::contingency ? Numbers::Exact : Numbers::Rounded);
   QStringList headings;
-  if (row_label_column) headings << QString::fromLatin1(row_label_column);
-  for (const auto& c : table.columns) headings << QString::fromStdString(c);
+  for (const auto& h : shown.headers) headings << QString::fromStdString(h);
   tree->setColumnCount(static_cast<int>(headings.size()));
   tree->setHeaderLabels(headings);
   QList<QTreeWidgetItem*> items;
-  for (size_t r = 0; r < table.rows.size(); ++r) {
+  for (size_t r = 0; r < shown.rows.size(); ++r) {
     QStringList cells;
-    if (row_label_column) cells << QString::fromStdString(r < table.index.size() ? to_text(table.index[r]) : "");
-    for (const Value& v : table.rows[r])
-      cells << QString::fromStdString(kind == TableKind::contingency ? to_text(v) : rounded_cell_text(v));
+    for (const auto& cell : shown.rows[r]) cells << QString::fromStdString(cell);
     auto* item = new QTreeWidgetItem(cells);
     const bool significant = highlights(kind) && result_card::significant_row(table, r);
     const QColor& background = significant ? SIGNIFICANT_ROW : r % 2 == 0 ? EVEN_ROW : ODD_ROW;
@@ -279,6 +306,7 @@ QTreeWidget* StatisticResultsWidget::add_table(TableKind kind, const QString& ti
     items.append(item);
   }
   tree->addTopLevelItems(items);
+  make_table_copyable(tree);
   layout->insertWidget(layout == left_layout_ ? layout->count() - 1 : layout->count(), tree, 0, Qt::AlignHCenter);
   tables_.push_back({kind, title, tree});
   return tree;
@@ -340,14 +368,16 @@ void StatisticResultsWidget::build_left_column() {
   explanation_ = add_block(explanation == TEST_EXPLANATION.end() ? QString()
                                                                   : QString::fromStdString(explanation->second));
   explanation_->setAccessibleName(QStringLiteral("Explanation of the test"));
+  make_text_copyable(explanation_);
 
-  result_ = new QLabel(QString::fromStdString(a.result_text), descriptive_frame_);
+  result_ = new QLabel(QString::fromStdString(texts_with_verdict(a).result_text), descriptive_frame_);
   result_->setWordWrap(true);
   result_->setTextFormat(Qt::PlainText);
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   result_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(font_rule(setting_.at("result_text_font"))));
   result_->setAccessibleName(QStringLiteral("Result"));
   result_->setAccessibleDescription(result_->text());
+  make_text_copyable(result_);
   left_layout_->insertWidget(left_layout_->count() - 1, result_);
 
   // A quick analysis says whether its result survives the adjustment for the many tests run.
@@ -358,12 +388,13 @@ void StatisticResultsWidget::build_left_column() {
     q_line_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     q_line_->setStyleSheet(QStringLiteral("QLabel { %1 }").arg(font_rule(setting_.at("text_font"))));
     q_line_->setAccessibleName(q_line_->text());
+    make_text_copyable(q_line_);
     left_layout_->insertWidget(left_layout_->count() - 1, q_line_);
   }
 
   if (a.summary_table) {
     add_heading(QStringLiteral("Summary"));
-    add_table(TableKind::summary, QStringLiteral("Summary"), result_card::rounded(*a.summary_table), nullptr,
+    add_table(TableKind::summary, QStringLiteral("Summary"), *a.summary_table, nullptr,
               descriptive_frame_, left_layout_);
   }
   if (a.contingency_table) {
@@ -379,7 +410,7 @@ void StatisticResultsWidget::build_left_column() {
         if (double* x = std::get_if<double>(&cell); x && round_3_decimals(*x) != *x && !std::isnan(*x))
           *x = round_3_decimals(*x);
     add_heading(QStringLiteral("ANOVA analysis"));
-    add_table(TableKind::anova, QStringLiteral("ANOVA analysis"), *stat_->anova_analysis, "Analysis",
+    add_table(TableKind::anova, QStringLiteral("ANOVA analysis"), *stat_->anova_analysis, "Source",
               descriptive_frame_, left_layout_);
   }
   if (a.pairwise_table && a.sig_p.value_or(false)) {
@@ -394,7 +425,7 @@ void StatisticResultsWidget::build_left_column() {
       auto* group_layout = new QVBoxLayout(group);
       group_layout->setContentsMargins(4, 4, 4, 4);
       left_layout_->insertWidget(left_layout_->count() - 1, group);
-      add_table(TableKind::pairwise, title, result_card::rounded(table), nullptr, group, group_layout);
+      add_table(TableKind::pairwise, title, table, nullptr, group, group_layout);
     };
     if (const auto* one = std::get_if<DataTable>(&*a.pairwise_table)) {
       add_group(a.v1 ? a.v1->name : std::string(), *one);
@@ -423,7 +454,10 @@ void StatisticResultsWidget::load_variable(const StatAnalysisPtr& stat) {
   if (stat_->figure) draw_figure();
   show_report();
   remove_->setEnabled(owner_ != nullptr);
+  copy_all_->setEnabled(stat_->test.has_value() && stat_->v1 && stat_->v2);
   explore_->setEnabled(static_cast<bool>(stat_->figure));
+  stale_row_->setVisible(owner_ && owner_->is_stale(*stat_));
+  run_again_->setEnabled(true);
   // A screen reader hears which result a button acts on, not only what it does.
   const QString& which = title.text;
   remove_->setAccessibleName(QStringLiteral("Remove Statistic: %1").arg(which));
@@ -443,13 +477,15 @@ void StatisticResultsWidget::clear_variable() {
   figure_->hide();
   report_->clear();
   remove_->setEnabled(false);
+  copy_all_->setEnabled(false);
   explore_->setEnabled(false);
+  stale_row_->hide();
   remove_->setAccessibleName(remove_->text());
   explore_->setAccessibleName(explore_->text());
 }
 
 void StatisticResultsWidget::show_report() {
-  report_->setPlainText(QString::fromStdString(stat_->report_text.value_or("")));
+  report_->setPlainText(QString::fromStdString(texts_with_verdict(*stat_).report_text));
   report_->moveCursor(QTextCursor::Start);
 }
 
@@ -477,9 +513,12 @@ void StatisticResultsWidget::open_plot_editor() {
   const StatAnalysisPtr stat = current_stat_;
   emit figureClicked(stat);
   QPointer<StatisticResultsWidget> card(this);
-  morvane::open_plot_editor(this, stat, [card, stat] {
-    if (card && card->stat_ == stat) card->draw_figure();
-  });
+  morvane::open_plot_editor(
+      this, stat,
+      [card, stat] {
+        if (card && card->stat_ == stat) card->draw_figure();
+      },
+      owner_ ? owner_->session() : nullptr);
 }
 
 void StatisticResultsWidget::draw_figure() {
@@ -522,6 +561,18 @@ void StatisticResultsWidget::remove_this_statistic() {
   emit statisticRemoved(removed);
   owner_->update_stats_content();
   owner_->draw_content();
+}
+
+void StatisticResultsWidget::copy_all() {
+  if (!stat_ || !copy_all_->isEnabled()) return;
+  const bool with_figure = stat_->figure && figure_->isVisible();
+  const auto outline = result_outline(*stat_, with_figure);
+  std::optional<std::string> figure_source;
+  if (with_figure) {
+    const auto figure = figure_mime(*stat_->figure, figure_->size());
+    figure_source = html::png_data_url(figure->data(QStringLiteral("image/png")).toStdString());
+  }
+  QGuiApplication::clipboard()->setMimeData(html_mime(outline_html(outline, figure_source), outline_text(outline)).release());
 }
 
 void StatisticResultsWidget::open_explore_window() {

@@ -31,13 +31,15 @@ class QVBoxLayout;
 
 namespace morvane {
 
+class Session;
+
 class FigureView;
 
 // What the card needs of the view that owns it.
 class StatisticResultsOwner {
  public:
   virtual ~StatisticResultsOwner() = default;
-  // "Remove Statistic": takes the shown analysis out of the owner's own list.
+  // "Remove Statistic": the owner takes the analysis out of its list.
   virtual void remove_statistic(const StatAnalysisPtr& stat) = 0;
   // Filters the list again, keeping the position where it can.
   virtual void update_stats_content() = 0;
@@ -45,6 +47,12 @@ class StatisticResultsOwner {
   virtual void draw_content() = 0;
   // Takes the mouse wheel back (after a child window that used it closes).
   virtual void bind_scroll_wheel() = 0;
+  // An analysis computed on data that has changed since: the card says so and offers to run
+  // it again (`run_again`). Quick analyses are computed again by themselves.
+  virtual bool is_stale(const StatAnalysis&) const { return false; }
+  // The work the analysis belongs to: a saved plot edit is an undoable change of it.
+  virtual Session* session() const { return nullptr; }
+  virtual void run_again(const StatAnalysisPtr&) {}
 };
 
 class StatisticResultsWidget : public QFrame {
@@ -62,6 +70,9 @@ class StatisticResultsWidget : public QFrame {
   void draw_figure();
   void remove_this_statistic();
   void open_explore_window();
+  // "Copy all": the result's texts, tables and figure as HTML (and as plain text) on the
+  // clipboard, in the order of the report.
+  void copy_all();
   // The click on the figure: opens the plot editor on the analysis's figure.
   void open_plot_editor();
   // Renders the figure again when the right-hand pane changed size since it was drawn.
@@ -84,7 +95,11 @@ class StatisticResultsWidget : public QFrame {
   FigureView* figure_view() const { return figure_; }
   QPlainTextEdit* report_box() const { return report_; }
   QPushButton* remove_button() const { return remove_; }
+  // "out of date – run again" with its button, shown for a stale analysis.
+  QWidget* stale_row() const { return stale_row_; }
+  QPushButton* run_again_button() const { return run_again_; }
   QPushButton* explore_button() const { return explore_; }
+  QPushButton* copy_all_button() const { return copy_all_; }
   QSplitter* splitter() const { return splitter_; }
   QWidget* content_area() const { return content_; }
   // The tables shown, with their kind and the title above them ("Category: ..." for the
@@ -134,7 +149,10 @@ class StatisticResultsWidget : public QFrame {
 
   QTextEdit* title_ = nullptr;
   QPushButton* explore_ = nullptr;
+  QPushButton* copy_all_ = nullptr;
   QPushButton* remove_ = nullptr;
+  QWidget* stale_row_ = nullptr;
+  QPushButton* run_again_ = nullptr;
   QSplitter* splitter_ = nullptr;
   QScrollArea* descriptive_canvas_ = nullptr;
   QWidget* descriptive_frame_ = nullptr;

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <thread>
 
 #include "analysis/failure_log.h"
 #include "analysis/test_selection.h"
@@ -26,6 +25,8 @@
 #include "data/classify.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/widget_kit.h"
+#include "session/session.h"
+#include "session/state_copy.h"
 
 namespace morvane {
 
@@ -58,13 +59,13 @@ QListWidget* make_list(QWidget* parent, const QFont& font, const QString& name) 
 
 SelectStatVarFrame::SelectStatVarFrame(QWidget* master, int main_w_width, std::vector<StatvarPtr> variables,
                                        QProgressBar* progressbar, const FontTable& setting,
-                                       std::vector<StatAnalysisPtr>* all_stats, UpdateCframe update_cframe)
+                                       Session& session, UpdateCframe update_cframe)
     : QWidget(master),
       main_w_width_(main_w_width),
       variables_(std::move(variables)),
       progressbar_(progressbar),
       setting_(setting),
-      all_stats_(all_stats),
+      session_(&session),
       update_cframe_(std::move(update_cframe)) {
   KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
   setAccessibleName(QStringLiteral("Variable Test"));
@@ -308,32 +309,34 @@ void SelectStatVarFrame::execute_tests(const std::string& test, const ItemLists&
 
   const double width = figure_width();
   QPointer<SelectStatVarFrame> self(this);
-  // The results reach the list even when this window was closed meanwhile.
-  std::vector<StatAnalysisPtr>* all_stats = all_stats_;
+  // The results reach the session even when this window was closed meanwhile.
+  QPointer<Session> session = session_;
   UpdateCframe update = update_cframe_;
-  std::thread([run, test, given, width, self, all_stats, update] {
+  // The worker computes on copies: the user may change the variables meanwhile.
+  auto originals = std::make_shared<VariableMap>(detach_variables(given));
+  Job job;
+  job.work = [run, test, given, width](const WorkerControl& control) {
     try {
-      run->result = run_chosen_tests(test, given, width, 0.6, WorkerControl{run->queue.get(), nullptr, 0});
+      run->result = run_chosen_tests(test, given, width, 0.6, WorkerControl{run->queue.get(), control.stop, 0});
     } catch (...) {
       run->error = current_failure_trace();
     }
-    QMetaObject::invokeMethod(
-        qApp,
-        [run, self, all_stats, update] {
-          QWidget* parent = self ? self->message_parent() : QApplication::activeWindow();
-          const QStringList failed = hand_over(*run, all_stats, update, parent);
-          if (self) self->finish_run(run, failed);
-        },
-        Qt::QueuedConnection);
-  }).detach();
+  };
+  job.done = [run, self, session, update, originals] {
+    for (const auto& a : run->result.analyses) rebind_variables(*a, *originals);
+    QWidget* parent = self ? self->message_parent() : QApplication::activeWindow();
+    const QStringList failed = hand_over(*run, session, update, parent);
+    if (self) self->finish_run(run, failed);
+  };
+  session_->jobs().start(std::move(job));
 }
 
-QStringList SelectStatVarFrame::hand_over(const ChosenRunState& run, std::vector<StatAnalysisPtr>* all_stats,
-                                          const UpdateCframe& update, QWidget* parent) {
+QStringList SelectStatVarFrame::hand_over(const ChosenRunState& run, Session* session, const UpdateCframe& update,
+                                          QWidget* parent) {
   QStringList failed;
   for (const auto& line : run.result.failed) failed << q(line);
   if (run.error.empty()) {
-    if (all_stats) all_stats->insert(all_stats->end(), run.result.analyses.begin(), run.result.analyses.end());
+    if (session) session->add_custom_analyses(run.result.analyses);
     if (update) update(true, true);
   } else {
     log_failure(run.error);

@@ -2,8 +2,10 @@
 // SelectStatVarFrame: the test selection window's content. Variables move between "All data"
 // and "Selected data"; the selected types decide the offered tests (test_selection.h); a test
 // button fills the setup panel below (prepare_statistics.cpp), whose run buttons hand lists of
-// variables to `execute_tests`, which runs one analysis per combination on a worker thread
-// and hands the successful ones to the custom statistics list.
+// variables to `execute_tests`, which runs one analysis per combination as a job of the
+// session, on copies of the variables, and adds the successful ones to the session's custom
+// analyses (one undoable step). A run goes on when the window closes; closing the main window
+// stops it.
 
 #include <QPointer>
 #include <QString>
@@ -18,6 +20,7 @@
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 #include "app/gui_settings.h"
+#include "session/session.h"
 
 class QComboBox;
 class QGroupBox;
@@ -41,7 +44,7 @@ class SelectStatVarFrame : public QWidget {
   using ItemLists = std::vector<std::vector<AnalysisItem>>;
 
   SelectStatVarFrame(QWidget* master, int main_w_width, std::vector<StatvarPtr> variables, QProgressBar* progressbar,
-                     const FontTable& setting, std::vector<StatAnalysisPtr>* all_stats, UpdateCframe update_cframe);
+                     const FontTable& setting, Session& session, UpdateCframe update_cframe);
   ~SelectStatVarFrame() override;
 
   void update_available_stats();
@@ -102,8 +105,8 @@ class SelectStatVarFrame : public QWidget {
   StatvarPtr by_name(const QString& name) const;
   // Appends a finished run's analyses, asks the view to refresh and shows the run's messages
   // over `parent`; the failure lines.
-  static QStringList hand_over(const ChosenRunState& run, std::vector<StatAnalysisPtr>* all_stats,
-                               const UpdateCframe& update, QWidget* parent);
+  static QStringList hand_over(const ChosenRunState& run, Session* session, const UpdateCframe& update,
+                               QWidget* parent);
   void finish_run(const std::shared_ptr<ChosenRunState>& run, const QStringList& failed);
 
   // prepare_statistics.cpp
@@ -114,7 +117,7 @@ class SelectStatVarFrame : public QWidget {
   std::vector<StatvarPtr> variables_;
   QPointer<QProgressBar> progressbar_;
   FontTable setting_;
-  std::vector<StatAnalysisPtr>* all_stats_;
+  QPointer<Session> session_;
   UpdateCframe update_cframe_;
   TestRunner runner_;
 

@@ -15,10 +15,13 @@
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "desktop/style.h"
+#include "guiWidgets/copy_actions.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/desc_paging.h"
 #include "guiWidgets/descriptive_view.h"
+#include "session/session.h"
 #include "guiWidgets/figure_view.h"
+#include "guiWidgets/widget_kit.h"
 #include "guiWidgets/plot_editor.h"
 
 namespace morvane {
@@ -119,6 +122,7 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
   table_->header()->setSectionsMovable(false);
   KelvorStyle::set_style(table_, QStringLiteral("Desc.Treeview"));
   table_->hide();
+  make_table_copyable(table_);
   summary_layout->addWidget(table_);
 
   actions_ = new QWidget(content);
@@ -129,6 +133,9 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
 
   figure_ = new FigureView(content);
   connect(figure_, &FigureView::clicked, this, &DescriptiveVariableWidget::open_plot_editor);
+  make_figure_copyable(figure_, [this]() -> const Figure* {
+    return variable_ && variable_->figure ? &*variable_->figure : nullptr;
+  });
 
   grid->addWidget(summary, 0, 0);
   grid->addWidget(actions_, 1, 0, Qt::AlignBottom);
@@ -213,6 +220,7 @@ void DescriptiveVariableWidget::fill_table() {
     for (int column = 0; column < 2; ++column) {
       item->setBackground(column, background);
       item->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
+      item->setToolTip(column, item->text(column));  // the whole text where a narrow card cuts it
     }
     items.append(item);
   }
@@ -241,6 +249,7 @@ void DescriptiveVariableWidget::size_columns() {
                                  cells.horizontalAdvance(table_->headerItem()->text(column)));
     const int width = descview::summary_column_width(heading, widths);
     table_->setColumnWidth(column, width);
+    if (column == 0) table_->setProperty("labelWidth", width);
     total += width;
   }
   const int wanted = total + table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 4;
@@ -249,10 +258,16 @@ void DescriptiveVariableWidget::size_columns() {
 }
 
 // The summary area is as wide as its columns and scrollbar, at most three fifths of the card:
-// a value cut off under the scrollbar is worse than a narrower figure.
+// a value cut off under the scrollbar is worse than a narrower figure. Where even that is too
+// narrow the labels give way (shortened, whole in their tooltips), never the values.
 void DescriptiveVariableWidget::fit_summary_width() {
   const int wanted = table_->property("wantedWidth").toInt();
-  if (wanted > 0) table_->parentWidget()->setFixedWidth(std::min(wanted, std::max(120, width() * 3 / 5)));
+  if (wanted <= 0) return;
+  const int area = std::min(wanted, std::max(120, width() * 3 / 5));
+  table_->parentWidget()->setFixedWidth(area);
+  const int label = table_->property("labelWidth").toInt();
+  const int shortest = table_->fontMetrics().averageCharWidth() * 5;  // "Miss…" still reads
+  table_->setColumnWidth(0, std::max(std::min(label, shortest), label - (wanted - area)));
 }
 
 void DescriptiveVariableWidget::build_buttons() {
@@ -320,16 +335,20 @@ void DescriptiveVariableWidget::open_plot_editor() {
   const StatvarPtr variable = variable_;
   // Saved or not, the card shows the variable's figure again once the editor is gone.
   QPointer<DescriptiveVariableWidget> card(this);
-  morvane::open_plot_editor(this, variable, [card, variable] {
-    if (card && card->variable() == variable) card->load_variable(variable);
-  });
+  morvane::open_plot_editor(
+      this, variable,
+      [card, variable] {
+        if (card && card->variable() == variable) card->load_variable(variable);
+      },
+      parent_cf_ ? parent_cf_->session() : nullptr);
 }
 
 void DescriptiveVariableWidget::change_type(const std::string& new_type) {
   if (!variable_ || !actions_enabled_) return;
   const StatvarPtr variable = variable_;
   try {
-    variable->change_type(new_type);
+    if (Session* session = parent_cf_ ? parent_cf_->session() : nullptr) session->change_type(variable, new_type);
+    else variable->change_type(new_type);
   } catch (const std::exception& error) {
     log::error("variable_card", "Changing " + variable->name + " to " + new_type + ": " + error.what());
     new CustomMessageWindow(window(), QStringLiteral("Change Type"),
@@ -344,7 +363,12 @@ void DescriptiveVariableWidget::remove_outliers() {
   if (!variable_ || !actions_enabled_) return;
   const StatvarPtr variable = variable_;
   try {
-    variable->delete_outliers();
+    const size_t count = variable->outlier_count();
+    const QString question = count == 1 ? QStringLiteral("Remove 1 outlier from %1?").arg(q(variable->name))
+                                        : QStringLiteral("Remove %1 outliers from %2?").arg(count).arg(q(variable->name));
+    if (parent_cf_ && !parent_cf_->confirm(QStringLiteral("Remove Outliers"), question)) return;
+    if (Session* session = parent_cf_ ? parent_cf_->session() : nullptr) session->remove_outliers(variable);
+    else variable->delete_outliers();
   } catch (const std::exception& error) {
     log::error("variable_card", "Removing outliers of " + variable->name + ": " + error.what());
     new CustomMessageWindow(window(), QStringLiteral("Remove Outliers"),

@@ -8,9 +8,10 @@
 
 namespace morvane {
 
-DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, const FontTable& setting,
-                                              QProgressBar* progressbar) {
+DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
+                                              const FontTable& setting, QProgressBar* progressbar) {
   auto* view = new DescriptiveContentFrameWidget(parent, std::move(vars), setting, progressbar);
+  view->set_session(&session);
   QPointer<DescriptiveContentFrameWidget> guard(view);
   return {view,
           [guard](std::vector<StatvarPtr> list) {
@@ -24,7 +25,7 @@ DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<Statv
           }};
 }
 
-QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults> stats, const FontTable& setting,
+QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
                                   QProgressBar* progressbar) {
   auto* view = new QstatsContentFrameWidget(parent, std::move(stats), setting, progressbar);
   QPointer<QstatsContentFrameWidget> guard(view);
@@ -32,10 +33,10 @@ QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults>
           [guard] {
             if (guard) guard->draw_content();
           },
-          [guard](std::shared_ptr<QuickResults> list) {
+          [guard](std::vector<StatAnalysisPtr> list) {
             if (guard) guard->init_stats(std::move(list));
           },
-          [guard](std::shared_ptr<QuickResults> list) {
+          [guard](std::vector<StatAnalysisPtr> list) {
             if (guard) guard->refresh_stats(std::move(list));
           },
           [guard] {
@@ -52,9 +53,9 @@ QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults>
           }};
 }
 
-CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,
+CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                   const FontTable& setting, QProgressBar* progressbar) {
-  auto* view = new CstatsContentFrameWidget(parent, std::move(vars), stats, setting, progressbar);
+  auto* view = new CstatsContentFrameWidget(parent, std::move(vars), session, setting, progressbar);
   QPointer<CstatsContentFrameWidget> guard(view);
   return {view,
           [guard] {
@@ -63,8 +64,8 @@ CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars,
           [guard](std::vector<StatvarPtr> list) {
             if (guard) guard->update_variables(std::move(list));
           },
-          [guard](std::vector<StatAnalysisPtr>* list) {
-            if (guard) guard->refresh_stats(list);
+          [guard] {
+            if (guard) guard->refresh_stats();
           },
           [guard] {
             if (guard) guard->bind_scroll_wheel();

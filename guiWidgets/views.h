@@ -6,13 +6,14 @@
 #include <functional>
 #include <vector>
 
-#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 
 class QProgressBar;
 
 namespace morvane {
+
+class Session;
 
 struct DescriptivesViewHandle {
   QWidget* widget = nullptr;
@@ -24,8 +25,8 @@ struct DescriptivesViewHandle {
 struct QstatsViewHandle {
   QWidget* widget = nullptr;
   std::function<void()> draw_content;
-  std::function<void(std::shared_ptr<QuickResults>)> init_stats;
-  std::function<void(std::shared_ptr<QuickResults>)> refresh_stats;
+  std::function<void(std::vector<StatAnalysisPtr>)> init_stats;
+  std::function<void(std::vector<StatAnalysisPtr>)> refresh_stats;
   std::function<void()> update_stats_content;
   std::function<void()> bind_scroll_wheel;
   std::function<void()> unbind_scroll;
@@ -35,16 +36,17 @@ struct CstatsViewHandle {
   QWidget* widget = nullptr;
   std::function<void()> draw_content;
   std::function<void(std::vector<StatvarPtr>)> update_variables;
-  std::function<void(std::vector<StatAnalysisPtr>*)> refresh_stats;  // the shared list itself
+  std::function<void()> refresh_stats;  // shows the session's list anew, the newest first
   std::function<void()> bind_scroll_wheel;
   std::function<void()> unbind_scroll;
 };
 
-DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars,
+// The descriptives and custom statistics views change the work through the session.
+DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                               const FontTable& setting, QProgressBar* progressbar);
-QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults> stats, const FontTable& setting,
+QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
                                   QProgressBar* progressbar);
-CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, std::vector<StatAnalysisPtr>* stats,
+CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                   const FontTable& setting, QProgressBar* progressbar);
 
 }  // namespace morvane

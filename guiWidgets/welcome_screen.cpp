@@ -1,6 +1,7 @@
 #include "guiWidgets/welcome_screen.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
 
@@ -66,11 +67,36 @@ void WelcomeScreen::redraw() {
   const int top = (h - (a.height() + 14 + b.height())) / 2;
   open_file_->setGeometry(w / 2 - a.width() / 2, top, a.width(), a.height());
   open_project_->setGeometry(w / 2 - b.width() / 2, top + a.height() + 14, b.width(), b.height());
+  int y = top + a.height() + 14 + b.height() + 24;
+  for (auto* recent : recent_) {
+    const QSize r = recent->sizeHint();
+    recent->setGeometry(w / 2 - r.width() / 2, y, r.width(), r.height());
+    recent->setVisible(y + r.height() < h);
+    y += r.height() + 6;
+  }
 
   const QSize s = settings_->sizeHint(), p = help_->sizeHint();
   settings_->setGeometry(w - 20 - s.width(), 2, s.width(), s.height());
   help_->setGeometry(w - 20 - s.width() - 10 - p.width(), 2, p.width(), p.height());
   update();
+}
+
+void WelcomeScreen::set_recent_files(const QStringList& paths) {
+  for (auto* button : recent_) button->deleteLater();
+  recent_.clear();
+  constexpr int kShown = 5;
+  for (const QString& path : paths.mid(0, kShown)) {
+    const QString name = QFileInfo(path).fileName();
+    auto* button = new QPushButton(name, this);
+    KelvorStyle::set_style(button, QStringLiteral("nav_not_selected.TButton"));
+    button->setAccessibleName(QStringLiteral("Open recent file %1").arg(name));
+    button->setAccessibleDescription(path);
+    button->setToolTip(path);
+    connect(button, &QPushButton::clicked, this, [this, path] { emit openRecent(path); });
+    button->show();
+    recent_.push_back(button);
+  }
+  redraw();
 }
 
 bool WelcomeScreen::eventFilter(QObject* watched, QEvent* event) {

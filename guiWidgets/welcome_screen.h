@@ -1,12 +1,15 @@
 #pragma once
 // The welcome screen: the cream canvas with the faded splash image in its middle, "Open File"
-// and "Open Project" stacked in the centre, "Help" and "⚙️" at the top right. A change of
+// and "Open Project" stacked in the centre with the recent files below them, "Help" and "⚙️"
+// at the top right. A change of
 // the window's size or position redraws it once, 80 ms after the last change.
 
 #include <QImage>
 #include <QPixmap>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QPushButton;
 
@@ -26,6 +29,9 @@ class WelcomeScreen : public QWidget {
   QPushButton* open_project_button() const { return open_project_; }
   QPushButton* settings_button() const { return settings_; }
   QPushButton* help_button() const { return help_; }
+  // The recent files, newest first, as buttons under "Open Project" (at most five shown).
+  void set_recent_files(const QStringList& paths);
+  const std::vector<QPushButton*>& recent_buttons() const { return recent_; }
   int redraw_count() const { return redraws_; }
   bool redraw_pending() const { return timer_.isActive(); }
   const QPixmap& background() const { return background_; }
@@ -41,6 +47,7 @@ class WelcomeScreen : public QWidget {
   void openProject();
   void openSettings();
   void openHelp();
+  void openRecent(const QString& path);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +63,7 @@ class WelcomeScreen : public QWidget {
   QPushButton* open_project_ = nullptr;
   QPushButton* settings_ = nullptr;
   QPushButton* help_ = nullptr;
+  std::vector<QPushButton*> recent_;
   int redraws_ = 0;
 };
 

@@ -19,10 +19,9 @@ namespace {
 
 using ShownCategories = CountedCategories;
 
-// A large table with very many categories (an identifier, say) shows its most frequent ones.
+// A variable with very many categories (an identifier, say) shows its most frequent ones.
 ShownCategories counted_categories(const Column& values, const std::string& name) {
-  const bool large = values.size() - values.missing_count() > kFullDataLimit;
-  auto shown = count_categories(values, large ? kShownCategories : SIZE_MAX);
+  auto shown = count_categories(values, kShownCategories);
   if (shown.categories.empty()) throw std::invalid_argument("The variable " + name + " has no values");
   return shown;
 }

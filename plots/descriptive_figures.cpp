@@ -15,6 +15,10 @@ namespace morvane {
 
 namespace {
 
+// The values within the usual range, drawn beside the outliers; they need not be normally
+// distributed, so the key says no more than that.
+constexpr const char* kValuesName = "Values";
+
 // Many values go into the figure as counts per bin, which draw the same bars.
 Figure histogram_trace(const std::string& name, const std::vector<double>& x, double start, double end,
                        double size, size_t colour) {
@@ -59,14 +63,14 @@ std::vector<double> all_edges(const OutlierSplit& split) {
 TypedFigure PLotDesigner::desc_histogram(const Column& values, const std::string& name, FigureSize size) {
   const OutlierSplit split = split_outliers(present_numeric(values, name));
   Figure figure = new_figure(fmt::format("Histogram of {} with Outliers", name));
-  figure["data"].push_back(histogram_trace("Normal Data", split.normal, split.min_normal(), split.max_normal(),
+  figure["data"].push_back(histogram_trace(kValuesName, split.normal, split.min_normal(), split.max_normal(),
                                            split.bin_width, 0));
   if (split.has_outliers()) figure["data"].push_back(outlier_histogram(split));
   Figure& layout = figure["layout"];
   layout["xaxis"]["title"]["text"] = name;
   layout["yaxis"]["title"]["text"] = "Frequency";
   layout["barmode"] = "stack";
-  layout["showlegend"] = true;
+  layout["showlegend"] = split.has_outliers();  // one trace needs no key
   apply_standard_style(figure, size);
   return {std::move(figure), std::string(PlotTypes::DESC_HIST)};
 }
@@ -76,13 +80,13 @@ TypedFigure PLotDesigner::desc_area_plot(const Column& values, const std::string
   const std::vector<double> edges = all_edges(split);
   const std::vector<double> midpoints = bin_midpoints(edges);
   Figure figure = new_figure(fmt::format("Frequency of {} with Outliers", name));
-  figure["data"].push_back(area_trace("Normal Data", midpoints, bin_counts(split.normal, edges), 0));
+  figure["data"].push_back(area_trace(kValuesName, midpoints, bin_counts(split.normal, edges), 0));
   if (split.has_outliers())
     figure["data"].push_back(area_trace("Outliers", midpoints, bin_counts(split.outliers, edges), 1));
   Figure& layout = figure["layout"];
   layout["xaxis"]["title"]["text"] = name;
   layout["yaxis"]["title"]["text"] = "Frequency";
-  layout["showlegend"] = true;
+  layout["showlegend"] = split.has_outliers();
   apply_standard_style(figure, size);
   return {std::move(figure), std::string(PlotTypes::DESC_AREA)};
 }

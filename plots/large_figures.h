@@ -18,8 +18,9 @@ inline constexpr size_t kFullDataLimit = 10000;
 inline constexpr size_t kShownPoints = kFullDataLimit;
 // Outliers a summarised box still shows: they stand in one column, where more only overlap.
 inline constexpr size_t kShownOutliers = 1000;
-// Bars or slices a category figure of a large table shows at most: the most frequent.
-inline constexpr size_t kShownCategories = 1000;
+// Bars or slices a category figure shows at most, the most frequent: more leave each label no
+// room to be read (141 categories gave an empty axis), and a note says how many there are.
+inline constexpr size_t kShownCategories = 40;
 
 // What a box plot draws, as the renderer and the interactive page compute it from the
 // values: quartiles by linear interpolation, whiskers at the most extreme values within

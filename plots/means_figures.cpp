@@ -47,7 +47,8 @@ Figure error_bar_trace(const MeansSeries& s) {
           {"error_y", error_bars(s)},
           {"marker", {{"color", palette_color(0)}, {"size", 10}}},
           {"text", s.texts},
-          {"textposition", "top center"}};
+          // Beside the point: above it the error bar would strike the value through.
+          {"textposition", "middle right"}};
 }
 
 TypedFigure means_figure(const char* title, const std::string& grouping_name, const std::string& measured_name,

@@ -4,8 +4,9 @@ namespace morvane {
 
 namespace {
 
-// Gaps between panels as shares of the plot area, the usual subplot spacing.
-constexpr double COLUMN_GAP = 0.2, ROW_GAP = 0.3;
+// Gaps between panels as shares of the plot area: room for a panel's tick labels and axis
+// title and, between rows, the title of the panel below.
+constexpr double COLUMN_GAP = 0.3, ROW_GAP = 0.5;
 
 struct Domain {
   double low, high;

@@ -15,25 +15,15 @@ namespace morvane {
 
 namespace {
 
-// The interval codes of the two figures differ in case only.
-std::string histogram_code(IntervalUnit unit) {
+// The interval the counts are taken over, as the title names it: "per month".
+std::string interval_words(IntervalUnit unit) {
   switch (unit) {
-    case IntervalUnit::Hour: return "H";
-    case IntervalUnit::Day: return "D";
-    case IntervalUnit::MonthEnd: return "M";
-    case IntervalUnit::YearEnd: return "YE";
+    case IntervalUnit::Hour: return "per hour";
+    case IntervalUnit::Day: return "per day";
+    case IntervalUnit::MonthEnd: return "per month";
+    case IntervalUnit::YearEnd: return "per year";
   }
-  return "YE";
-}
-
-std::string area_code(IntervalUnit unit) {
-  switch (unit) {
-    case IntervalUnit::Hour: return "h";
-    case IntervalUnit::Day: return "D";
-    case IntervalUnit::MonthEnd: return "ME";
-    case IntervalUnit::YearEnd: return "YE";
-  }
-  return "YE";
+  return "per year";
 }
 
 void require_times(const Column& values, const std::string& name) {
@@ -79,8 +69,7 @@ TypedFigure PLotDesigner::time_hist_plot(const Column& values, const std::string
                   {"x", midpoint_texts(counts)},
                   {"y", counts.counts},
                   {"marker", {{"color", palette_color(0)}}}};
-  const std::string title =
-      fmt::format("Histogram of {} with {}-based Intervals", name, histogram_code(unit));
+  const std::string title = fmt::format("Histogram of {} {}", name, interval_words(unit));
   return {time_figure(title, name, std::move(trace), size), std::string(PlotTypes::TIME_HIST)};
 }
 
@@ -92,7 +81,7 @@ TypedFigure PLotDesigner::time_area_plot(const Column& values, const std::string
                   {"mode", "lines"},
                   {"fill", "tozeroy"},
                   {"line", {{"color", palette_color(0)}}}};
-  const std::string title = fmt::format("Frequency of {} with {}-based Intervals", name, area_code(unit));
+  const std::string title = fmt::format("Frequency of {} {}", name, interval_words(unit));
   return {time_figure(title, name, std::move(trace), size), std::string(PlotTypes::TIME_AREA)};
 }
 

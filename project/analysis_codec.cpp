@@ -1,5 +1,6 @@
 #include "project/analysis_codec.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "project/optional_fields.h"
@@ -48,6 +49,44 @@ std::vector<AnalysisItem> decode_items(const StoredNode& node, const std::vector
   return items;
 }
 
+// The test's main numbers: only what the test gave, finite numbers only.
+std::optional<StoredJson> encode_numbers(const ResultNumbers& n) {
+  StoredJson out = StoredJson::object();
+  const auto finite = [](const std::vector<double>& values) {
+    StoredJson list = StoredJson::array();
+    for (double x : values)
+      if (std::isfinite(x)) list.push_back(x);
+    return list;
+  };
+  if (n.statistic && std::isfinite(*n.statistic)) out["statistic"] = *n.statistic;
+  if (!n.statistic_name.empty()) out["statistic_name"] = n.statistic_name;
+  if (!n.df.empty()) out["df"] = finite(n.df);
+  if (n.effect_size && std::isfinite(*n.effect_size)) out["effect_size"] = *n.effect_size;
+  if (!n.effect_size_name.empty()) out["effect_size_name"] = n.effect_size_name;
+  if (!n.ci.empty()) out["ci"] = finite(n.ci);
+  if (n.n) out["n"] = *n.n;
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+std::vector<double> decode_numbers_list(const StoredNode& node) {
+  std::vector<double> out;
+  for (const auto& x : node.elements()) out.push_back(x.number());
+  return out;
+}
+
+ResultNumbers decode_numbers(const StoredNode& node) {
+  ResultNumbers n;
+  n.statistic = read_optional(node, "statistic", stored_number);
+  n.statistic_name = read_optional(node, "statistic_name", stored_text).value_or("");
+  n.df = read_optional(node, "df", decode_numbers_list).value_or(std::vector<double>{});
+  n.effect_size = read_optional(node, "effect_size", stored_number);
+  n.effect_size_name = read_optional(node, "effect_size_name", stored_text).value_or("");
+  n.ci = read_optional(node, "ci", decode_numbers_list).value_or(std::vector<double>{});
+  n.n = read_optional(node, "n", [](const StoredNode& x) { return static_cast<long long>(x.integer()); });
+  return n;
+}
+
 }  // namespace
 
 StoredJson encode_analysis(const StatAnalysis& a, const VariablePositions& positions) {
@@ -66,6 +105,7 @@ StoredJson encode_analysis(const StatAnalysis& a, const VariablePositions& posit
   write_optional(out, "report_text", a.report_text);
   write_optional(out, "sig_p", a.sig_p);
   write_optional(out, "p_value", a.p_value);
+  write_optional(out, "numbers", encode_numbers(a.numbers));
   write_optional(out, "q_value", a.q_value);
   write_optional(out, "q_tests", a.q_tests);
   write_optional(out, "figure", a.figure);
@@ -93,6 +133,7 @@ StatAnalysisPtr decode_analysis(const StoredNode& node, const std::vector<Statva
   a->report_text = read_optional(node, "report_text", stored_text);
   a->sig_p = read_optional(node, "sig_p", stored_boolean);
   a->p_value = read_optional(node, "p_value", stored_number);
+  if (const auto numbers = node.find("numbers")) a->numbers = decode_numbers(*numbers);
   a->q_value = read_optional(node, "q_value", stored_number);
   a->q_tests = read_optional(node, "q_tests", [](const StoredNode& n) { return static_cast<int>(n.integer()); });
   a->figure = read_optional(node, "figure", stored_object);

@@ -5,13 +5,35 @@
 #include <QDir>
 #include <QWidget>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "app/gui_settings.h"
 #include "desktop/style.h"
 
 namespace morvane::testing {
 
+// Each test program keeps the program's own files (the recovery file) in a folder of its
+// own, never in the user's.
+inline std::filesystem::path state_folder() {
+  return std::filesystem::temp_directory_path() / ("morvane-test-state-" + std::to_string(::getpid()));
+}
+
+inline void isolate_state_folder() {
+  static const bool done = [] {
+    ::setenv("XDG_STATE_HOME", state_folder().c_str(), 1);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(state_folder(), ec);
+    });
+    return true;
+  }();
+  (void)done;
+}
+
 inline QApplication& qt_app() {
+  isolate_state_folder();
   static int argc = 1;
   static char name[] = "morvane-tests";
   static char* argv[] = {name, nullptr};

@@ -294,6 +294,25 @@ void BarArtist::paint_text(QPainter& painter, const Bar& bar, const QRectF& orie
   const bool fits = size.width() + 2 * pad <= rect.width() && size.height() + 2 * pad <= rect.height();
   const bool positive = bar.value >= 0;
 
+  // An error bar stands on the bar's end in its middle: a label there would be struck
+  // through, so it goes beside the error bar's cap, at the height of the bar's end.
+  if (const auto errors = ErrorBars::read(info[vertical(info) ? "error_y" : "error_x"], info.color);
+      errors && position != "inside") {
+    const auto [below, above] = errors->extent(bar.point, bar.value);
+    if (std::isfinite(below) || std::isfinite(above)) {
+      style = text_style(info["outsidetextfont"], style);
+      const double beside = errors->width + errors->thickness / 2 + pad;
+      if (vertical(info)) {
+        const QPointF anchor(rect.center().x() + beside, positive ? rect.top() - pad : rect.bottom() + pad);
+        draw_text(painter, lines, style, anchor, HAlign::Left, positive ? VAlign::Bottom : VAlign::Top);
+      } else {
+        const QPointF anchor(positive ? rect.right() + pad : rect.left() - pad, rect.center().y() + beside);
+        draw_text(painter, lines, style, anchor, positive ? HAlign::Left : HAlign::Right, VAlign::Top);
+      }
+      return;
+    }
+  }
+
   bool inside = position == "inside" || (position == "auto" && fits);
   if (position == "auto" && !fits && stacked) {
     // Stacked bars have no room outside: shrink into the bar, or leave the bar unlabelled.

@@ -8,6 +8,7 @@
 #include "stats/predictors/collapse_to_raw.h"
 #include "stats/predictors/collinearity.h"
 #include "stats/predictors/consensus.h"
+#include "stats/predictors/derived_predictors.h"
 #include "stats/predictors/feature_encoding.h"
 #include "stats/predictors/final_model.h"
 #include "stats/predictors/predictor_rows.h"
@@ -59,18 +60,47 @@ std::vector<const AlignedPredictor*> numeric_among(const std::vector<size_t>& ch
   return numeric;
 }
 
+// The rows without the predictors probably derived from the outcome, unless they are kept or
+// are all there is; `kept[i]` is the input position of the i-th predictor left.
+struct SearchedRows {
+  PredictorRows rows;
+  std::vector<size_t> kept;
+};
+
+SearchedRows without_derived(PredictorRows rows, const std::vector<DerivedPredictor>& derived, bool keep) {
+  SearchedRows out;
+  std::vector<bool> leave_out(rows.predictors.size(), false);
+  if (!keep && derived.size() < rows.predictors.size())
+    for (const auto& d : derived) leave_out[d.position] = true;
+  std::vector<AlignedPredictor> predictors;
+  for (size_t p = 0; p < rows.predictors.size(); ++p) {
+    if (leave_out[p]) continue;
+    predictors.push_back(std::move(rows.predictors[p]));
+    out.kept.push_back(p);
+  }
+  rows.predictors = std::move(predictors);
+  out.rows = std::move(rows);
+  return out;
+}
+
 }  // namespace
 
 PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome,
                                        const std::vector<predictors::SearchVariable>& predictors, int top_k,
-                                       int explain_k, uint32_t random_state, const predictors::StepHook& before_step) {
+                                       int explain_k, uint32_t random_state, const predictors::StepHook& before_step,
+                                       bool keep_derived) {
   require_settings(top_k, explain_k);
-  const PredictorRows rows = gather_rows(outcome, predictors);
+  PredictorRows gathered = gather_rows(outcome, predictors);
+  require_variation(gathered.outcome, outcome.name);
+  const std::vector<DerivedPredictor> derived = probably_derived(gathered);
+  PredictorFindings findings;
+  for (const auto& d : derived) findings.derived.push_back(gathered.predictors[d.position].name + " (" + d.measure + ")");
+  const SearchedRows searched = without_derived(std::move(gathered), derived, keep_derived);
+  findings.derived_kept = searched.kept.size() == predictors.size();
+  const PredictorRows& rows = searched.rows;
   const Outcome& y = rows.outcome;
-  require_variation(y, outcome.name);
   const EncodedFeatures encoded = encode_features(rows.predictors, rows.size());
 
-  PredictorFindings findings;
   findings.target = outcome.name.empty() ? "Outcome" : outcome.name;
   findings.samples = rows.size();
   findings.feature_names = encoded.names;
@@ -95,7 +125,10 @@ PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome
   step(methods.size());
   findings.performance = cross_validate(x, y, random_state);
   findings.directions = directions(x, y, findings.consensus.final_set, encoded, rows.predictors);
-  if (y.binary()) findings.positive_rate = y.positive_rate();
+  if (y.binary()) {
+    findings.positive_rate = y.positive_rate();
+    findings.positive_level = to_text(y.class_values[1]);
+  }
   findings.top_k = top_k;
   findings.random_state = random_state;
 
@@ -104,7 +137,7 @@ PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome
   result.success = true;
   result.result_text = texts.result;
   result.report_text = texts.report;
-  result.best_predictors = explained;
+  for (size_t p : explained) result.best_predictors.push_back(searched.kept[p]);
   return result;
 }
 

@@ -30,10 +30,13 @@ struct PredictorSearch : TestResult {
 // predictor list, an outcome without usable rows or with a single value, a predictor
 // without values in those rows, negative `top_k` or `explain_k`, and a required model that
 // cannot be fitted.
+// A predictor that alone separates the outcome almost perfectly (derived_predictors.h) is
+// named in the texts as probably derived from it and left out of the search, unless
+// `keep_derived` is set or every predictor is such a one.
 // The variables of an analysis go through `find_best_predictors` (analysis/predictor_search.h).
 PredictorSearch search_best_predictors(const predictors::SearchVariable& outcome,
                                        const std::vector<predictors::SearchVariable>& predictors, int top_k = 20,
                                        int explain_k = 6, uint32_t random_state = 42,
-                                       const predictors::StepHook& before_step = {});
+                                       const predictors::StepHook& before_step = {}, bool keep_derived = false);
 
 }  // namespace morvane

@@ -52,8 +52,8 @@ double Outcome::majority_rate() const {
 
 double Outcome::positive_rate() const {
   if (labels.empty()) return std::nan("");
-  const auto first = std::count(labels.begin(), labels.end(), labels.front());
-  return static_cast<double>(first) / static_cast<double>(labels.size());
+  const auto positive = std::count(labels.begin(), labels.end(), 1);
+  return static_cast<double>(positive) / static_cast<double>(labels.size());
 }
 
 Outcome make_outcome(const std::vector<Value>& values, bool numeric) {

@@ -35,7 +35,8 @@ struct Outcome {
   bool binary() const { return task == Task::Classification && class_count() == 2; }
   // Share of the most frequent class.
   double majority_rate() const;
-  // Share of rows whose class is the class of the first row.
+  // Share of rows in the second class (the positive level of a binary outcome: 1 of 0/1,
+  // "yes" of no/yes).
   double positive_rate() const;
 };
 

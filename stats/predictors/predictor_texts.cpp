@@ -19,10 +19,30 @@ std::vector<std::string> first(const std::vector<std::string>& items, size_t k) 
   return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(k, items.size()))};
 }
 
-std::vector<std::string> method_labels(const PredictorFindings& f) {
-  std::vector<std::string> labels;
-  for (const Ranking& r : f.rankings) labels.push_back(r.method);
-  return labels;
+// A method as a reader knows it; its technical label, with the settings, goes to the details.
+std::string plain_method_name(const std::string& label) {
+  static const std::vector<std::pair<std::string, std::string>> names{{"L1", "lasso regression"},
+                                                                      {"ElasticNet", "elastic net"},
+                                                                      {"RF(", "random forest"},
+                                                                      {"Mutual Information", "mutual information"},
+                                                                      {"Permutation", "permutation importance"}};
+  for (const auto& [prefix, name] : names)
+    if (label.rfind(prefix, 0) == 0) return name;
+  return label;
+}
+
+std::vector<std::string> method_names(const PredictorFindings& f) {
+  std::vector<std::string> names;
+  for (const Ranking& r : f.rankings) names.push_back(plain_method_name(r.method));
+  return names;
+}
+
+// The settings behind the plain names, on one line for those who need them.
+std::string technical_settings(const PredictorFindings& f) {
+  std::vector<std::string> items;
+  for (const Ranking& r : f.rankings) items.push_back(r.method);
+  items.push_back(fmt::format("random_state={}", f.random_state));
+  return "Technical settings: " + joined(items, "; ") + ".";
 }
 
 std::vector<std::string> method_lines(const PredictorFindings& f) {
@@ -32,7 +52,7 @@ std::vector<std::string> method_lines(const PredictorFindings& f) {
     std::vector<std::string> shown;
     for (size_t i = 0; i < std::min<size_t>(8, r.entries.size()); ++i)
       shown.push_back(fmt::format("{}#{}", f.feature_names[r.entries[i].feature], r.entries[i].rank));
-    lines.push_back("• " + r.method + ": " + joined(shown));
+    lines.push_back("• " + plain_method_name(r.method) + ": " + joined(shown));
   }
   return lines;
 }
@@ -94,9 +114,14 @@ std::string result_text(const PredictorFindings& f) {
       fmt::format("Target: {} | Samples: {} | Candidate features: {}", f.target, f.samples, f.feature_names.size()),
       "Preprocessing: " + joined(kPreprocessingSteps),
       "",
-      fmt::format("Selection methods compared ({}): {}", f.rankings.size(), joined(method_labels(f))),
+      fmt::format("Selection methods compared ({}): {}", f.rankings.size(), joined(method_names(f))),
       "Rankings by method (top shown):",
   };
+  if (!f.derived.empty())
+    lines.insert(lines.begin() + 3, std::string(f.derived_kept ? "Kept although probably derived from the outcome"
+                                                                : "Left out as probably derived from the outcome") +
+                                        " (alone each separates " + f.target + " almost perfectly): " +
+                                        joined(f.derived) + ".");
   for (std::string& line : method_lines(f)) lines.push_back(std::move(line));
   const std::string directions = directions_text(f);
   const std::vector<std::string> rest = {
@@ -110,10 +135,12 @@ std::string result_text(const PredictorFindings& f) {
       fmt::format("Final feature set ({}): {}", f.final_feature_set.size(), joined(f.final_feature_set)),
       directions.empty() ? "" : "Effect directions: " + directions,
       performance_text(f.performance),
-      f.positive_rate ? "Class balance (positive rate): " + text::fixed(*f.positive_rate, 2) + "." : "",
+      f.positive_rate ? "Class balance (positive rate of " + f.target + " = " + f.positive_level +
+                            "): " + text::fixed(*f.positive_rate, 2) + "."
+                      : "",
       fmt::format("Feature budget threshold: top-{}.", f.top_k),
       "",
-      fmt::format("Reproducibility: random_state={}.", f.random_state),
+      technical_settings(f),
   };
   lines.insert(lines.end(), rest.begin(), rest.end());
   return text::join_lines(lines);
@@ -124,7 +151,7 @@ std::string report_text(const PredictorFindings& f) {
   std::string verdict = _qualitative_verdict(f.performance);
   verdict.pop_back();  // the sentence goes on
   std::vector<std::string> sentences = {
-      "We compared multiple selection strategies (" + joined(method_labels(f)) + ") for " + f.target +
+      "We compared multiple selection strategies (" + joined(method_names(f)) + ") for " + f.target +
           ", using cross-validation and ranking stability to identify robust predictors.",
       top_three.empty() ? "No single predictor dominated across methods; a compact set was favored."
                         : "The most consistently informative predictors were " + joined(top_three) + ".",
@@ -133,6 +160,10 @@ std::string report_text(const PredictorFindings& f) {
       f.collinearity.flagged() ? "We noted collinearity and down-weighted or pruned redundancies."
                                : "Collinearity checks did not flag problematic redundancy among selected features.",
   };
+  if (!f.derived.empty())
+    sentences.push_back(joined(f.derived) + (f.derived.size() == 1 ? " alone separates " : " each alone separate ") +
+                        f.target + " almost perfectly and is probably derived from it; " +
+                        (f.derived_kept ? "it was kept as asked." : "it was left out of the consensus."));
   if (f.positive_rate) sentences.push_back("Class imbalance may affect thresholds and calibration; monitor during deployment.");
   return fmt::format("{}", fmt::join(sentences, " "));
 }

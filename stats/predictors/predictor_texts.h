@@ -26,7 +26,12 @@ struct PredictorFindings {
   std::vector<std::string> final_feature_set;  // the explained predictor names
   std::optional<std::map<std::string, std::string>> directions;  // sign by predictor name
   Performance performance;
-  std::optional<double> positive_rate;  // binary outcomes only
+  std::optional<double> positive_rate;  // binary outcomes only: the share of `positive_level`
+  std::string positive_level;
+  // Predictors that alone separate the outcome almost perfectly ("bwt (AUC 1.00)"), and
+  // whether they were kept in the search.
+  std::vector<std::string> derived;
+  bool derived_kept = false;
   int top_k = 20;
   unsigned random_state = 42;
 };

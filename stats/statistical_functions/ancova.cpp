@@ -166,26 +166,38 @@ FactorialResult ancova_analysis(const Column& group, const std::string& group_na
       text::p_value_line(effect.p_value),
       "Covariate (" + covariate_clean + ") P-value: " + text::p_value_digits(covariate_p),
       std::string("Homogeneity of Regression Slopes: ") + (parallel_slopes ? "Yes" : "No"),
+  };
+  // Slopes that differ make the group difference depend on the covariate: one adjusted
+  // effect then says too little.
+  const std::string slopes_caveat = "The slopes of " + report_name(covariate_clean) +
+                                    " differ between the groups, so the groups' adjusted means depend on " +
+                                    report_name(covariate_clean) +
+                                    " and the single group effect should not be read alone.";
+  if (!parallel_slopes) lines.push_back("Caveat: " + slopes_caveat);
+  lines.insert(lines.end(), {
       "Normality of Residuals (Shapiro): p = " + text::fixed(shapiro_p, 4),
       "Equal Variances (Levene): p = " + text::fixed(levene_p, 4),
       text::interpretation_line(effect.p_value),
       "",
-  };
+  });
   lines.insert(lines.end(), power.lines.begin(), power.lines.end());
   lines.emplace_back();
   lines.push_back("Group Statistics:");
   for (const auto& row : statistics) lines.push_back(group_line(row));
 
-  const std::vector<std::string> report{
+  std::vector<std::string> report{
       "An ANCOVA was conducted to compare " + report_name(outcome_clean) + " between levels of " +
           report_name(group_clean) + ", controlling for " + report_name(covariate_clean) + ".",
       "The test yielded an F-statistic of " + text::fixed(effect.f_value, 2) + ", with " +
           text::short_p_text(effect.p_value) + ".",
+  };
+  if (!parallel_slopes) report.push_back(slopes_caveat);
+  report.insert(report.end(), {
       std::string("Variances were ") + (levene_p >= kSignificanceLevel ? "equal" : "unequal") +
           " (Levene's test), and residuals were " + (shapiro_p >= kSignificanceLevel ? "normal" : "not normal") +
           " (Shapiro test).",
       power.closing_sentence(),
-  };
+  });
 
   FactorialResult result;
   result.success = true;
@@ -193,6 +205,9 @@ FactorialResult ancova_analysis(const Column& group, const std::string& group_na
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(statistics);
   result.decide(effect.p_value);
+  result.numbers.set_statistic("F", effect.f_value, {effect.df, anova.residual_df});
+  result.numbers.set_effect("partial eta squared", effect.sum_sq / (effect.sum_sq + anova.residual_sum_sq));
+  result.numbers.n = static_cast<long long>(data.outcome.size());
   if (*result.significant) {
     result.pairwise_table = adjusted_mean_comparisons(model, data);
     result.pairwise_title = "Pairwise Comparisons of Adjusted Means (Bonferroni correction):";

@@ -79,7 +79,7 @@ ReportedF reported_f(const Groups& groups, const OneWayAnova& classic, bool equa
 }
 
 std::string group_line(const GroupStatisticsRow& row) {
-  return "  - " + to_text(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
+  return "  - " + text::label(row.group) + ": N = " + std::to_string(row.n) + ", Mean = " + text::fixed(row.mean, 2) +
          ", Std = " + text::fixed(row.sd, 2) + ", CI = (" + text::fixed(row.ci_low, 2) + ", " +
          text::fixed(row.ci_high, 2) + ")";
 }
@@ -123,6 +123,10 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   options.empty_line_without_advice = false;
   const PowerAnalysis power = power_block(power::PowerModel::anova_f(static_cast<int>(groups.size())), cohen_f, n,
                                           *result.significant, options);
+  result.numbers.set_statistic(reported.welch ? "Welch's F" : "F", reported.test.f,
+                               {reported.test.df_between, reported.test.df_within});
+  result.numbers.set_effect("Cohen's f", cohen_f);
+  result.numbers.n = static_cast<long long>(n);
 
   std::vector<std::string> lines{"ANOVA Test Results:", reported.statistic_line(), text::p_value_line(reported.test.p),
                                  std::string("Equal Variances Assumed: ") + (equal_variances ? "Yes" : "No")};

@@ -37,7 +37,7 @@ struct Approximation {
   std::vector<std::string> result_lines() const {
     std::vector<std::string> lines{counts_line};
     if (warning) lines.push_back("Warning: the chi-squared approximation is unreliable, as " + *warning + ".");
-    if (fisher_p) lines.push_back("Fisher's Exact Test P-value: " + text::fixed(*fisher_p, 10));
+    if (fisher_p) lines.push_back("Fisher's Exact Test " + text::p_value_line(*fisher_p));
     return lines;
   }
 
@@ -104,6 +104,9 @@ ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& fi
       power.closing_sentence(),
   });
   result.decide(deciding_p);
+  result.numbers.set_statistic("chi2", test.statistic, {static_cast<double>(test.df)});
+  result.numbers.set_effect("Cohen's w", w);
+  result.numbers.n = static_cast<long long>(test.total);
   result.contingency_table = std::move(table);
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
@@ -36,7 +37,7 @@ DataTable contingency_table(const Column& first, const Column& second) {
       if (counts[r * width + c] > 0) row_used[r] = column_used[c] = 1;
   DataTable table;
   for (size_t c = 0; c < width; ++c)
-    if (column_used[c]) table.columns.push_back(to_text(columns.labels[c]));
+    if (column_used[c]) table.columns.push_back(text::label(columns.labels[c]));
   for (size_t r = 0; r < rows.labels.size(); ++r) {
     if (!row_used[r]) continue;
     std::vector<Value> cells;

@@ -19,7 +19,16 @@ namespace {
 struct Wording {
   std::string method;       // "Pearson", "Spearman"
   std::string coefficient;  // "r", "rho"
+  bool interval = false;    // the Fisher-z interval, which holds for Pearson's r
 };
+
+// The 95 % interval of Pearson's r from Fisher's z = atanh(r), whose standard error is
+// 1 / sqrt(n - 3) (as R's cor.test gives it); nothing below 4 pairs.
+std::vector<double> fisher_interval(double r, size_t n) {
+  if (n < 4 || !(std::abs(r) < 1)) return {};
+  const double z = std::atanh(r), half = 1.959963984540054 / std::sqrt(static_cast<double>(n) - 3);
+  return {std::tanh(z - half), std::tanh(z + half)};
+}
 
 TestResult correlation_result(const Correlation& c, double effect_size, size_t n, const Wording& wording,
                               const std::string& first_name, const std::string& second_name) {
@@ -42,6 +51,9 @@ TestResult correlation_result(const Correlation& c, double effect_size, size_t n
                        text::significance_phrase(c.p) + ". The power of the test was " + text::fixed(power.power, 2) +
                        ", indicating " + power.class_name() + " power. ";
   result.decide(c.p);
+  result.numbers.set_statistic(wording.coefficient, c.r, {static_cast<double>(n) - 2});
+  result.numbers.set_effect(wording.coefficient, c.r, wording.interval ? fisher_interval(c.r, n) : std::vector<double>{});
+  result.numbers.n = static_cast<long long>(n);
   return result;
 }
 
@@ -52,7 +64,7 @@ TestResult pearson_correlation(const Column& first, const std::string& first_nam
   const auto [x, y] = present_pairs(first, second);
   const Correlation c = pearson(x, y);
   if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
-  return correlation_result(c, std::abs(c.r), x.size(), {"Pearson", "r"}, first_name, second_name);
+  return correlation_result(c, std::abs(c.r), x.size(), {"Pearson", "r", true}, first_name, second_name);
 }
 
 TestResult spearman_correlation(const Column& first, const std::string& first_name, const Column& second,

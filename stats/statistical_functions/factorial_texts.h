@@ -19,8 +19,13 @@ inline bool any_significant(const AnovaTable& anova) {
   return false;
 }
 
-// A successful factorial ANOVA: the result text under `title` with the group statistics, the
-// report, the Tukey tables (empty unless something is significant) and the ANOVA table.
+// "F(2, 54) = 92.00, p < 0.001, partial η² = 0.773": the effect's F test and its partial eta
+// squared, SS / (SS + residual SS).
+std::string effect_statistics(const AnovaRow& row, double residual_sum_sq, double residual_df);
+
+// A successful factorial ANOVA: the result text under `title` (the sums of squares' type,
+// one line of effect statistics per term, the verdict, the group statistics), the report,
+// the Tukey tables (empty unless something is significant) and the ANOVA table.
 FactorialResult factorial_anova_result(const std::string& title, const AnovaTable& anova, GroupStatistics2 groups,
                                        LabelledPairwiseTables tables, const std::vector<std::string>& report);
 

@@ -9,6 +9,7 @@
 #include "stats/statistical_functions/condition_samples.h"
 #include "stats/statistical_functions/condition_statistics.h"
 #include "stats/statistical_functions/friedman.h"
+#include "stats/statistical_functions/rank_effect_sizes.h"
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/text_format.h"
@@ -72,11 +73,15 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
     rows.push_back(condition_row(subjects.conditions[j], subjects.values[j]));
 
   const std::string statistic = text::fixed(test.statistic, 2);
+  const double w = kendalls_w(test.statistic, static_cast<double>(subjects.values.front().size()),
+                              static_cast<double>(subjects.conditions.size()));
+  const std::string agreement = text::effect_size(w) + " (" + correlation_size_word(w) + ")";
   std::vector<std::string> lines{
       "Friedman Test Results:",
       "Chi-square statistic: " + statistic,
       text::p_value_line(test.p_value),
       text::interpretation_line(test.p_value),
+      "Effect Size: " + agreement + " (Kendall's W)",
       "",
       "Group Statistics:",
   };
@@ -89,6 +94,7 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
       "The test produced a chi-square statistic of " + statistic + " with " + text::short_p_text(test.p_value) + ".",
       std::string("This suggests ") + (significant ? "a significant" : "no significant") +
           " difference among the conditions.",
+      "Kendall's W was " + agreement + ".",
   };
 
   KGroupResult result;
@@ -97,6 +103,11 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(rows);
   result.decide(test.p_value);
+  // Kendall's W = chi2 / (n (k - 1)): how far the subjects agree in ranking the conditions.
+  const double n = static_cast<double>(subjects.subject_count()), k = static_cast<double>(subjects.conditions.size());
+  result.numbers.set_statistic("chi2", test.statistic, {k - 1});
+  result.numbers.set_effect("Kendall's W", test.statistic / (n * (k - 1)));
+  result.numbers.n = static_cast<long long>(n);
   if (significant) {
     result.pairwise_table = wilcoxon_pairs(subjects);
     result.pairwise_title = "Pairwise Comparisons (Wilcoxon signed-rank, Holm-Bonferroni correction):";

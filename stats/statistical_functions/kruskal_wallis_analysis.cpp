@@ -12,6 +12,7 @@
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/pairwise_table.h"
 #include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/rank_effect_sizes.h"
 #include "stats/statistical_functions/ranks.h"
 #include "stats/statistical_functions/text_format.h"
 
@@ -30,7 +31,7 @@ DataTable dunn_pairwise_table(const Groups& groups, const std::vector<std::vecto
 }
 
 std::string group_line(const Value& label, const GroupMedianCi& m) {
-  return "  - " + to_text(label) + ": N = " + std::to_string(m.n) + ", Median = " + text::fixed(m.median, 2) +
+  return "  - " + text::label(label) + ": N = " + std::to_string(m.n) + ", Median = " + text::fixed(m.median, 2) +
          ", IQR = " + text::fixed(m.iqr, 2) + ", CI = (" + text::fixed(m.ci_low, 2) + ", " + text::fixed(m.ci_high, 2) +
          ")";
 }
@@ -62,11 +63,22 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
 
   // N counts the observations the test used.
   const double n = static_cast<double>(groups.total_count());
+  // Rank epsilon squared; the power is the one-way ANOVA's at the f of the same share of
+  // variance, the observations counted at the rank test's efficiency.
   const int k = static_cast<int>(groups.size());
+  const double epsilon2 = rank_epsilon_squared(test.h, n);
+  const double f = f_from_epsilon_squared(epsilon2);
   PowerBlockOptions options;
-  options.design = StudyDesign::k_groups(k);
+  options.effect_label = "rank epsilon squared, " + epsilon_squared_size_word(epsilon2);
+  options.shown_effect = epsilon2;
+  options.negligible_below = 0.01;
+  options.method = "one-way ANOVA at f = " + text::effect_size(f) + ", asymptotic relative efficiency 3/π";
+  options.design = StudyDesign::k_groups(k, kRankTestEfficiency);
   const PowerAnalysis power =
-      power_block(power::PowerModel::anova_f(k), std::sqrt(test.h / (n - 1)), n, *result.significant, options);
+      power_block(power::PowerModel::anova_f(k), f, n * kRankTestEfficiency, *result.significant, options);
+  result.numbers.set_statistic("H", test.h, {static_cast<double>(groups.size() - 1)});
+  result.numbers.set_effect("rank epsilon squared", epsilon2);
+  result.numbers.n = static_cast<long long>(n);
 
   std::vector<std::string> lines{"Kruskal-Wallis H Test Results:", "H-statistic: " + text::fixed(test.h, 2),
                                  text::p_value_line(test.p), text::interpretation_line(test.p), ""};
@@ -80,6 +92,7 @@ KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const
       "A Kruskal-Wallis H Test was conducted to compare the distributions of " + outcome_name +
           " across the categories of " + grouping_name + ".",
       "The test yielded an H-statistic of " + text::fixed(test.h, 2) + ", with " + text::short_p_text(test.p) + ".",
+      "The rank epsilon squared was " + text::effect_size(epsilon2) + " (" + epsilon_squared_size_word(epsilon2) + ").",
       power.closing_sentence(),
   });
   return result;

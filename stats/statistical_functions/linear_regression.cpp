@@ -82,7 +82,11 @@ TestResult simple_regression(const Column& predictor, const std::string& predict
       power.closing_sentence() + regression_recommendation_sentence(power),
   };
 
-  return succeeded<TestResult>(lines, report, slope.p_value);
+  auto result = succeeded<TestResult>(lines, report, slope.p_value);
+  result.numbers.set_statistic("t", slope.t, {static_cast<double>(n) - 2});
+  result.numbers.set_effect("slope", slope.estimate, {slope.ci_low, slope.ci_high});
+  result.numbers.n = static_cast<long long>(n);
+  return result;
 }
 
 TestResult multiple_regression(const Column& outcome, const std::string& outcome_name,
@@ -143,6 +147,9 @@ TestResult multiple_regression(const Column& outcome, const std::string& outcome
   result.result_text = text::text_from_lines(lines);
   result.report_text = report;
   result.decide(f_p);
+  result.numbers.set_statistic("F", f, {df_model, df_resid});
+  result.numbers.set_effect("R-squared", model.r_squared());
+  result.numbers.n = static_cast<long long>(model.nobs());
   return result;
 }
 

@@ -124,6 +124,9 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
   };
 
   auto result = succeeded<CoefficientTableResult>(lines, report, s.lr_p);
+  result.numbers.set_statistic("chi2", s.lr, {s.df_model});
+  result.numbers.set_effect("McFadden's pseudo R-squared", s.pseudo_r2);
+  result.numbers.n = static_cast<long long>(s.n);
   result.summary_table = coefficient_table(coefficients, order);
   return result;
 }

@@ -86,4 +86,17 @@ std::string report_name(std::string name) {
   return name;
 }
 
+std::string effect_name(const std::string& term) {
+  std::string out;
+  size_t start = 0;
+  while (start <= term.size()) {
+    const size_t colon = std::min(term.find(':', start), term.size());
+    std::string factor = term.substr(start, colon - start);
+    if (factor.size() > 3 && factor.starts_with("C(") && factor.ends_with(")")) factor = factor.substr(2, factor.size() - 3);
+    out += (out.empty() ? "" : " × ") + factor;
+    start = colon + 1;
+  }
+  return out;
+}
+
 }  // namespace morvane

@@ -23,4 +23,8 @@ std::string sanitise_model_name(const std::string& name);
 // The name as the report texts show it: every "_" a space.
 std::string report_name(std::string name);
 
+// A model term as a reader names the effect: "C(supp)" gives "supp", "C(supp):C(dose)" and
+// "supp:dose" give "supp × dose".
+std::string effect_name(const std::string& term);
+
 }  // namespace morvane

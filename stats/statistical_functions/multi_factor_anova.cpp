@@ -22,10 +22,11 @@ std::vector<std::string> multi_factor_report(const AnovaTable& anova, const std:
       "A multiple-factor ANOVA was conducted to assess the effects of " + factor_list + " on " + outcome + ".";
   if (!any_significant(anova)) return {opening, "", "No significant main or interaction effects were found."};
 
-  std::vector<std::string> lines{opening + " The model included both main and interaction effects.", ""};
+  std::vector<std::string> lines{
+      opening + " The model included both main and interaction effects, with type II sums of squares.", ""};
   for (const auto& row : anova.terms) {
     if (!is_significant(row.p_value)) continue;
-    const std::string p_text = text::short_p_text(row.p_value);
+    const std::string p_text = effect_statistics(row, anova.residual_sum_sq, anova.residual_df);
     const size_t colon = row.term.find(':');
     if (colon == std::string::npos) {
       lines.push_back("• The main effect of " + row.term + " was significant (" + p_text +
@@ -66,11 +67,12 @@ FactorialResult manova_analysis(const std::vector<Column>& factors, const std::v
   const bool significant = any_significant(anova);
 
   LabelledPairwiseTables tables;
+  const ModelError error{anova.residual_sum_sq / anova.residual_df, anova.residual_df};
   if (significant) {
-    for (size_t f = 0; f < names.size(); ++f) add_overall_table(tables, data, f, names);
+    for (size_t f = 0; f < names.size(); ++f) add_overall_table(tables, data, f, names, error);
     for (size_t s = 0; s < names.size(); ++s)
       for (size_t g = 0; g < names.size(); ++g)
-        if (g != s) add_within_tables(tables, data, g, s, names);
+        if (g != s) add_within_tables(tables, data, g, s, names, error);
   }
 
   return factorial_anova_result("MANOVA Test Results:", anova, level_statistics(data, names), std::move(tables),

@@ -142,6 +142,9 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
   report.push_back(power.report_sentence());
 
   auto result = succeeded<CoefficientTableResult>(lines, report, s.lr_p);
+  result.numbers.set_statistic("chi2", s.lr, {s.df_model});
+  result.numbers.set_effect("McFadden's pseudo R-squared", s.pseudo_r2);
+  result.numbers.n = static_cast<long long>(s.n);
   result.summary_table = coefficient_table(rows);
   return result;
 }

@@ -13,6 +13,7 @@
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/paired_t.h"
 #include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/rank_effect_sizes.h"
 #include "stats/statistical_functions/text_format.h"
 #include "stats/statistical_functions/wilcoxon.h"
 
@@ -160,6 +161,9 @@ TwoGroupResult paired_t(const NamedSamples& named, std::optional<int> multiple_t
   };
 
   auto result = succeeded<TwoGroupResult>(lines, report, p.p);
+  result.numbers.set_statistic("t", test.t, {test.df});
+  result.numbers.set_effect("Cohen's d", d);
+  result.numbers.n = static_cast<long long>(n);
   const auto row = [n](const std::string& name, const MeanCi& ci) {
     return GroupStatisticsRow{Value{name}, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -176,12 +180,17 @@ TestResult wilcoxon(const NamedSamples& named, std::optional<int> multiple_test)
 
   const size_t n = samples.first.size();
   const MedianCi m1 = compute_median_iqr_ci(samples.first), m2 = compute_median_iqr_ci(samples.second);
-  const double effect = std::abs(m2.median - m1.median) /
-                        std::sqrt(sample_variance(samples.first) + sample_variance(samples.second));
+  // The matched-pairs rank-biserial correlation; the power is the paired t-test's at the
+  // same effect, the pairs counted at the rank test's efficiency.
+  const double r = matched_pairs_rank_biserial(test.rank_sum_positive, test.rank_sum_negative);
+  const double dz = dz_from_matched_rank_biserial(r);
   PowerBlockOptions options;
-  options.effect_label = "Cohen's D for ranks";
-  const PowerAnalysis power =
-      power_block(power::PowerModel::two_sample_t(1), effect, static_cast<double>(n), is_significant(p.p), options);
+  options.effect_label = "matched-pairs rank-biserial correlation, " + correlation_size_word(r);
+  options.shown_effect = r;
+  options.method = "paired t-test at d = " + text::effect_size(dz) + ", asymptotic relative efficiency 3/π";
+  options.design = StudyDesign::pairs(kRankTestEfficiency);
+  const PowerAnalysis power = power_block(power::PowerModel::one_sample_t(), dz,
+                                          static_cast<double>(n) * kRankTestEfficiency, is_significant(p.p), options);
 
   const auto stats_line = [n](const std::string& name, const MedianCi& m) {
     return name + ": N = " + std::to_string(n) + " Median = " + fixed2(m.median) + ", IQR = " + fixed2(m.iqr) +
@@ -209,10 +218,15 @@ TestResult wilcoxon(const NamedSamples& named, std::optional<int> multiple_test)
       "The test yielded a W-statistic of " + fixed2(test.w) + ", with " + p.short_text + ".",
       "The result was " + text::significance_phrase(p.p) + ".",
       describe(first_name, m1) + ", while " + describe(second_name, m2) + ".",
+      "The matched-pairs rank-biserial correlation was " + text::effect_size(r) + " (" + correlation_size_word(r) + ").",
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, p.p);
+  auto result = succeeded<TestResult>(lines, report, p.p);
+  result.numbers.set_statistic("W", test.w);
+  result.numbers.set_effect("matched-pairs rank-biserial correlation", r);
+  result.numbers.n = static_cast<long long>(n);
+  return result;
 }
 
 }  // namespace

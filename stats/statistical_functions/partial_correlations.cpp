@@ -105,6 +105,11 @@ TestResult partial_correlation(const Column& first, const std::string& first_nam
                        text::significance_phrase(c.p) + ". The power was " + text::fixed(power.power, 2) +
                        ", indicating " + power.class_name() + " power.";
   result.decide(c.p);
+  // A partial correlation spends a degree of freedom on every covariate.
+  const std::string symbol = wording.method == "Pearson" ? "partial r" : "partial rho";
+  result.numbers.set_statistic(symbol, c.r, {static_cast<double>(n - 2 - covariate_names.size())});
+  result.numbers.set_effect(symbol, c.r);
+  result.numbers.n = static_cast<long long>(n);
   return result;
 }
 

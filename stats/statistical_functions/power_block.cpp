@@ -30,7 +30,7 @@ PowerAnalysis power_block(const power::PowerModel& model, double effect_size, do
   out.effect_size = options.shown_effect.value_or(effect_size);
   out.power_class = classify_power(out.power);
 
-  out.lines.push_back("Power Analysis:");
+  out.lines.push_back(options.method.empty() ? "Power Analysis:" : "Power Analysis (" + options.method + "):");
   if (options.effect_line) {
     std::string line = "Effect Size: " + text::effect_size(out.effect_size);
     if (!options.effect_label.empty()) line += " (" + options.effect_label + ")";
@@ -50,7 +50,8 @@ PowerAnalysis power_block(const power::PowerModel& model, double effect_size, do
   };
   const double current = design.current_subjects > 0 ? design.current_subjects
                                                      : size * design.subjects_per_size + design.extra_subjects;
-  out.advice = sample_size_advice(significant, out.power_class == PowerClass::Strong, out.effect_size, required, current);
+  out.advice = sample_size_advice(significant, out.power_class == PowerClass::Strong, out.effect_size, required,
+                                  current, options.negligible_below);
   if (!out.advice || *out.advice == too_small_line()) out.follow_up.reset();  // no number is given
 
   if (out.advice) out.lines.push_back(*out.advice);

@@ -33,6 +33,12 @@ struct PowerBlockOptions {
   // to, when it is not the model's own effect size (a rank test's correlation whose power
   // comes from the corresponding parametric effect).
   std::optional<double> shown_effect;
+  // Below this the shown effect is negligible (sample_size_advice.h); epsilon squared, a
+  // share of variance, has its own threshold.
+  double negligible_below = kNegligibleEffect;
+
+  // How the power was found, when the model stands in for the test: "Power Analysis ({method}):".
+  std::string method;
 
   // How the model's size counts subjects, and the model the follow-up study is planned with.
   StudyDesign design = StudyDesign::subjects();

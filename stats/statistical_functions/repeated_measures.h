@@ -12,9 +12,12 @@
 
 namespace morvane {
 
-// The conditions are the condition values as texts. Group statistics rows in ascending order
-// of the condition text; when significant, Tukey's HSD over the conditions as independent
-// groups. Power: the one-way ANOVA F power of Cohen's f = sqrt(F df1 / df2) with the test's
+// The conditions are the condition values as texts. With three or more conditions Mauchly's
+// test checks sphericity; where it rejects it (p < 0.05), or cannot be computed for fewer
+// subjects than conditions, the degrees of freedom and p are those corrected by the
+// Greenhouse-Geisser epsilon, as R's afex reports them, and decide the result. Group
+// statistics rows in ascending order of the condition text; when significant, paired t-tests
+// of every pair of conditions with Holm-adjusted p-values. Power: the one-way ANOVA F power of Cohen's f = sqrt(F df1 / df2) with the test's
 // own degrees of freedom, over N = subjects x conditions values; the recommendation states
 // the total N that reaches power 0.8.
 // Fails with "Need at least 2 groups." and "Error in ANOVA: {reason}" (fewer than 2

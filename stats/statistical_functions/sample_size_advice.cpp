@@ -61,9 +61,9 @@ std::string too_small_line() { return "The observed effect is too small for a st
 
 std::optional<std::string> sample_size_advice(bool significant, bool strong_power, std::optional<double> effect,
                                               const std::function<std::optional<StudySize>()>& required,
-                                              double current_total) {
+                                              double current_total, double negligible_below) {
   if (significant || strong_power) return std::nullopt;
-  if (effect && !(std::abs(*effect) >= kNegligibleEffect)) return too_small_line();
+  if (effect && !(std::abs(*effect) >= negligible_below)) return too_small_line();
   const std::optional<StudySize> size = required();
   if (!size || static_cast<double>(size->total) > kPracticalSizeFactor * current_total) return too_small_line();
   return follow_up_line(*size);

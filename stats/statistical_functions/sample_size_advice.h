@@ -65,12 +65,12 @@ struct StudyDesign {
 };
 
 // The advice line, or nothing. `effect` is the observed effect on its own measure (its
-// absolute value is compared with the threshold; nothing when the measure has none),
+// absolute value is compared with `negligible_below`; nothing when the measure has none),
 // `required` solves for the follow-up study only when the rules need it (nothing: no size
 // reaches the target), `current_total` is the current number of subjects.
 std::optional<std::string> sample_size_advice(bool significant, bool strong_power, std::optional<double> effect,
                                               const std::function<std::optional<StudySize>()>& required,
-                                              double current_total);
+                                              double current_total, double negligible_below = kNegligibleEffect);
 
 // "To detect an effect of this size with 80 % power, a study would need about 128 in total
 // (64 per group)."

@@ -309,6 +309,8 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
         section->group_count, f5(section->global->p_value), section->global->p_value < 0.05 ? "a" : "no",
         overall_sentences(overall), power_sentence(section->global_power));
     result.decide(section->global->p_value);
+    result.numbers.set_statistic("chi2", section->global->chi_squared, {section->global->df});
+    result.numbers.n = static_cast<long long>(rows.times.size());
   } else {
     result.report_text = "Kaplan-Meier survival analysis was conducted with a single group. " +
                          overall_sentences(overall) +

@@ -20,12 +20,37 @@ inline constexpr double kSignificanceLevel = 0.05;
 // True exactly when p < 0.05; an undefined p is never significant.
 inline bool is_significant(double p) { return p < kSignificanceLevel; }
 
+// The main numbers of a result as numbers, for scripts and tables that must not read them out
+// of the texts. A name says what its number is ("t", "U", "chi2", "F", "H", "r", "rho", ...;
+// "Cohen's d", "eta squared", ...); empty with an absent number.
+struct ResultNumbers {
+  std::optional<double> statistic;
+  std::string statistic_name;
+  std::vector<double> df;  // degrees of freedom, as many as the statistic has (F has two)
+  std::optional<double> effect_size;
+  std::string effect_size_name;
+  std::vector<double> ci;  // the 95 % interval [low, high] of the effect size, where the test gives one
+  std::optional<long long> n;  // the observations the test used
+
+  void set_statistic(std::string name, double value, std::vector<double> degrees = {}) {
+    statistic_name = std::move(name);
+    statistic = value;
+    df = std::move(degrees);
+  }
+  void set_effect(std::string name, double value, std::vector<double> interval = {}) {
+    effect_size_name = std::move(name);
+    effect_size = value;
+    ci = std::move(interval);
+  }
+};
+
 struct TestResult {
   bool success = false;
   std::string result_text;  // on failure: the one-line reason
   std::string report_text;
   std::optional<bool> significant;
   std::optional<double> p_value;  // the p-value that decides `significant`, where one does
+  ResultNumbers numbers;
 
   // Records the deciding p-value and the significance it gives.
   void decide(double p) {

@@ -82,6 +82,14 @@ double round_half_even(double x, int decimals) {
   return std::strtod(fmt::format("{:.{}f}", x, decimals).c_str(), nullptr);
 }
 
+std::string label(const Value& v) {
+  if (const double* x = std::get_if<double>(&v); x && std::isfinite(*x) && *x == std::trunc(*x)) {
+    const std::string whole = shortest(*x);
+    if (whole.ends_with(".0")) return whole.substr(0, whole.size() - 2);
+  }
+  return to_text(v);
+}
+
 std::string comma_separated(const std::vector<std::string>& names) {
   std::string out;
   for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/value.h"
+
 namespace morvane::text {
 
 // `x` with `decimals` digits after the point, like "{:.2f}".
@@ -29,6 +31,10 @@ std::string general(double x, int digits = 4);
 // `x` rounded to `decimals` decimal places, ties of the exact binary value to even, like
 // Python's round(x, decimals).
 double round_half_even(double x, int decimals);
+
+// A group or category label as the texts show it: the value's text, a whole number of a
+// floating-point column without ".0" ("8", "10.5", "male").
+std::string label(const Value& v);
 
 // Names joined by ", ": "a, b, c".
 std::string comma_separated(const std::vector<std::string>& names);

@@ -30,15 +30,14 @@ Pooled pooled_summary(const std::vector<std::vector<double>>& groups) {
   return out;
 }
 
-}  // namespace
-
-std::vector<TukeyComparison> tukey_hsd(const std::vector<std::vector<double>>& groups, double alpha) {
+void require_groups(const std::vector<std::vector<double>>& groups) {
   if (groups.size() < 2) throw std::invalid_argument("Tukey's HSD needs at least 2 groups.");
   for (const auto& g : groups)
     if (g.empty()) throw std::invalid_argument("Tukey's HSD needs at least one value in every group.");
-  const Pooled pooled = pooled_summary(groups);
-  if (pooled.df < 1) throw std::invalid_argument("Tukey's HSD needs more values than groups.");
+}
 
+std::vector<TukeyComparison> compare(const std::vector<std::vector<double>>& groups, const Pooled& pooled,
+                                     double alpha) {
   const StudentizedRange range(static_cast<int>(groups.size()), pooled.df);
   const double critical = range.quantile(1 - alpha);
   std::vector<TukeyComparison> out;
@@ -50,6 +49,25 @@ std::vector<TukeyComparison> tukey_hsd(const std::vector<std::vector<double>>& g
       out.push_back({i, j, diff, range.sf(std::abs(diff) / se), diff - critical * se, diff + critical * se});
     }
   return out;
+}
+
+}  // namespace
+
+std::vector<TukeyComparison> tukey_hsd(const std::vector<std::vector<double>>& groups, double alpha) {
+  require_groups(groups);
+  const Pooled pooled = pooled_summary(groups);
+  if (pooled.df < 1) throw std::invalid_argument("Tukey's HSD needs more values than groups.");
+  return compare(groups, pooled, alpha);
+}
+
+std::vector<TukeyComparison> tukey_hsd(const std::vector<std::vector<double>>& groups, double error_variance,
+                                       double error_df, double alpha) {
+  require_groups(groups);
+  if (!(error_df >= 1) || !(error_variance >= 0))
+    throw std::invalid_argument("Tukey's HSD needs a model with residual degrees of freedom.");
+  Pooled pooled{{}, error_variance, error_df};
+  for (const auto& g : groups) pooled.means.push_back(mean_and_variance(g).mean);
+  return compare(groups, pooled, alpha);
 }
 
 }  // namespace morvane

@@ -20,4 +20,11 @@ struct TukeyComparison {
 // freedom left for the pooled variance (as many values as groups).
 std::vector<TukeyComparison> tukey_hsd(const std::vector<std::vector<double>>& groups, double alpha = 0.05);
 
+// The same comparisons studentized by the error variance of a fitted model (its residual mean
+// square, on `error_df` degrees of freedom) in place of the groups' pooled variance: the
+// post-hoc test of a factor in a larger model, as R's TukeyHSD(aov(...)) and emmeans. Throws
+// std::invalid_argument as above and for error_df < 1.
+std::vector<TukeyComparison> tukey_hsd(const std::vector<std::vector<double>>& groups, double error_variance,
+                                       double error_df, double alpha = 0.05);
+
 }  // namespace morvane

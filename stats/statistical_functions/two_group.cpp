@@ -7,9 +7,9 @@
 
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
-#include "stats/statistical_functions/moments.h"
 #include "stats/statistical_functions/p_value_text.h"
 #include "stats/statistical_functions/power_block.h"
+#include "stats/statistical_functions/rank_effect_sizes.h"
 #include "stats/statistical_functions/text_format.h"
 #include "stats/statistical_functions/welch_t_test.h"
 
@@ -23,14 +23,20 @@ const char* const kNoPValue = "No p-value. Analysis could not be performed.";
 std::string fixed2(double x) { return text::fixed(x, 2); }
 
 // The power analysis of both tests: independent two-sample t power with group 1's size and
-// the groups' ratio; a follow-up study is planned with two equal groups.
-PowerAnalysis two_group_power(double effect_size, const TwoGroups& groups, bool significant, const std::string& label) {
+// the groups' ratio, each group counted at `efficiency` times its size (1 for the t-test);
+// a follow-up study is planned with two equal groups.
+PowerAnalysis two_group_power(double d, const TwoGroups& groups, bool significant, PowerBlockOptions options,
+                              double efficiency = 1) {
   const double n1 = static_cast<double>(groups.group1.size());
   const double n2 = static_cast<double>(groups.group2.size());
+  options.design = StudyDesign::two_groups(n1 + n2, efficiency);
+  return power_block(power::PowerModel::two_sample_t(n2 / n1), d, n1 * efficiency, significant, options);
+}
+
+PowerBlockOptions labelled(const std::string& label) {
   PowerBlockOptions options;
   options.effect_label = label;
-  options.design = StudyDesign::two_groups(n1 + n2);
-  return power_block(power::PowerModel::two_sample_t(n2 / n1), effect_size, n1, significant, options);
+  return options;
 }
 
 }  // namespace
@@ -92,9 +98,9 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
   const double pooled_sd =
       std::sqrt(((n1 - 1) * ci1.sd * ci1.sd + (n2 - 1) * ci2.sd * ci2.sd) / (n1 + n2 - 2));
   const double d = std::abs(ci1.mean - ci2.mean) / pooled_sd;
-  const PowerAnalysis power = two_group_power(d, groups, is_significant(test.p_value), "Cohen's D");
+  const PowerAnalysis power = two_group_power(d, groups, is_significant(test.p_value), labelled("Cohen's D"));
 
-  const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
+  const std::string label1 = text::label(groups.label1), label2 = text::label(groups.label2);
   const auto ci_line = [](const std::string& label, size_t n, const MeanCi& ci) {
     return label + ": N = " + std::to_string(n) + " Mean = " + fixed2(ci.mean) + ", STD = " + fixed2(ci.sd) +
            ", CI = [" + fixed2(ci.ci_low) + ", " + fixed2(ci.ci_high) + "]";
@@ -125,6 +131,9 @@ TwoGroupResult t_test_analysis_with_ci(const Column& grouping, const std::string
   };
 
   auto result = succeeded<TwoGroupResult>(lines, report, test.p_value);
+  result.numbers.set_statistic("t", test.t, {test.df});
+  result.numbers.set_effect("Cohen's d", d);
+  result.numbers.n = static_cast<long long>(groups.group1.size() + groups.group2.size());
   const auto row = [](const Value& label, size_t n, const MeanCi& ci) {
     return GroupStatisticsRow{label, static_cast<int64_t>(n), ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
   };
@@ -137,9 +146,7 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
                                  const std::string& outcome_name) {
   TwoGroups groups = prepare_two_groups(grouping, grouping_name, outcome, outcome_name);
   if (groups.group1.size() < 2 || groups.group2.size() < 2) return failure(kInsufficient);
-  // The variances sum the samples in their own order; then each sample, sorted once in
-  // place, serves its ranks and its median interval.
-  const double variances = mean_and_variance(groups.group1).variance + mean_and_variance(groups.group2).variance;
+  // Each sample, sorted once in place, serves its ranks and its median interval.
   std::vector<double>& sorted1 = groups.group1;
   std::vector<double>& sorted2 = groups.group2;
   std::sort(sorted1.begin(), sorted1.end());
@@ -148,18 +155,22 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
   if (std::isnan(test.p_value)) return failure(kNoPValue);
 
   const MedianCi m1 = compute_median_iqr_ci_sorted(sorted1), m2 = compute_median_iqr_ci_sorted(sorted2);
-  const double effect =
-      std::abs(m1.median - m2.median) / std::sqrt(variances);
-  const PowerAnalysis power = two_group_power(effect, groups, is_significant(test.p_value), "Cohen's D for ranks");
-
-  const std::string label1 = to_text(groups.label1), label2 = to_text(groups.label2);
+  const std::string label1 = text::label(groups.label1), label2 = text::label(groups.label2);
+  const double n1 = static_cast<double>(sorted1.size()), n2 = static_cast<double>(sorted2.size());
+  const double r = rank_biserial(test.u1, n1, n2);
+  const double d = d_from_rank_biserial(r);
+  PowerBlockOptions options = labelled("rank-biserial correlation, " + correlation_size_word(r));
+  options.shown_effect = r;
+  options.method = "two-sample t-test at d = " + text::effect_size(d) + ", asymptotic relative efficiency 3/π";
+  const PowerAnalysis power = two_group_power(d, groups, is_significant(test.p_value), options, kRankTestEfficiency);
+  const std::string whose_u = "U of group " + label1;
   const auto stats_line = [](const std::string& label, size_t n, const MedianCi& m) {
     return label + ": N = " + std::to_string(n) + " Median = " + fixed2(m.median) + ", IQR = " + fixed2(m.iqr) +
            ", CI95% = [" + fixed2(m.ci_low) + ", " + fixed2(m.ci_high) + "]";
   };
   std::vector<std::string> lines{
       "Mann-Whitney U Test Results:",
-      "U-statistic: " + fixed2(test.u1),
+      "U-statistic: " + fixed2(test.u1) + " (" + whose_u + ")",
       text::p_value_line(test.p_value),
       text::interpretation_line(test.p_value),
       "",
@@ -177,13 +188,19 @@ TestResult mann_whitney_analysis(const Column& grouping, const std::string& grou
   const std::vector<std::string> report{
       "A Mann-Whitney U Test was conducted to compare the distributions of " + outcome_name +
           " between the two groups of " + grouping_name + ".",
-      "The test yielded a U-statistic of " + fixed2(test.u1) + ", with " + text::short_p_text(test.p_value) + ".",
+      "The test yielded a U-statistic of " + fixed2(test.u1) + " (the " + whose_u + "), with " +
+          text::short_p_text(test.p_value) + ".",
       "The result was " + text::significance_phrase(test.p_value) + ".",
       describe(label1, m1) + ", while " + describe(label2, m2) + ".",
+      "The rank-biserial correlation was " + text::effect_size(r) + " (" + correlation_size_word(r) + ").",
       power.closing_sentence(),
   };
 
-  return succeeded<TestResult>(lines, report, test.p_value);
+  auto result = succeeded<TestResult>(lines, report, test.p_value);
+  result.numbers.set_statistic("U", test.u1);
+  result.numbers.set_effect("rank-biserial correlation", r);
+  result.numbers.n = static_cast<long long>(sorted1.size() + sorted2.size());
+  return result;
 }
 
 }  // namespace morvane

@@ -25,12 +25,13 @@ std::vector<std::string> two_way_report(const AnovaTable& anova, const std::stri
             "their interaction had a detectable impact on the dependent variable within the observed data."};
   std::vector<std::string> lines{"A two-way Analysis of Variance (ANOVA) was performed to assess the effects of " + a +
                                      " and " + b + " on " + outcome +
-                                     ". The analysis included both main effects and their interaction.",
+                                     ". The analysis included both main effects and their interaction, with type II "
+                                     "sums of squares.",
                                  ""};
   for (size_t t = 0; t < anova.terms.size(); ++t) {
     const double p = anova.terms[t].p_value;
     if (!is_significant(p)) continue;
-    const std::string p_text = text::short_p_text(p);
+    const std::string p_text = effect_statistics(anova.terms[t], anova.residual_sum_sq, anova.residual_df);
     if (t == 0)
       lines.push_back("• The main effect of " + a + " was significant (" + p_text + "), showing that average " +
                       outcome + " values differ between its levels.");
@@ -64,11 +65,12 @@ FactorialResult two_way_anova_analysis(const Column& factor_a, const std::string
   const bool significant = any_significant(anova);
 
   LabelledPairwiseTables tables;
+  const ModelError error{anova.residual_sum_sq / anova.residual_df, anova.residual_df};
   if (significant) {
-    add_overall_table(tables, data, 0, names);
-    add_overall_table(tables, data, 1, names);
-    add_within_tables(tables, data, 0, 1, names);
-    add_within_tables(tables, data, 1, 0, names);
+    add_overall_table(tables, data, 0, names, error);
+    add_overall_table(tables, data, 1, names, error);
+    add_within_tables(tables, data, 0, 1, names, error);
+    add_within_tables(tables, data, 1, 0, names, error);
   }
 
   return factorial_anova_result(

@@ -74,6 +74,8 @@ SignedRank wilcoxon_signed_rank(std::span<const double> first, std::span<const d
   double r_plus = 0, r_minus = 0;
   for (size_t i = 0; i < d.size(); ++i) (d[i] > 0 ? r_plus : r_minus) += ranking.ranks[i];
   out.w = std::min(r_plus, r_minus);
+  out.rank_sum_positive = r_plus;
+  out.rank_sum_negative = r_minus;
 
   const double n = static_cast<double>(d.size());
   out.exact = first.size() <= kExactLimit && d.size() == first.size();

@@ -8,6 +8,8 @@ namespace morvane {
 
 struct SignedRank {
   double w = 0;           // the smaller of the two signed-rank sums
+  double rank_sum_positive = 0;  // of the positive differences first - second
+  double rank_sum_negative = 0;
   double p_value = 0;     // two-sided
   int64_t nonzero = 0;    // differences left after dropping the zeros
   bool exact = false;     // from the exact null distribution

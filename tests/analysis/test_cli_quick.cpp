@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <array>
 #include <cstdio>
+#include <fmt/format.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -57,6 +61,58 @@ TEST(CliQuick, TestsUsablePairsInOrder) {
 
 namespace {
 
+// The number a result text prints after `label` on its own line, as text ("8.96").
+std::string text_number(const std::string& text, const std::string& label) {
+  const size_t at = text.find("\n" + label);
+  if (at == std::string::npos && text.rfind(label, 0) != 0) return "";
+  const size_t start = (at == std::string::npos ? 0 : at + 1) + label.size();
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+}  // namespace
+
+// Every quick analysis carries its numbers as typed fields, the same numbers its texts print.
+TEST(CliQuick, NumberFieldsAreTheNumbersTheTextsPrint) {
+  const auto out = run_cli("quick " + kSample);
+  const std::map<std::string, std::string> statistic_lines{
+      {"t", "T-statistic: "}, {"U", "U-statistic: "}, {"chi2", "Chi-squared Statistic: "}, {"F", "F-statistic: "},
+      {"H", "H-statistic: "}, {"r", "Correlation Coefficient (r): "}, {"rho", "Correlation Coefficient (rho): "}};
+  std::set<std::string> names;
+  for (const auto& a : out["analyses"]) {
+    SCOPED_TRACE(a["test"].get<std::string>() + " of " + a["items"].dump());
+    const std::string text = a["result_text"];
+    const std::string name = a["statistic_name"];
+    names.insert(name);
+    ASSERT_TRUE(statistic_lines.count(name));
+    ASSERT_TRUE(a["statistic"].is_number());
+    // The number, before any note on it ("1958.00 (U of group male)").
+    const std::string shown_statistic = text_number(text, statistic_lines.at(name));
+    EXPECT_EQ(fmt::format("{:.2f}", a["statistic"].get<double>()), shown_statistic.substr(0, shown_statistic.find(' ')));
+    const std::string p_text = text_number(text, "P-value: ");
+    if (p_text.rfind("< ", 0) == 0)  // below the printed precision
+      EXPECT_LT(a["p_value"].get<double>(), 1e-10);
+    else
+      EXPECT_EQ(fmt::format("{:.10f}", a["p_value"].get<double>()), p_text.substr(0, 12));
+    EXPECT_TRUE(a["n"].is_number_integer());
+    EXPECT_TRUE(a["df"].is_array());
+    if (name == "chi2") EXPECT_EQ(a["df"][0].get<double>(), std::stod(text_number(text, "Degrees of Freedom: ")));
+    if (name == "r" || name == "rho") EXPECT_EQ(a["n"].get<long long>(), std::stoll(text_number(text, "N: ")));
+    if (name == "F") EXPECT_EQ(a["df"].size(), 2u);
+    if (name == "r") EXPECT_EQ(a["ci"].size(), 2u);
+    if (name == "t" || name == "U") {
+      // "Effect Size: 1.64 (Cohen's d)": the effect as printed (3 decimals below 0.1), and its name.
+      const std::string effect = text_number(text, "Effect Size: ");
+      const double value = a["effect_size"].get<double>();
+      const std::string shown = std::abs(value) < 0.1 ? fmt::format("{:.3f}", value) : fmt::format("{:.2f}", value);
+      EXPECT_EQ(shown, effect.substr(0, effect.find(' ')));
+      EXPECT_FALSE(a["effect_size_name"].is_null());
+    }
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"t", "U", "chi2", "F", "H", "r", "rho"})) << "every quick test is covered";
+}
+
+namespace {
+
 // Standard output of a command, with standard error collected into `err` (a pipe, not a terminal).
 std::string run_capturing(const std::string& args, std::string& err) {
   const std::string err_file = ::testing::TempDir() + "/quick_stderr.txt";
@@ -93,6 +149,13 @@ TEST(CliQuick, EverySuccessfulAnalysisCarriesItsQValue) {
     const double q = a["q_value"].get<double>();
     EXPECT_GE(q, 0.0);
     EXPECT_LE(q, 1.0);
+    // sig_q is the adjusted verdict; sig_p stays the raw one, and a result that loses its
+    // significance to the adjustment says so in its own texts.
+    EXPECT_EQ(a["sig_q"].get<bool>(), q < 0.05) << a["items"];
+    const bool lost = a["sig_p"].get<bool>() && q >= 0.05;
+    const auto text = a["result_text"].get<std::string>();
+    EXPECT_EQ(text.find("Interpretation: Significant before adjustment") != std::string::npos, lost) << text;
+    EXPECT_EQ(text.find("Interpretation: Significant\n") == std::string::npos, lost || !a["sig_p"].get<bool>());
   }
 }
 
@@ -125,8 +188,14 @@ TEST(CliQuick, ChosenVariablesAndAPairLimitTestOnlyThosePairsInTableOrder) {
   const auto whole = run_cli("quick " + kSample + " --width 800");
   const auto first_five = run_cli("quick " + kSample + " --width 800 --max-pairs 5");
   ASSERT_EQ(first_five["analyses"].size() + first_five["failed"].size(), 5u);
-  for (size_t k = 0; k < first_five["analyses"].size(); ++k)
-    EXPECT_EQ(first_five["analyses"][k]["result_text"], whole["analyses"][k]["result_text"]);
+  // The same pairs and tests as the whole run begins with; the false discovery adjustment
+  // counts the five tests that ran.
+  for (size_t k = 0; k < first_five["analyses"].size(); ++k) {
+    EXPECT_EQ(first_five["analyses"][k]["items"], whole["analyses"][k]["items"]);
+    EXPECT_EQ(first_five["analyses"][k]["statistic"], whole["analyses"][k]["statistic"]);
+    EXPECT_EQ(first_five["analyses"][k]["p_value"], whole["analyses"][k]["p_value"]);
+    EXPECT_GE(first_five["analyses"][k]["q_value"].get<double>(), first_five["analyses"][k]["p_value"].get<double>());
+  }
 }
 
 TEST(CliQuick, UnknownVariablesAndABadPairLimitAreRefusedByName) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
@@ -152,4 +154,40 @@ TEST(CliRun, HelpNamesTheOptionsAndKaplanMeierOptionsAreChecked) {
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.json["error"]["title"], c.title);
   }
+}
+
+// A chosen test's typed numbers are R's: the ANCOVA's F with its degrees of freedom and partial
+// eta squared, the simple regression's slope t and interval, the multiple regression's F and R².
+TEST(CliRun, NumberFieldsAgreeWithR) {
+  std::ifstream in(std::string(MORVANE_FIXTURES) + "/statanalysis/numbers_reference.json");
+  const nlohmann::json ref = nlohmann::json::parse(in);
+  auto near = [](const nlohmann::json& a, const nlohmann::json& b) {
+    EXPECT_NEAR(a.get<double>(), b.get<double>(), 1e-9 * std::max(1.0, std::abs(b.get<double>())));
+  };
+  auto check_list = [&](const nlohmann::json& a, const nlohmann::json& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) near(a[i], b[i]);
+  };
+
+  const auto ancova = run_cli("--test 'ANCOVA (Analysis of Covariance)' --item score --item site --item age").json["analysis"];
+  EXPECT_EQ(ancova["statistic_name"], "F");
+  near(ancova["statistic"], ref["ancova"]["F"]);
+  check_list(ancova["df"], ref["ancova"]["df"]);
+  EXPECT_EQ(ancova["effect_size_name"], "partial eta squared");
+  near(ancova["effect_size"], ref["ancova"]["partial_eta_squared"]);
+  EXPECT_EQ(ancova["n"], ref["ancova"]["n"]);
+
+  const auto simple = run_cli("--test 'Simple Linear Regression' --item score --item age").json["analysis"];
+  EXPECT_EQ(simple["statistic_name"], "t");
+  near(simple["statistic"], ref["simple"]["t"]);
+  check_list(simple["df"], nlohmann::json::array({ref["simple"]["df"]}));
+  near(simple["effect_size"], ref["simple"]["slope"]);
+  check_list(simple["ci"], ref["simple"]["ci"]);
+
+  const auto multiple = run_cli("--test 'Multiple Linear Regression' --item score --list age,baseline").json["analysis"];
+  near(multiple["statistic"], ref["multiple"]["F"]);
+  check_list(multiple["df"], ref["multiple"]["df"]);
+  EXPECT_EQ(multiple["effect_size_name"], "R-squared");
+  near(multiple["effect_size"], ref["multiple"]["r_squared"]);
+  EXPECT_EQ(multiple["n"], ref["multiple"]["n"]);
 }

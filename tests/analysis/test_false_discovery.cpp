@@ -74,3 +74,50 @@ TEST(FalseDiscovery, LineAndSummaryTellAChanceFindingFromALastingOne) {
             std::string::npos);
   EXPECT_FALSE(false_discovery_summary({analysis_with_p(0.01)}));
 }
+
+// Six quick tests with the q-values R's p.adjust gives (verdict_battery.R): p = 0.04 and
+// p = 0.03 are significant before the adjustment and not after it (q = 0.06), and their own
+// texts say so; the others keep their texts.
+TEST(FalseDiscovery, TextsOfAResultSignificantOnlyBeforeTheAdjustmentSaySo) {
+  std::ifstream in(std::string(MORVANE_FIXTURES) + "/stats/verdict_battery.json");
+  const auto ref = nlohmann::json::parse(in);
+  const auto p = ref["p"].get<std::vector<double>>();
+  const auto q = ref["q"].get<std::vector<double>>();
+  std::vector<StatAnalysisPtr> battery;
+  for (double pi : p) {
+    auto a = analysis_with_p(pi);
+    const bool significant = pi < 0.05;
+    a->result_text = std::string("Test Results:\nP-value: 0.1\nInterpretation: ") +
+                     (significant ? "Significant" : "Not Significant") + "\n\nPower Analysis:\n";
+    a->report_text = std::string("The result was ") + (significant ? "" : "not ") + "statistically significant.";
+    battery.push_back(a);
+  }
+  assign_q_values(battery);
+  for (size_t i = 0; i < p.size(); ++i) {
+    SCOPED_TRACE("p = " + std::to_string(p[i]));
+    const StatAnalysis& a = *battery[i];
+    ASSERT_TRUE(a.q_value);
+    EXPECT_NEAR(*a.q_value, q[i], 1e-15);
+    EXPECT_EQ(significant_verdict(a), q[i] < 0.05);
+    const VerdictTexts texts = texts_with_verdict(a);
+    if (p[i] < 0.05 && q[i] >= 0.05) {
+      const std::string verdict = "Significant before adjustment (p = " + std::string(p[i] < 0.035 ? "0.030" : "0.040") +
+                                  "); not significant after adjusting for 6 tests, q = 0.060";
+      EXPECT_EQ(adjusted_verdict(p[i], *a.q_value, 6), verdict);
+      EXPECT_EQ(texts.result_text, "Test Results:\nP-value: 0.1\nInterpretation: " + verdict + "\n\nPower Analysis:\n");
+      EXPECT_EQ(texts.report_text, "The result was statistically significant.\n" + verdict + ".");
+    } else {
+      EXPECT_FALSE(adjusted_verdict(p[i], *a.q_value, 6));
+      EXPECT_EQ(texts.result_text, a.result_text);
+      EXPECT_EQ(texts.report_text, *a.report_text);
+    }
+  }
+  // q shows with 2 decimals from 0.1 on; p below 0.001 as in the reports.
+  EXPECT_EQ(adjusted_verdict(0.0004, 0.21, 36),
+            "Significant before adjustment (p < 0.001); not significant after adjusting for 36 tests, q = 0.21");
+  // A custom analysis has no q-value: its texts and verdict are its own.
+  const auto custom = analysis_with_p(0.03);
+  custom->result_text = "Interpretation: Significant\n";
+  EXPECT_TRUE(significant_verdict(*custom));
+  EXPECT_EQ(texts_with_verdict(*custom).result_text, "Interpretation: Significant\n");
+}

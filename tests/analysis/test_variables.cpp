@@ -139,9 +139,15 @@ TEST(Statvar, IntegerRestorationAndDates) {
   EXPECT_EQ(dates.data.size(), 2u);  // missing dates removed, labels kept
   EXPECT_EQ(dates.data.label(1), 2);
   const auto rows = dates.get_stats_labels();
-  EXPECT_EQ(row(rows, "Min"), "2020-06-01 00:00:00");
-  EXPECT_EQ(row(rows, "Max"), "2021-01-05 00:00:00");
+  // Dates read as dates: a midnight time says nothing.
+  EXPECT_EQ(row(rows, "Min"), "2020-06-01");
+  EXPECT_EQ(row(rows, "Max"), "2021-01-05");
   EXPECT_EQ(row(rows, "Missing Entries"), "1");
+
+  Statvar stamps(std::string("t"), Column::from_texts({"2021-01-05 08:30:00", "2020-06-01 00:00:00"}));
+  ASSERT_TRUE(stamps.generate_descriptives());
+  EXPECT_EQ(row(stamps.get_stats_labels(), "Min"), "2020-06-01");
+  EXPECT_EQ(row(stamps.get_stats_labels(), "Max"), "2021-01-05 08:30:00") << "a time of day stays";
 }
 
 TEST(Statvar, ContinuousSummaryAndOutliersMatchReference) {
@@ -158,18 +164,21 @@ TEST(Statvar, ContinuousSummaryAndOutliersMatchReference) {
   v.draw_desc_plot(600, 0.75, AppSettings::setting());
   EXPECT_TRUE(v.has_outliers);
   EXPECT_EQ(v.figure->at("layout").at("width"), 800);
+  const auto counts = nlohmann::json::parse(std::ifstream(dir + "outlier_reference.json"))["continuous_values"];
+  EXPECT_EQ(v.outlier_count(), counts["outliers"].get<size_t>());
   v.delete_outliers();
   EXPECT_FALSE(v.has_outliers);
   const auto after = v.get_stats_labels();
-  EXPECT_EQ(row(after, "N Entries"), std::to_string(reference["kept_after_outliers"].get<int>()));
-  EXPECT_EQ(row(after, "Missing Entries"), "0");
-  EXPECT_EQ(row(after, "Removed Entries"), std::to_string(reference["removed"].get<int>()));
+  EXPECT_EQ(row(after, "N Entries"), std::to_string(counts["kept"].get<int>()));
+  EXPECT_EQ(row(after, "Missing Entries"), std::to_string(counts["missing"].get<int>()));
+  EXPECT_EQ(row(after, "Removed Entries"), std::to_string(counts["outliers"].get<int>()));
   // A change of type starts a fresh map.
   v.change_type(kCategorical);
   EXPECT_EQ(row(v.get_stats_labels(), "Removed Entries"), "0");
 }
 
-TEST(Statvar, OutlierDeletionCountsDroppedMissingEntries) {
+// 20 entries, 2 of them missing and 1 far beyond the upper fence.
+TEST(Statvar, OutlierDeletionKeepsMissingEntriesMissing) {
   std::vector<double> values;
   for (int i = 0; i < 17; ++i) values.push_back(10 + i % 5);
   values.push_back(NAN);
@@ -177,11 +186,12 @@ TEST(Statvar, OutlierDeletionCountsDroppedMissingEntries) {
   values.push_back(1000);
   Statvar v = described(Column::from_doubles(values));
   v.draw_desc_plot(300, 0.75, {});
+  EXPECT_EQ(v.outlier_count(), 1u);
   v.delete_outliers();
-  EXPECT_EQ(v.data.size(), 17u);
+  EXPECT_EQ(v.data.size(), 19u);
   const auto rows = v.get_stats_labels();
-  EXPECT_EQ(row(rows, "Missing Entries"), "0");
-  EXPECT_EQ(row(rows, "Removed Entries"), "3");
+  EXPECT_EQ(row(rows, "Missing Entries"), "2");
+  EXPECT_EQ(row(rows, "Removed Entries"), "1");
 }
 
 TEST(Statvar, CategoricalAndBinaryRows) {
@@ -191,8 +201,14 @@ TEST(Statvar, CategoricalAndBinaryRows) {
   const std::vector<StatsLabel> expected{
       {"N Entries", "6"}, {"Missing Entries", "0"}, {"Removed Entries", "0"}, {"N of categories", "3"},
       {"Top category", "10"}, {"Top category count", "3"}, {"Top category %", "50.000"},
-      {"Top category valid %", "50.000"}, {"Categories", ""}, {"1", "1"}, {"10", "3"}, {"2", "2"}};
+      {"Top category valid %", "50.000"}, {"Categories", ""}, {"1", "1"}, {"2", "2"}, {"10", "3"}};
   EXPECT_EQ(rows, expected);
+  // Categories in value order; whole numbers of a floating-point column without ".0".
+  const Statvar doses = described(Column::from_doubles({12, 8, 10.5, 8, -0.0, 12, 0.0}), "dose");
+  ASSERT_EQ(doses.type, kCategorical);
+  const auto dose_rows = doses.get_stats_labels();
+  const std::vector<StatsLabel> categories(dose_rows.end() - 4, dose_rows.end());
+  EXPECT_EQ(categories, (std::vector<StatsLabel>{{"0", "2"}, {"8", "2"}, {"10.5", "1"}, {"12", "2"}}));
 
   const Statvar bin = described(Column::from_texts({"yes", "no", "yes", "yes", "no", "yes", "no", "yes", "no", "yes"}));
   const std::vector<StatsLabel> binary{
@@ -233,4 +249,19 @@ TEST(ParseDataframe, SkipsEmptyColumnsAndNamesNumericHeaders) {
   EXPECT_FALSE(none.generate_descriptives());
   EXPECT_EQ(none.type, "");
   EXPECT_EQ(none.descriptives["N"], 0);
+}
+
+// airquality's Ozone: 116 values and 37 missing cells; the missing cells are no outliers.
+TEST(Statvar, OutlierRemovalKeepsMissingCellsApart) {
+  const std::string dir = std::string(MORVANE_FIXTURES) + "/variables/";
+  const auto counts = nlohmann::json::parse(std::ifstream(dir + "outlier_reference.json"))["ozone"];
+  const Table table = FileLoader().load(dir + "ozone.csv");
+  Statvar v = described(table.columns[0].column);
+  ASSERT_EQ(v.type, kContinuous);
+  EXPECT_EQ(v.outlier_count(), counts["outliers"].get<size_t>());
+  v.delete_outliers();
+  const auto rows = v.get_stats_labels();
+  EXPECT_EQ(row(rows, "N Entries"), std::to_string(counts["kept"].get<int>()));
+  EXPECT_EQ(row(rows, "Missing Entries"), std::to_string(counts["missing"].get<int>()));
+  EXPECT_EQ(row(rows, "Removed Entries"), std::to_string(counts["outliers"].get<int>()));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,8 @@
 #include "desktop/desktop_startup.h"
 #include "app/global_settings.h"
 #include "desktop/splash.h"
+#include "guiWidgets/desktop_habits.h"
+#include "guiWidgets/welcome_screen.h"
 #include "guiWidgets/gui.h"
 #include "log_capture.h"
 #include "test_server.h"
@@ -32,6 +36,8 @@ struct DesktopDir {
     image.fill(QColor("#002b4c"));
     image.save(QString::fromStdString((path / "src/img/morvane2_500x500.png").string()));
     if (!config.empty()) std::ofstream(path / "config.json") << config;
+    // What the desktop remembers between runs stays in here.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((path / "config").string()));
   }
   ~DesktopDir() {
     log::close();
@@ -161,4 +167,39 @@ TEST(DesktopStartup, AMissingSplashImageStopsStartUp) {
   DesktopDir dir;
   fs::remove(dir.path / "src/img/morvane2_500x500.png");
   EXPECT_THROW(begin_desktop_startup(app, dir.path.string(), {}), std::runtime_error);
+}
+
+TEST(DesktopHabits, TheWindowComesBackWhereItWasAndRecentFilesAreListed) {
+  auto& app = morvane::testing::qt_app();
+  DesktopDir dir;
+  const std::string data = (dir.path / "visits.csv").string();
+  std::ofstream(data) << "a,b\n1,2\n3,4\n5,6\n";
+  QRect left_at;
+  {
+    auto s = begin_desktop_startup(app, dir.path.string(), {});
+    s->info.version_url = "http://127.0.0.1:1/";
+    launch_main_app(*s);
+    VarnelGUI& w = *s->main_window;
+    EXPECT_EQ(w.menuBar()->actions().front()->text(), QStringLiteral("&File"));
+    EXPECT_TRUE(w.welcome_screen()->recent_buttons().empty());
+    w.open_path(data);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.generating(); }, 10000));
+    w.setGeometry(40, 50, 700, 500);
+    left_at = w.geometry();
+    w.close();
+  }
+  auto s = begin_desktop_startup(app, dir.path.string(), {});
+  launch_main_app(*s);
+  EXPECT_EQ(s->main_window->geometry(), left_at);
+  const auto& recent = s->main_window->welcome_screen()->recent_buttons();
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(recent[0]->text(), QStringLiteral("visits.csv"));
+  EXPECT_EQ(recent[0]->accessibleName(), QStringLiteral("Open recent file visits.csv"));
+}
+
+TEST(DesktopHabits, F1OpensTheHelpOfTheViewOnScreen) {
+  EXPECT_EQ(help_page_for(false, NavOption::desc), QStringLiteral("opening-data.html"));
+  EXPECT_EQ(help_page_for(true, NavOption::desc), QStringLiteral("views.html#summary"));
+  EXPECT_EQ(help_page_for(true, NavOption::qstat), QStringLiteral("views.html#quick"));
+  EXPECT_EQ(help_page_for(true, NavOption::cstat), QStringLiteral("views.html#custom"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -69,4 +71,34 @@ TEST(KelvorStyle, ProgressTextReachesEveryBarOfTheStyle) {
   late.setValue(late.minimum());
   EXPECT_EQ(late.text().remove(QChar(0x200B)), QStringLiteral("100%p done"));
   EXPECT_EQ(first.text().remove(QChar(0x200B)), QStringLiteral("100%p done"));
+}
+
+namespace {
+
+// WCAG's contrast ratio of two colours (1 to 21; 4.5 is readable text).
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double x = luminance(a) + 0.05, y = luminance(b) + 0.05;
+  return std::max(x, y) / std::min(x, y);
+}
+
+}  // namespace
+
+TEST(KelvorStyle, ADarkDesktopPaletteLeavesEveryTextReadable) {
+  auto& app = morvane::testing::qt_app();
+  QPalette dark(QColor("#303030"), QColor("#202020"));  // what a dark desktop hands the program
+  dark.setColor(QPalette::PlaceholderText, QColor("#a0a0a0"));
+  dark.setColor(QPalette::Text, QColor("#f0f0f0"));
+  app.setPalette(dark);
+  KelvorStyle style(AppSettings::setting(), &app);
+  const QPalette pal = app.palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText}) {
+      const double ratio = contrast(pal.color(group, role), pal.color(group, QPalette::Base));
+      EXPECT_GE(ratio, 4.5) << "group " << group << " role " << role;
+    }
+  EXPECT_GE(contrast(pal.color(QPalette::ToolTipText), pal.color(QPalette::ToolTipBase)), 4.5);
 }

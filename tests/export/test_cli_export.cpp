@@ -84,5 +84,20 @@ TEST_F(CliExport, DescribeWritesTheDescriptivesOrNamesTheFailure) {
   EXPECT_EQ(error["message"].get<std::string>().rfind("Error Saving file: ", 0), 0u) << error;
 }
 
+// --paper chooses the reports' paper over the locale's; another name is refused before any work.
+TEST_F(CliExport, PaperIsChosenOrRefused) {
+  for (const auto& [paper, width] : {std::pair{"Letter", 12240}, std::pair{"a4", 11906}}) {
+    const fs::path out = dir_ / paper;
+    const CliRun run = run_cli("quick " + data_.string() + " --paper " + paper + " --export " + out.string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const testing::DocxPackage package((out / "stats_part_1.docx").string());
+    EXPECT_EQ(package.body().child("w:sectPr").child("w:pgSz").attribute("w:w").as_int(), width) << paper;
+  }
+  const CliRun refused = run_cli("describe " + data_.string() + " --paper legal --export " + (dir_ / "d.docx").string());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.out.find("--paper must be A4 or Letter, not 'legal'"), std::string::npos) << refused.out;
+  EXPECT_FALSE(fs::exists(dir_ / "d.docx"));
+}
+
 }  // namespace
 }  // namespace morvane

@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <unistd.h>
 
 #include "app/log.h"
 #include "docx_reader.h"
 #include "export/exporter.h"
+#include "export/png_size.h"
+#include "export/part_numbering.h"
 #include "plots/render/render.h"
 #include "analysis/test_catalogue.h"
 
@@ -55,13 +60,23 @@ class ExporterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     render::ensure_gui_application();
-    dir_ = fs::temp_directory_path() / "morvane_test_export" /
+    // One folder per process: test runs of other build trees on this machine use the same names.
+    dir_ = fs::temp_directory_path() / ("morvane_test_export_" + std::to_string(getpid())) /
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_.parent_path(), ignored);
+  }
 
-  FileExporter exporter() const { return FileExporter("docx", dir_ / "temp_images"); }
+  // US Letter in English, whatever the machine's locale, so the page sizes below hold.
+  FileExporter exporter() const {
+    FileExporter exporter("docx", dir_ / "temp_images");
+    exporter.set_page_setup({Paper::Letter, "en-US"});
+    return exporter;
+  }
   ProgressPost counter() {
     return [this](int token) { tokens_ += token; };
   }
@@ -85,6 +100,29 @@ std::vector<std::string> heading_texts(const DocxPackage& package, int level) {
   return texts;
 }
 
+// A second export into the same folder goes on after the first one's documents.
+TEST_F(ExporterTest, ALaterExportNumbersOnAndLeavesTheEarlierDocuments) {
+  EXPECT_EQ(next_free_part(dir_ / "missing"), 1u);
+  EXPECT_EQ(next_free_part(dir_), 1u);
+  export_one({analysis(TEST_TTEST, variable("first"))});
+  for (const char* other : {"stats_part_x.docx", "stats_part_7.txt", "stats_part_.docx", "my_stats_part_9.docx"})
+    std::ofstream(dir_ / other) << "not ours";
+  EXPECT_EQ(next_free_part(dir_), 2u);
+
+  std::vector<StatAnalysisPtr> second;
+  for (int i = 0; i < 3; ++i) second.push_back(analysis(TEST_TTEST, variable("second" + std::to_string(i))));
+  EXPECT_EQ(exporter().export_statistics_to_docx(second, counter(), dir_.string(), 2, 2),
+            "Documents saved in '" + dir_.string() + "' as stats_part_2.docx to stats_part_3.docx");
+  EXPECT_EQ(heading_texts(DocxPackage((dir_ / "stats_part_1.docx").string()), 1),
+            std::vector<std::string>{"Results T-Test: y and first"});
+  EXPECT_EQ(heading_texts(DocxPackage((dir_ / "stats_part_3.docx").string()), 1),
+            std::vector<std::string>{"Results T-Test: y and second2"});
+  EXPECT_EQ(next_free_part(dir_), 4u);
+  EXPECT_EQ(exporter().export_statistics_to_docx({analysis(TEST_TTEST, variable("third"))}, counter(), dir_.string(),
+                                                 100, 4),
+            "Documents saved in '" + dir_.string() + "' as stats_part_4.docx");
+}
+
 TEST_F(ExporterTest, ResultsAreCutIntoDocumentsOfAtMostOneHundred) {
   std::vector<StatAnalysisPtr> analyses;
   for (int i = 0; i < 250; ++i) analyses.push_back(analysis(TEST_TTEST, variable("x" + std::to_string(i)), true));
@@ -99,7 +137,8 @@ TEST_F(ExporterTest, ResultsAreCutIntoDocumentsOfAtMostOneHundred) {
     ASSERT_EQ(titles.size(), expected_sizes[k]);
     EXPECT_EQ(titles.front(), "Results T-Test: y and x" + std::to_string(100 * k));
     EXPECT_EQ(package.document().select_nodes("//wp:docPr").size(), expected_sizes[k]);
-    EXPECT_EQ(package.document().select_nodes("//w:br[@w:type='page']").size(), expected_sizes[k]);
+    // A result takes the room it needs: no page of its own.
+    EXPECT_TRUE(package.document().select_nodes("//w:br[@w:type='page']").empty());
   }
   EXPECT_FALSE(fs::exists(dir_ / "stats_part_4.docx"));
   // Images are written per chunk into a folder of their own, inserted and deleted; the analyses
@@ -123,7 +162,7 @@ TEST_F(ExporterTest, SectionsOfAnAnalysisWithFigureAndOneWithout) {
   for (const Heading& h : package.headings()) headings.emplace_back(h.level, h.text);
   EXPECT_EQ(headings, (std::vector<std::pair<int, std::string>>{{1, "Results T-Test: y and a"},
                                                                  {2, "Detailed Results"},
-                                                                 {2, "Bar Plot"},
+                                                                 {2, "Figure"},
                                                                  {2, "Report Summary"},
                                                                  {1, "Results T-Test: y and b"},
                                                                  {2, "Detailed Results"},
@@ -279,17 +318,24 @@ TEST_F(ExporterTest, PairwiseTablesOneOrByLabelOrNone) {
 
   ASSERT_EQ(package.tables().size(), 3u);
   const pugi::xml_node table = package.tables()[0];
-  EXPECT_EQ(table_texts(table), (std::vector<std::vector<std::string>>{{"Group", "Group 1", "Group 2", "P-Value"},
-                                                                      {"0", "a", "b", "0.0"},
-                                                                      {"1", "a", "c", "nan"}}));
-  EXPECT_STREQ(table.child("w:tblPr").child("w:tblStyle").attribute("w:val").value(), "TableGrid");
-  // Headers and row labels: centred, bold, 12 points; values centred and regular.
-  for (const auto& [r, c, emphasised] : {std::tuple{0, 1, true}, std::tuple{1, 0, true}, std::tuple{1, 3, false}}) {
-    const pugi::xml_node p = table_cell(table, r, c).child("w:p");
-    EXPECT_STREQ(p.child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
-    EXPECT_EQ(static_cast<bool>(p.child("w:r").child("w:rPr").child("w:b")), emphasised) << r << "," << c;
-    EXPECT_EQ(p.child("w:r").child("w:rPr").child("w:sz").attribute("w:val").as_int(), emphasised ? 24 : 0);
-  }
+  // Row numbers make no column; p-values as APA writes them, a missing one empty.
+  EXPECT_EQ(table_texts(table), (std::vector<std::vector<std::string>>{{"Group 1", "Group 2", "p"},
+                                                                      {"a", "b", "< .001"},
+                                                                      {"a", "c", ""}}));
+  // Three rules: above the table, under the header row, under the last row; no vertical lines.
+  const pugi::xml_node borders = table.child("w:tblPr").child("w:tblBorders");
+  EXPECT_STREQ(borders.child("w:top").attribute("w:val").value(), "single");
+  EXPECT_STREQ(borders.child("w:bottom").attribute("w:val").value(), "single");
+  for (const char* side : {"w:left", "w:right", "w:insideH", "w:insideV"})
+    EXPECT_STREQ(borders.child(side).attribute("w:val").value(), "nil") << side;
+  EXPECT_STREQ(table_cell(table, 0, 2).select_node("w:tcPr/w:tcBorders/w:bottom").node().attribute("w:val").value(),
+               "single");
+  EXPECT_FALSE(table_cell(table, 1, 2).select_node("w:tcPr/w:tcBorders/w:bottom"));
+  EXPECT_TRUE(table_cell(table, 0, 0).select_node("w:tcPr/w:noWrap")) << "a header never breaks";
+  // The statistic symbol is set in italics, the words of the header are not.
+  EXPECT_TRUE(table_cell(table, 0, 2).select_node("w:p/w:r/w:rPr/w:i"));
+  EXPECT_FALSE(table_cell(table, 0, 0).select_node("w:p/w:r/w:rPr/w:i"));
+  EXPECT_STREQ(table_cell(table, 1, 0).child("w:p").child("w:pPr").child("w:jc").attribute("w:val").value(), "center");
 }
 
 TEST_F(ExporterTest, SummaryAndAnovaTablesAreRoundedWithTheirLabelsWhereDue) {
@@ -302,9 +348,9 @@ TEST_F(ExporterTest, SummaryAndAnovaTablesAreRoundedWithTheirLabelsWhereDue) {
   EXPECT_EQ(heading_texts(package, 3), (std::vector<std::string>{"Summary:"}));
   ASSERT_EQ(package.tables().size(), 2u);
   EXPECT_EQ(table_texts(package.tables()[0]),
-            (std::vector<std::vector<std::string>>{{"Coef", "P-Value"}, {"1.235", "0.04"}}));
+            (std::vector<std::vector<std::string>>{{"Coef", "p"}, {"1.235", ".040"}}));
   EXPECT_EQ(table_texts(package.tables()[1]),
-            (std::vector<std::vector<std::string>>{{"Analysis", "sum_sq", "df"}, {"g", "10.0", "2"}}));
+            (std::vector<std::vector<std::string>>{{"Source", "sum_sq", "df"}, {"g", "10.0", "2"}}));
 }
 
 TEST_F(ExporterTest, FailuresAreReportedNotThrown) {
@@ -396,6 +442,74 @@ TEST_F(ExporterTest, DescriptivesOfNoVariablesAndIntoAMissingFolder) {
   const std::string status = exporter().export_descriptive_data({}, counter(), missing);
   EXPECT_EQ(status.rfind("Error Saving file: ", 0), 0u) << status;
   EXPECT_NE(status.find(missing), std::string::npos) << status;
+}
+
+// Pictures print sharp: at least 300 image pixels per inch of the width they take on the page,
+// in both documents, on the page size and in the language of the setup.
+TEST_F(ExporterTest, PicturesAtPrintResolutionOnTheSetupsPaper) {
+  auto quick = analysis(TEST_TTEST, variable("x"));
+  quick->figure = Figure{{"data", Figure::array()}, {"layout", {{"width", 823}, {"height", 494}}}};
+  FileExporter a4 = exporter();
+  a4.set_page_setup({Paper::A4, "de-DE"});
+  ASSERT_EQ(a4.export_statistics_to_docx({quick}, counter(), dir_.string()), "Documents saved in '" + dir_.string() + "'");
+  const Figure card = {{"data", Figure::array()}, {"layout", {{"width", 445}, {"height", 334}}}};
+  const std::string descriptives = (dir_ / "descriptives.docx").string();
+  ASSERT_EQ(a4.export_descriptive_data({{"age", "", {}, &card}}, counter(), descriptives),
+            "Document saved as " + descriptives);
+
+  for (const std::string& path : {(dir_ / "stats_part_1.docx").string(), descriptives}) {
+    const DocxPackage package(path);
+    const docx::PixelSize pixels = docx::png_size(package.entries().at("word/media/image1.png").data);
+    const double inches = package.document().select_node("//wp:extent").node().attribute("cx").as_double() /
+                          static_cast<double>(docx::kEmuPerInch);
+    EXPECT_GE(pixels.width / inches, 299.5) << path;
+    const pugi::xml_node size = package.body().child("w:sectPr").child("w:pgSz");
+    const int width = size.attribute("w:w").as_int(), height = size.attribute("w:h").as_int();
+    const int short_side = std::min(width, height), long_side = std::max(width, height);
+    EXPECT_EQ(short_side, 11906) << path;  // 210 mm
+    EXPECT_EQ(long_side, 16838) << path;   // 297 mm
+    const auto styles = testing::parse_xml(package.entries().at("word/styles.xml").data);
+    EXPECT_STREQ(styles.select_node("//w:docDefaults//w:lang").node().attribute("w:val").value(), "de-DE") << path;
+  }
+}
+
+// The HTML page and the PDF printed from it carry the Word report's content in one file.
+TEST_F(ExporterTest, HtmlAndPdfReportsInOneFileWithTheirFigures) {
+  auto chi = analysis(TEST_CHISQUARE, variable("group"), true);
+  chi->contingency_table = table_of({"x", "z"}, {{std::string("f"), {int64_t{3}, int64_t{5}}}});
+  auto plain = analysis(TEST_TTEST, variable("b"));
+  const std::string html_path = (dir_ / "results.html").string();
+  EXPECT_EQ(exporter().export_statistics_to_html({chi, plain}, counter(), html_path), "Document saved as " + html_path);
+  EXPECT_EQ(tokens_, 4);
+  std::ifstream in(html_path);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(page.find("<html lang=\"en-US\">"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Results Chi-Squared Test: y and group</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Results T-Test: y and b</h1>"), std::string::npos);
+  EXPECT_NE(page.find(">Sum</th>"), std::string::npos);
+  size_t images = 0;
+  for (size_t at = page.find("<img src=\"data:image/png;base64,"); at != std::string::npos;
+       at = page.find("<img src=\"data:image/png;base64,", at + 1))
+    ++images;
+  EXPECT_EQ(images, 1u) << "one figure inline, none for the analysis without";
+
+  FileExporter a4 = exporter();
+  a4.set_page_setup({Paper::A4, "en-GB"});
+  const std::string pdf_path = (dir_ / "results.pdf").string();
+  EXPECT_EQ(a4.export_statistics_to_pdf({chi, plain}, counter(), pdf_path), "Document saved as " + pdf_path);
+  std::ifstream pdf(pdf_path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(pdf)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+  EXPECT_NE(bytes.find("/MediaBox [0 0 595.000000 842.000000]"), std::string::npos) << "A4 pages";
+  EXPECT_NE(bytes.find("/Subtype /Image"), std::string::npos) << "the figure is printed";
+
+  log::set_sink([](log::Level, std::string_view, std::string_view) {});
+  const std::string nowhere = (dir_ / "no_such_folder" / "r.pdf").string();
+  EXPECT_EQ(a4.export_statistics_to_pdf({chi}, counter(), nowhere).rfind("Error Saving file: ", 0), 0u);
+  EXPECT_EQ(a4.export_statistics_to_html({chi}, counter(), (dir_ / "no_such_folder" / "r.html").string())
+                .rfind("Error Saving file: ", 0),
+            0u);
+  log::set_sink(nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "analysis/test_catalogue.h"
 
@@ -85,11 +84,6 @@ inline StatAnalysisPtr record(const std::string& test, const std::string& v1_nam
   a->result_text = result_text;
   a->report_text = "Report of " + v1_name + " and " + v2_name + ".";
   return a;
-}
-
-// A store holding the analyses whole, in their order, as a project's are.
-inline std::shared_ptr<QuickResults> kept_store(const std::vector<StatAnalysisPtr>& analyses) {
-  return std::make_shared<QuickResults>(kept_results({}, analyses, 700));
 }
 
 }  // namespace morvane::testing

@@ -22,6 +22,8 @@
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/predictor_window.h"
 #include "guiWidgets/select_stat_var.h"
+#include "analysis/workers.h"
+#include "session/state_copy.h"
 
 using namespace morvane;
 
@@ -50,14 +52,15 @@ struct Harness {
   QApplication& app = morvane::testing::qt_app();  // before any widget
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
-  std::vector<StatAnalysisPtr> stats;
+  Session session;
   CstatsContentFrameWidget* view = nullptr;
 
-  explicit Harness(std::vector<StatAnalysisPtr> initial = {}) : stats(std::move(initial)) {
+  explicit Harness(std::vector<StatAnalysisPtr> initial = {}) {
+    session.add_custom_analyses(std::move(initial));
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     layout->addWidget(bar);
-    view = new CstatsContentFrameWidget(&window, {var("x"), var("y")}, &stats, AppSettings::setting(), bar);
+    view = new CstatsContentFrameWidget(&window, {var("x"), var("y")}, session, AppSettings::setting(), bar);
     layout->addWidget(view, 1);
     window.resize(1200, 800);
     window.show();
@@ -76,12 +79,10 @@ TEST(CstatsView, ShowsTheNewestAnalysisAfterARun) {
   EXPECT_FALSE(h.view->card_shown());
   EXPECT_EQ(h.label(), "No statistic (Search: All) (Significant Only: No)");
 
-  h.stats = {analysis("a", "b", true), analysis("c", "d", false)};
-  h.view->update_stats_content(true, true);
+  h.session.add_custom_analyses({analysis("a", "b", true), analysis("c", "d", false)});
   EXPECT_EQ(h.label(), "Statistic 2 out of 2 (Search: All) (Significant Only: No)");
-  // Three more, as a run appends them and asks for the refresh.
-  for (const char* n : {"e", "f", "g"}) h.stats.push_back(analysis(n, "z", true));
-  h.view->update_stats_content(true, true);
+  // Three more, as a run adds them: the view follows the session.
+  h.session.add_custom_analyses({analysis("e", "z", true), analysis("f", "z", true), analysis("g", "z", true)});
   EXPECT_TRUE(h.view->card_shown());
   EXPECT_EQ(h.label(), "Statistic 5 out of 5 (Search: All) (Significant Only: No)");
   EXPECT_EQ(h.shown_text(), "Pearson Correlation Test of g and z");
@@ -96,9 +97,14 @@ TEST(CstatsView, ShowsTheNewestAnalysisAfterARun) {
   h.view->step(10);
   for (int i = 0; i < 4; ++i) h.view->step(1);
   h.view->card()->remove_button()->click();
-  EXPECT_EQ(h.stats.size(), 4u);
+  EXPECT_EQ(h.session.cstats().size(), 4u);
   EXPECT_EQ(h.label(), "Statistic 4 out of 4 (Search: All) (Significant Only: No)");
   EXPECT_EQ(h.shown_text(), "Pearson Correlation Test of f and z");
+  // The removal is undone as one step, and the analysis is back where it was.
+  EXPECT_TRUE(h.session.undo_stack().undoText().startsWith(QStringLiteral("Remove Statistic")));
+  h.session.undo_stack().undo();
+  EXPECT_EQ(h.session.cstats().size(), 5u);
+  EXPECT_EQ(h.label(), "Statistic 5 out of 5 (Search: All) (Significant Only: No)");
 }
 
 TEST(CstatsView, FiltersBySignificanceAndSearch) {
@@ -156,4 +162,39 @@ TEST(CstatsView, ExportWithoutAnalysesWritesNothingAndHidesTheBar) {
   EXPECT_FALSE(h.bar->isVisible());
   EXPECT_TRUE(QDir(dir.path()).entryList({"*.docx"}).isEmpty());
   for (auto* w : h.view->findChildren<CustomMessageWindow*>()) w->close_window();
+}
+
+TEST(CstatsView, AnOutOfDateAnalysisRunsAgainInOneUndoableStep) {
+  Harness h;
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 30; ++i) {
+    xs.push_back(10 + (i * 7) % 11 + 0.3 * i);
+    ys.push_back(20 + (i * 5) % 9 + 0.6 * i);
+  }
+  xs[12] = 400;  // far beyond the fences
+  auto x = std::make_shared<Statvar>(Value(std::string("x")), Column::from_doubles(xs));
+  auto y = std::make_shared<Statvar>(Value(std::string("y")), Column::from_doubles(ys));
+  describe_each({x, y}, 300, {});
+  h.session.load_variables({x, y}, "t.csv");
+  auto a = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{x, y});
+  ASSERT_TRUE(a->compile(600, 0.6));
+  const std::string before = a->result_text;
+  h.session.add_custom_analyses({a});
+  StatisticResultsWidget* card = h.view->card();
+  EXPECT_FALSE(card->stale_row()->isVisibleTo(card));
+
+  h.session.remove_outliers(x);
+  EXPECT_TRUE(card->stale_row()->isVisibleTo(card));
+  card->run_again_button()->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->rerunning(); }, 30000));
+  EXPECT_FALSE(card->stale_row()->isVisibleTo(card));
+  EXPECT_NE(a->result_text, before);  // the outlier no longer counts
+  EXPECT_EQ(analysis_variables(*a), (std::vector<StatvarPtr>{x, y}));  // still the session's variables
+  EXPECT_TRUE(h.session.undo_stack().undoText().startsWith(QStringLiteral("Run Again")));
+
+  h.session.undo_stack().undo();
+  EXPECT_EQ(a->result_text, before);
+  EXPECT_TRUE(card->stale_row()->isVisibleTo(card));
+  h.session.undo_stack().undo();  // the outliers are back: up to date again
+  EXPECT_FALSE(card->stale_row()->isVisibleTo(card));
 }

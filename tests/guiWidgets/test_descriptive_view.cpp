@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QMimeData>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,7 @@
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/plot_editor.h"
 #include "guiWidgets/variable_card.h"
+#include "session/session.h"
 
 using namespace morvane;
 
@@ -51,13 +55,22 @@ StatvarPtr find(const std::vector<StatvarPtr>& vars, const std::string& name) {
 struct Harness {
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
+  Session session;
   DescriptiveContentFrameWidget* view = nullptr;
+  QStringList questions;  // what the view asked to confirm
+  bool confirm = true;
 
   explicit Harness(std::vector<StatvarPtr> vars, QSize size = {1400, 900}) {
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     layout->addWidget(bar);
+    session.load_variables(vars, "table.csv");
     view = new DescriptiveContentFrameWidget(&window, std::move(vars), AppSettings::setting(), bar);
+    view->set_session(&session);
+    view->set_confirmer([this](const QString&, const QString& question) {
+      questions << question;
+      return confirm;
+    });
     layout->addWidget(view, 1);
     window.resize(size);
     window.show();
@@ -349,6 +362,53 @@ TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   wide->descriptives["top_categ"] = category;
   card->load_variable(wide);
   EXPECT_EQ(card->stats_table()->columnWidth(1), 220);
+
+  // In the window of a 1366 x 768 laptop the labels give way and every value is whole.
+  h.window.resize(1092, 614);
+  h.settle();
+  card->load_variable(find(vars, "age"));
+  h.settle();
+  QTreeWidget* table = card->stats_table();
+  EXPECT_LT(table->columnWidth(0), table->property("labelWidth").toInt());
+  const QFontMetrics metrics = table->fontMetrics();
+  for (int row = 0; row < table->topLevelItemCount(); ++row) {
+    const QString value = table->topLevelItem(row)->text(1);
+    EXPECT_LE(metrics.horizontalAdvance(value), table->columnWidth(1)) << value.toStdString();
+    EXPECT_EQ(table->topLevelItem(row)->toolTip(0), table->topLevelItem(row)->text(0));
+  }
+  EXPECT_LE(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
+}
+
+// The summary and the figure of the variable shown copy with Ctrl+C: the table as HTML and
+// tab-separated text, the figure as an image.
+TEST(DescriptiveView, CardCopiesItsSummaryAndFigure) {
+  morvane::testing::qt_app();
+  auto vars = sample_vars();
+  Harness h(vars);
+  DescriptiveVariableWidget* card = h.view->card(0);
+  card->load_variable(find(vars, "age"));
+  QTreeWidget* table = card->stats_table();
+  QGuiApplication::clipboard()->clear();
+  table->setFocus();
+  QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied->hasHtml());
+  const QStringList lines = copied->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), table->topLevelItemCount() + 1);
+  EXPECT_EQ(lines.front(), "Statistic\tValue");
+  EXPECT_EQ(lines[1], table->topLevelItem(0)->text(0) + "\t" + table->topLevelItem(0)->text(1));
+
+  // A new variable in the same card copies its own rows.
+  card->load_variable(find(vars, "sex"));
+  table->actions().front()->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts).size(), table->topLevelItemCount() + 1);
+
+  QAction* copy_figure = nullptr;
+  for (QAction* a : card->figure_view()->actions())
+    if (a->text() == "Copy figure") copy_figure = a;
+  ASSERT_NE(copy_figure, nullptr);
+  copy_figure->trigger();
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
 }
 
 TEST(DescriptiveView, TypeChangesAndTheirFailure) {
@@ -402,6 +462,14 @@ TEST(DescriptiveView, RemoveOutliersRedrawsWithoutThem) {
   DescriptiveVariableWidget* card = h.view->card(0);
   EXPECT_EQ(button_texts(card),
             (std::vector<QString>{"Change to Categorical", "Change to Label", "Remove Outliers"}));
+  // Cancelled: nothing changes.
+  h.confirm = false;
+  QTest::mouseClick(card->action_buttons().back(), Qt::LeftButton);
+  EXPECT_EQ(h.questions, QStringList{QStringLiteral("Remove 1 outlier from reaction_time?")});
+  EXPECT_TRUE(var->has_outliers);
+  EXPECT_EQ(h.session.undo_stack().count(), 0);
+
+  h.confirm = true;
   QTest::mouseClick(card->action_buttons().back(), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(var->has_outliers);
@@ -409,6 +477,14 @@ TEST(DescriptiveView, RemoveOutliersRedrawsWithoutThem) {
   EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(0), "Removed Entries");
   EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(1), "1");
   EXPECT_TRUE(Harness::messages().empty());
+
+  // Undone, the card shows the variable with its outlier again.
+  EXPECT_EQ(h.session.undo_stack().undoText(), QStringLiteral("Remove Outliers (reaction_time)"));
+  h.session.undo_stack().undo();
+  EXPECT_TRUE(var->has_outliers);
+  EXPECT_EQ(button_texts(card),
+            (std::vector<QString>{"Change to Categorical", "Change to Label", "Remove Outliers"}));
+  EXPECT_EQ(card->stats_table()->topLevelItem(2)->text(1), "0");
 }
 
 TEST(DescriptiveView, FigureClickOpensTheEditor) {
@@ -457,6 +533,12 @@ TEST(DescriptiveView, FigureClickOpensTheEditor) {
   EXPECT_TRUE(editors().empty());
   EXPECT_EQ(card->variable()->figure->at("layout").at("title").at("text"), "Edited in the editor");
   EXPECT_TRUE(figure->render_pending() || figure->has_figure());
+  // The saved edit is one undoable step of the work.
+  const QString name = QString::fromStdString(card->variable()->name);
+  EXPECT_EQ(h.session.undo_stack().undoText(), QStringLiteral("Edit Plot (%1)").arg(name));
+  h.session.undo_stack().undo();
+  EXPECT_NE(card->variable()->figure->at("layout").at("title").at("text"), "Edited in the editor");
+  h.session.undo_stack().redo();
   // The keyboard opens it too.
   figure->setFocus();
   QTest::keyClick(figure, Qt::Key_Return);

@@ -25,7 +25,6 @@
 #include "app/user_settings.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/gui.h"
-#include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
 
@@ -35,10 +34,6 @@ using morvane::testing::qt_app;
 namespace fs = std::filesystem;
 
 namespace {
-
-QstatsContentFrameWidget* quick_view(const VarnelGUI& w) {
-  return qobject_cast<QstatsContentFrameWidget*>(w.view(NavOption::qstat));
-}
 
 struct TempDir {
   fs::path path;
@@ -77,6 +72,8 @@ std::string numeric_table(int columns, int rows, const std::string& extra_header
 std::unique_ptr<VarnelGUI> window(std::optional<std::string> path = std::nullopt) {
   qt_app();
   auto w = std::make_unique<VarnelGUI>(nullptr, "1.4", std::move(path));
+  // Unsaved changes are dropped without a question unless a test asks for one.
+  w->set_unsaved_asker([](const QString&) { return VarnelGUI::UnsavedChoice::discard; });
   return w;
 }
 
@@ -250,8 +247,8 @@ TEST(MainWindow, FiveVariablesWithOneLabelPostTenTokensAndTestSixPairs) {
   EXPECT_EQ(w->progress_bar()->value(), 10);
   EXPECT_FALSE(w->progress_bar()->isVisible());
   ASSERT_EQ(w->qstats().size(), 6u);
-  for (size_t k = 0; k < w->qstats().size(); ++k)
-    for (const auto& item : w->qstats().analysis(k)->statvars) EXPECT_FALSE(item_is(item, kLabel));
+  for (const auto& a : w->qstats())
+    for (const auto& item : a->statvars) EXPECT_FALSE(item_is(item, kLabel));
   EXPECT_TRUE(w->generated_qstat());
   EXPECT_TRUE(w->open_button()->isEnabled());
   EXPECT_EQ(w->workers_started(), 2);
@@ -270,7 +267,7 @@ TEST(MainWindow, OneVariableClosesTheQuickStatisticsBarAtOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating() && !w->progress_bar()->isVisible(); }, 5000));
   EXPECT_TRUE(w->generated_qstat());
   EXPECT_TRUE(w->qstats().empty());
-  EXPECT_TRUE(quick_view(*w)->displayed().empty());
+  EXPECT_TRUE(w->shown_qstats().empty());
   EXPECT_TRUE(w->view(NavOption::qstat)->isVisible());
   EXPECT_FALSE(w->view(NavOption::desc)->isVisible());
 }
@@ -344,21 +341,19 @@ TEST(MainWindow, LeavingAndReenteringQuickStatisticsKeepsOneGeneration) {
   w->switch_to_qstats();
   EXPECT_EQ(w->loading(), NavOption::qstat);
   EXPECT_EQ(w->workers_started(), 2);
-  EXPECT_EQ(quick_view(*w)->displayed().size(), w->qstats().size());
+  EXPECT_EQ(w->shown_qstats().size(), w->qstats().size());
 
   // While it runs the view gets what has been found so far, a prefix of the final list.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->qstats().empty() || !w->generating(); }, 30000));
   w->switch_to_cstats();
   w->switch_to_qstats();
-  std::vector<std::pair<uint32_t, uint32_t>> partial;
-  for (size_t k = 0; k < w->qstats().size(); ++k) partial.emplace_back(w->qstats()[k].first, w->qstats()[k].second);
-  EXPECT_EQ(partial.size(), quick_view(*w)->displayed().size());
+  const auto partial = w->shown_qstats();
+  EXPECT_EQ(partial.size(), w->qstats().size());
   ASSERT_TRUE(wait_idle(*w));
   EXPECT_EQ(w->workers_started(), 2);
   EXPECT_EQ(w->qstats().size(), 91u);  // 14 continuous variables: every pair tested once
-  for (size_t k = 0; k < partial.size(); ++k)
-    EXPECT_EQ(partial[k], std::pair(w->qstats()[k].first, w->qstats()[k].second));
-  EXPECT_EQ(quick_view(*w)->displayed().size(), 91u);
+  for (size_t k = 0; k < partial.size(); ++k) EXPECT_EQ(partial[k], w->qstats()[k]);
+  EXPECT_EQ(w->shown_qstats().size(), 91u);
   // Visiting again regenerates nothing.
   w->switch_to_descriptives();
   w->switch_to_qstats();
@@ -366,7 +361,7 @@ TEST(MainWindow, LeavingAndReenteringQuickStatisticsKeepsOneGeneration) {
   EXPECT_EQ(w->workers_started(), 2);
 }
 
-TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
+TEST(MainWindow, ASecondLoadEmptiesTheCustomListAndTheUndoStack) {
   TempDir dir;
   const std::string a = dir.file("a.csv", numeric_table(3, 30));
   const std::string b = dir.file("b.csv", numeric_table(2, 25));
@@ -374,13 +369,14 @@ TEST(MainWindow, ASecondLoadEmptiesTheSharedCustomList) {
   ASSERT_TRUE(wait_idle(*w));
   w->switch_to_cstats();
   EXPECT_TRUE(w->generated_cstat());
-  std::vector<StatAnalysisPtr>* shared = &w->cstats();
-  shared->push_back(std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]}));
+  w->session().add_custom_analyses(
+      {std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[0], w->variables()[1]})});
+  ASSERT_EQ(w->cstats().size(), 1u);
 
   ASSERT_TRUE(w->open_path(b));
   ASSERT_TRUE(wait_read(*w));
-  EXPECT_EQ(&w->cstats(), shared);
   EXPECT_TRUE(w->cstats().empty());
+  EXPECT_FALSE(w->session().undo_stack().canUndo());
   EXPECT_FALSE(w->generated_cstat());
   EXPECT_FALSE(w->generated_qstat());
   EXPECT_EQ(w->navbar(), NavOption::desc);
@@ -448,13 +444,11 @@ TEST(MainWindow, ASavedProjectReopensWithTheSameViewsAndNoWorker) {
   r->switch_to_qstats();
   EXPECT_FALSE(r->generating());
   EXPECT_EQ(r->workers_started(), 0);
-  ASSERT_EQ(quick_view(*r)->displayed().size(), w->qstats().size());
+  ASSERT_EQ(r->shown_qstats().size(), w->qstats().size());
   for (size_t k = 0; k < w->qstats().size(); ++k) {
-    const auto restored = r->qstats().analysis(k), saved = w->qstats().analysis(k);
-    EXPECT_EQ(restored->test, saved->test);
-    EXPECT_EQ(restored->result_text, saved->result_text);
-    EXPECT_EQ(restored->q_value, saved->q_value);
-    EXPECT_TRUE(std::find(r->variables().begin(), r->variables().end(), restored->v1) != r->variables().end());
+    EXPECT_EQ(r->shown_qstats()[k]->test, w->qstats()[k]->test);
+    EXPECT_EQ(r->shown_qstats()[k]->result_text, w->qstats()[k]->result_text);
+    EXPECT_TRUE(std::find(r->variables().begin(), r->variables().end(), r->shown_qstats()[k]->v1) != r->variables().end());
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return !r->progress_bar()->isVisible(); }, 3000));
 

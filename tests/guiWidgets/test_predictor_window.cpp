@@ -54,13 +54,13 @@ struct Boxes {
 struct Harness {
   QApplication& app = morvane::testing::qt_app();  // before any widget
   QWidget window;
-  std::vector<StatAnalysisPtr> stats;
+  Session session;
   int refreshes = 0;
   Boxes boxes;
   FindPredictorFrame* frame = nullptr;
 
   explicit Harness(std::vector<StatvarPtr> vars) {
-    frame = new FindPredictorFrame(&window, 1200, std::move(vars), nullptr, AppSettings::setting(), &stats,
+    frame = new FindPredictorFrame(&window, 1200, std::move(vars), nullptr, AppSettings::setting(), session,
                                    [this](bool reload, bool redraw) { refreshes += reload && redraw; });
     frame->set_box_asker([this](FindPredictorFrame::Box, const QString& title, const QString& text) {
       boxes.shown.push_back((title + "|" + text).toStdString());
@@ -167,7 +167,7 @@ TEST(FindPredictor, ChecksBeforeARunAndReportsAFailedSearch) {
   h.frame->button("Find Predictor")->click();
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_FALSE(finished.back().at(0).toBool());
-  EXPECT_TRUE(h.stats.empty());
+  EXPECT_TRUE(h.session.cstats().empty());
   auto* message = h.frame->findChild<CustomMessageWindow*>();
   ASSERT_NE(message, nullptr);
   EXPECT_EQ(message->windowTitle(), "[ERROR] Quick Stats");
@@ -192,7 +192,7 @@ TEST(FindPredictor, ARunAddsItsAnalysisAndACancelledOneAddsNothing) {
   h.frame->button("Cancel")->click();
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_FALSE(finished.back().at(0).toBool());
-  EXPECT_TRUE(h.stats.empty());
+  EXPECT_TRUE(h.session.cstats().empty());
   EXPECT_EQ(h.refreshes, 0);
   EXPECT_EQ(h.frame->findChild<CustomMessageWindow*>(), nullptr);
   EXPECT_FALSE(h.frame->search_progress()->isVisible());
@@ -201,9 +201,9 @@ TEST(FindPredictor, ARunAddsItsAnalysisAndACancelledOneAddsNothing) {
   h.frame->button("Find Predictor")->click();
   ASSERT_TRUE(finished.wait(120000));
   EXPECT_TRUE(finished.back().at(0).toBool());
-  ASSERT_EQ(h.stats.size(), 1u);
-  EXPECT_EQ(h.stats[0]->test, "AutoPrediction");
-  EXPECT_EQ(h.stats[0]->v1->name, "outcome");
+  ASSERT_EQ(h.session.cstats().size(), 1u);
+  EXPECT_EQ(h.session.cstats()[0]->test, "AutoPrediction");
+  EXPECT_EQ(h.session.cstats()[0]->v1->name, "outcome");
   EXPECT_EQ(h.refreshes, 1);
   EXPECT_TRUE(h.frame->button("Find Predictor")->isEnabled());
 }

@@ -9,14 +9,13 @@
 
 using namespace morvane;
 using namespace morvane::qstats;
-using morvane::testing::kept_store;
 using morvane::testing::record;
 
 namespace {
 
-std::vector<std::string> names(const QuickResults& store, const std::vector<uint32_t>& places) {
+std::vector<std::string> names(const std::vector<StatAnalysisPtr>& list) {
   std::vector<std::string> out;
-  for (const uint32_t k : places) out.push_back(store.first(store[k]).name + "-" + store.second(store[k]).name);
+  for (const auto& a : list) out.push_back(a->v1->name + "-" + std::get<StatvarPtr>(*a->v2)->name);
   return out;
 }
 
@@ -29,34 +28,33 @@ TEST(QstatsFilter, CategoryTestSignificanceAndSearchCombineInListOrder) {
   auto pearson = record(TEST_PEARSONCORRELATION, "height", "continuous", "weight", "continuous", true);
   ttest->q_value = 0.03;
   chi->q_value = 0.2;  // significant, but a chance finding among many tests
-  const auto store = kept_store({chi, anova, ttest, pearson});
-  const auto filtered = [&](const Filters& filters) { return names(*store, filter_results(*store, filters)); };
+  const std::vector<StatAnalysisPtr> all{chi, anova, ttest, pearson};
 
   Filters f;
-  EXPECT_EQ(filtered(f), (std::vector<std::string>{"sex-city", "Age-city", "height-sex", "height-weight"}));
+  EXPECT_EQ(filter_stats(all, f), all);
   // Either variable may carry the type.
   f.type = "binary";
-  EXPECT_EQ(filtered(f), (std::vector<std::string>{"sex-city", "height-sex"}));
+  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"sex-city", "height-sex"}));
   f.type = "categorical";
   f.test = "ANOVA (Analysis of Variance)";
-  EXPECT_EQ(filtered(f), (std::vector<std::string>{"Age-city"}));
-  f.significance = Significance::significant;
-  EXPECT_TRUE(filtered(f).empty());
+  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"Age-city"}));
+  f.significant_only = true;
+  EXPECT_TRUE(filter_stats(all, f).empty());
 
+  // A quick analysis goes by its adjusted verdict (chi: p < 0.05 but q = 0.2), one without a
+  // q-value by its p-value.
   f = {};
-  f.significance = Significance::significant;
-  EXPECT_EQ(filtered(f), (std::vector<std::string>{"sex-city", "height-sex", "height-weight"}));
-  f.significance = Significance::after_adjustment;
-  EXPECT_EQ(filtered(f), (std::vector<std::string>{"height-sex"}));
+  f.significant_only = true;
+  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-sex", "height-weight"}));
 
   // The search ignores case and looks at the result text and both names.
   f = {};
   f.search = QStringLiteral("age");
-  EXPECT_EQ(filtered(f), (std::vector<std::string>{"Age-city", "height-sex"}));
+  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"Age-city", "height-sex"}));
   f.search = QStringLiteral("WEIGHT");
-  EXPECT_EQ(filtered(f), (std::vector<std::string>{"height-weight"}));
+  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-weight"}));
   f.search = QStringLiteral("nothing like it");
-  EXPECT_TRUE(filtered(f).empty());
+  EXPECT_TRUE(filter_stats(all, f).empty());
 }
 
 TEST(QstatsFilter, PositionRulesAfterARefilter) {
@@ -85,12 +83,12 @@ TEST(QstatsFilter, PositionRulesAfterARefilter) {
 }
 
 TEST(QstatsFilter, NavigationLabelForms) {
-  EXPECT_EQ(nav_label_text(2, 12, {}, "All", "All", Significance::any),
+  EXPECT_EQ(nav_label_text(2, 12, {}, "All", "All", false),
             "Statistic 3 out of 12 (Search: All) (Type: All) (Test: All) (Significant Only: No)");
-  EXPECT_EQ(nav_label_text(0, 1, "age", "Continuous", "Pearson C", Significance::significant),
+  EXPECT_EQ(nav_label_text(0, 1, "age", "Continuous", "Pearson C", true),
             "Statistic 1 out of 1 (Search: age) (Type: Continuous) (Test: Pearson C) (Significant Only: Yes)");
-  EXPECT_EQ(nav_label_text(std::nullopt, 0, "zz", "Binary", "ANOVA", Significance::after_adjustment),
-            "No statistic (Search: zz) (Type: Binary) (Test: ANOVA) (Significant Only: After adjustment)");
+  EXPECT_EQ(nav_label_text(std::nullopt, 0, "zz", "Binary", "ANOVA", false),
+            "No statistic (Search: zz) (Type: Binary) (Test: ANOVA) (Significant Only: No)");
 }
 
 TEST(QstatsFilter, ScrollbarSelectsOneAnalysis) {

@@ -61,7 +61,7 @@ struct Harness {
     bar->hide();
     KelvorStyle::set_style(bar, QString::fromLatin1(PROGRESS_STYLE));
     layout->addWidget(bar);
-    view = new QstatsContentFrameWidget(&window, kept_store(stats), AppSettings::setting(), bar);
+    view = new QstatsContentFrameWidget(&window, std::move(stats), AppSettings::setting(), bar);
     layout->addWidget(view, 1);
     window.resize(size);
     window.show();
@@ -156,7 +156,7 @@ TEST(QstatsView, SearchWithoutMatchClearsTheCardAndKeepsTheFocus) {
   EXPECT_EQ(h.label(), "Statistic 1 out of 3 (Search: a) (Type: All) (Test: All) (Significant Only: No)");
 }
 
-TEST(QstatsView, SignificantAfterAdjustmentKeepsOnlyLastingResults) {
+TEST(QstatsView, ShowOnlySignificantKeepsOnlyResultsThatLastTheAdjustment) {
   auto stats = ten_analyses();
   for (const auto& a : stats) {
     a->q_value = a->sig_p.value_or(false) ? 0.2 : 0.7;
@@ -165,11 +165,10 @@ TEST(QstatsView, SignificantAfterAdjustmentKeepsOnlyLastingResults) {
   stats[3]->q_value = 0.02;
   stats[9]->q_value = 0.04;
   Harness h(stats);
-  QTest::mouseClick(h.view->adjusted_box(), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(h.label(),
-            "Statistic 1 out of 2 (Search: All) (Type: All) (Test: All) (Significant Only: After adjustment)");
+  QTest::mouseClick(h.view->significant_box(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(h.label(), "Statistic 1 out of 2 (Search: All) (Type: All) (Test: All) (Significant Only: Yes)");
   EXPECT_EQ(h.view->display_stats(), (std::vector<StatAnalysisPtr>{stats[3], stats[9]}));
-  QTest::mouseClick(h.view->adjusted_box(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(h.view->significant_box(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(h.view->display_stats().size(), 10u);
 }
 
@@ -183,7 +182,7 @@ TEST(QstatsView, RemovingTheLastAndTheOnlyAnalysis) {
   QTest::mouseClick(h.view->card()->remove_button(), Qt::LeftButton);
   EXPECT_EQ(h.label(), "Statistic 1 out of 1 (Search: All) (Type: All) (Test: T-Test) (Significant Only: No)");
   EXPECT_EQ(h.shown_title(), "Results T-Test: age and sex");
-  EXPECT_EQ(h.view->results().size(), 9u);
+  EXPECT_EQ(h.view->all_stats().size(), 9u);
   ASSERT_EQ(removed.count(), 1);
   EXPECT_EQ(removed.at(0).at(0).value<StatAnalysisPtr>(), stats[7]);
 
@@ -191,12 +190,12 @@ TEST(QstatsView, RemovingTheLastAndTheOnlyAnalysis) {
   EXPECT_EQ(h.label(), "No statistic (Search: All) (Type: All) (Test: T-Test) (Significant Only: No)");
   EXPECT_FALSE(h.view->show_index());
   EXPECT_TRUE(h.shown_title().isEmpty());
-  EXPECT_EQ(h.view->results().size(), 8u);
+  EXPECT_EQ(h.view->all_stats().size(), 8u);
 
   // The only analysis of an unfiltered view.
   Harness one({record(TEST_TTEST, "a", "continuous", "b", "binary", true)});
   QTest::mouseClick(one.view->card()->remove_button(), Qt::LeftButton);
-  EXPECT_TRUE(one.view->results().empty());
+  EXPECT_TRUE(one.view->all_stats().empty());
   EXPECT_EQ(one.label(), "No statistic (Search: All) (Type: All) (Test: All) (Significant Only: No)");
 }
 
@@ -268,12 +267,12 @@ TEST(QstatsView, InitKeepsFiltersAndResetsThePosition) {
   Harness h(stats);
   h.click("Binary");
   h.view->show_next();
-  h.view->init_stats(kept_store(stats));
+  h.view->init_stats(stats);
   EXPECT_EQ(h.label(), "Statistic 1 out of 5 (Search: All) (Type: Binary) (Test: All) (Significant Only: No)");
   // A refreshed, longer list keeps the position.
   h.view->show_next();
   stats.push_back(record(TEST_TTEST, "x", "continuous", "y", "binary", false));
-  h.view->refresh_stats(kept_store(stats));
+  h.view->refresh_stats(stats);
   EXPECT_EQ(h.label(), "Statistic 2 out of 6 (Search: All) (Type: Binary) (Test: All) (Significant Only: No)");
 }
 
@@ -362,14 +361,12 @@ TEST(QstatsView, InTheMainWindowRemovingLeavesTheWindowsListAndCardsShowQValues)
 
   QTest::mouseClick(view->card()->remove_button(), Qt::LeftButton);
   EXPECT_EQ(w.qstats().size(), before - 1);
-  for (size_t k = 0; k < w.qstats().size(); ++k)
-    EXPECT_FALSE(&w.qstats().first(w.qstats()[k]) == shown->v1.get() &&
-                 &w.qstats().second(w.qstats()[k]) == std::get<StatvarPtr>(*shown->v2).get());
-  EXPECT_EQ(&view->results(), &w.qstats());  // the window's own results, not a copy
+  EXPECT_EQ(std::find(w.qstats().begin(), w.qstats().end(), shown), w.qstats().end());
+  EXPECT_EQ(w.shown_qstats(), w.qstats());
   // Shown again, the view keeps what was removed out.
   w.switch_to_descriptives();
   w.switch_to_qstats();
-  EXPECT_EQ(view->results().size(), before - 1);
+  EXPECT_EQ(view->all_stats().size(), before - 1);
   Harness::close_messages();
 }
 
@@ -427,12 +424,8 @@ TEST(QstatsView, AnExportOfMoreThanTenThousandResultsAsksFirst) {
   QTest::mouseClick(Harness::messages()[0]->extra_button(), Qt::LeftButton);
   EXPECT_EQ(asked_for_folder, 1);
   EXPECT_TRUE(QTest::qWaitFor([] { return Harness::messages().empty(); }, 5000));
-  // A search through more texts than the interface thread reads at once runs on a worker;
-  // then no more than 10,000 are displayed: no question.
+  // No more than 10,000 displayed: no question.
   QTest::keyClicks(h.view->search_field(), "no such thing");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->filtering(); }, 30000));
-  EXPECT_TRUE(h.view->displayed().empty());
-  EXPECT_EQ(h.label(), "No statistic (Search: no such thing) (Type: All) (Test: All) (Significant Only: No)");
   QTest::mouseClick(h.view->export_displayed_button(), Qt::LeftButton);
   EXPECT_EQ(asked_for_folder, 2);
   EXPECT_FALSE(h.view->export_running());

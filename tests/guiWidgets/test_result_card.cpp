@@ -1,9 +1,11 @@
 // The result card through its widgets: title, tables with their sums, rounding and highlight,
-// the q-value line, the figure's size and click, removing and exploring.
+// the q-value line, the figure's size and click, copying, removing and exploring.
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -192,7 +194,7 @@ TEST(ResultCard, AnovaTablesAreRoundedInPlaceAndPairwiseShowsOnlyWhenSignificant
   ASSERT_GE(h.card->tables().size(), 2u);
   EXPECT_EQ(h.card->tables()[0].kind, Kind::anova);
   QTreeWidget* anova_tree = h.card->tables()[0].tree;
-  EXPECT_EQ(headings(anova_tree).front(), "Analysis");
+  EXPECT_EQ(headings(anova_tree).front(), "Source");
   const auto anova_rows = highlighted_rows(anova_tree);
   for (size_t r = 0; r < unrounded.rows.size(); ++r)
     EXPECT_EQ(anova_rows[r], result_card::significant_row(unrounded, r)) << r;
@@ -225,7 +227,10 @@ TEST(ResultCard, LogisticRegressionReadsAsLogisticWithItsSummaryTable) {
   EXPECT_EQ(h.card->tables()[0].kind, Kind::summary);
   QTreeWidget* tree = h.card->tables()[0].tree;
   const DataTable& summary = *logistic->summary_table;
-  EXPECT_EQ(headings(tree).size(), static_cast<qsizetype>(summary.columns.size()));  // no row-label column
+  // No row-label column; the interval's bounds share one column; plain headers.
+  EXPECT_EQ(headings(tree), (QStringList{"Predictor", "Log odds", "Odds ratio", "95 % CI", "p", "Significant",
+                                         "Direction"}));
+  EXPECT_EQ(summary.columns.size(), 8u) << "the analysis keeps its own table";
   const auto rows = highlighted_rows(tree);
   for (size_t r = 0; r < summary.rows.size(); ++r) EXPECT_EQ(rows[r], result_card::significant_row(summary, r));
   // Dose decides passing in the generated table.
@@ -252,8 +257,8 @@ TEST(ResultCard, HighlightAtTheRoundingEdgeAndPairwiseWithoutPValues) {
   h.load(a);
   ASSERT_EQ(h.card->tables().size(), 3u);
   EXPECT_EQ(highlighted_rows(h.card->tables()[0].tree), (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(h.card->tables()[0].tree->topLevelItem(0)->text(1), "0.049");
-  EXPECT_EQ(h.card->tables()[0].tree->topLevelItem(1)->text(1), "0.05");
+  EXPECT_EQ(h.card->tables()[0].tree->topLevelItem(0)->text(1), ".049");
+  EXPECT_EQ(h.card->tables()[0].tree->topLevelItem(1)->text(1), ".050");
   // One group frame per labelled table, in order.
   EXPECT_EQ(h.card->tables()[1].title, "Category: Lyon");
   EXPECT_EQ(h.card->tables()[2].title, "Category: Turin");
@@ -406,4 +411,61 @@ TEST(ResultCard, ButtonsNameTheResultTheyActOn) {
   EXPECT_EQ(h.card->remove_button()->accessibleName(), "Remove Statistic: " + title);
   EXPECT_EQ(h.card->explore_button()->accessibleName(), "Explore in Browser: " + title);
   EXPECT_EQ(h.card->remove_button()->text(), "Remove Statistic");  // the visible text stays short
+}
+
+// What a reader pastes: a table as HTML and tab-separated text, the report as plain text, the
+// figure as PNG and SVG, and "Copy all" as one HTML piece with the figure inline.
+TEST(ResultCard, TablesTextsFigureAndAllCopyToTheClipboard) {
+  GroupedTable t(3);
+  auto anova = run_test(TEST_ANOVA, {t.outcome, t.group});
+  ASSERT_TRUE(anova->success && anova->pairwise_table);
+  Harness h;
+  h.load(anova);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+
+  QTreeWidget* tree = h.card->tables()[0].tree;
+  clipboard->clear();
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* table = clipboard->mimeData();
+  ASSERT_TRUE(table->hasHtml());
+  EXPECT_TRUE(table->html().startsWith("<table")) << table->html().toStdString();
+  const QStringList lines = table->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), tree->topLevelItemCount() + 1);
+  EXPECT_EQ(lines[0].split('\t'), headings(tree));
+  for (int r = 0; r < tree->topLevelItemCount(); ++r)
+    EXPECT_EQ(lines[r + 1].split('\t').front(), tree->topLevelItem(r)->text(0));
+  ASSERT_EQ(tree->contextMenuPolicy(), Qt::ActionsContextMenu);
+  EXPECT_EQ(tree->actions().front()->text(), "Copy table");
+
+  auto action_named = [](QWidget* w, const QString& text) -> QAction* {
+    for (QAction* a : w->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  QAction* copy_report = action_named(h.card->report_box(), "Copy all text");
+  ASSERT_NE(copy_report, nullptr);
+  copy_report->trigger();
+  EXPECT_EQ(clipboard->text().toStdString(), anova->report_text.value_or(""));
+  ASSERT_NE(action_named(h.card->result_label(), "Copy all text"), nullptr);
+  action_named(h.card->result_label(), "Copy all text")->trigger();
+  EXPECT_EQ(clipboard->text().toStdString(), anova->result_text);
+
+  QAction* copy_figure = action_named(h.card->figure_view(), "Copy figure");
+  ASSERT_NE(copy_figure, nullptr);
+  copy_figure->trigger();
+  const QMimeData* figure = clipboard->mimeData();
+  ASSERT_TRUE(figure->hasImage());
+  EXPECT_EQ(qvariant_cast<QImage>(figure->imageData()).width(), 2 * h.card->figure_view()->width());
+  EXPECT_TRUE(figure->data("image/svg+xml").startsWith("<?xml"));
+
+  ASSERT_TRUE(h.card->copy_all_button()->isEnabled());
+  h.card->copy_all_button()->click();
+  const QMimeData* all = clipboard->mimeData();
+  const QString html = all->html();
+  EXPECT_TRUE(html.contains("<h1>Results ANOVA (Analysis of Variance): outcome and group</h1>"));
+  EXPECT_TRUE(html.contains("<table"));
+  EXPECT_TRUE(html.contains("src=\"data:image/png;base64,"));
+  EXPECT_TRUE(all->text().contains(QString::fromStdString(anova->report_text.value_or("?"))));
+  EXPECT_FALSE(all->text().contains("<table") || all->text().contains("<p>")) << "the text form carries no markup";
 }

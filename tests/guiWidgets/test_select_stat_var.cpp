@@ -81,7 +81,7 @@ struct Harness {
   QApplication& app = morvane::testing::qt_app();  // before any widget
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
-  std::vector<StatAnalysisPtr> stats;
+  Session session;
   std::vector<std::pair<bool, bool>> refreshes;
   SelectStatVarFrame* frame = nullptr;
   // What the run buttons handed over, when recording.
@@ -92,7 +92,7 @@ struct Harness {
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     layout->addWidget(bar);
-    frame = new SelectStatVarFrame(&window, 1200, std::move(vars), bar, AppSettings::setting(), &stats,
+    frame = new SelectStatVarFrame(&window, 1200, std::move(vars), bar, AppSettings::setting(), session,
                                    [this](bool reload, bool redraw) { refreshes.emplace_back(reload, redraw); });
     layout->addWidget(frame, 1);
     if (record)
@@ -136,7 +136,7 @@ struct Harness {
   // The names of the analyses' first two items, as "a-b".
   std::vector<std::string> analysed_pairs() const {
     std::vector<std::string> out;
-    for (const auto& a : stats) {
+    for (const auto& a : session.cstats()) {
       const auto names = item_names(a->statvars);
       out.push_back(names.at(0) + "-" + names.at(1));
     }
@@ -361,7 +361,7 @@ TEST(ExecuteTests, RunsEveryCombinationInOrderSkippingSelfPairs) {
 
   // Three by two lists with one self pair: five analyses appended after the six, in order,
   // while the bar counts all six combinations.
-  h.stats.clear();
+  h.session.clear();
   std::vector<StatvarPtr> m{typed("m1", kContinuous, measures(20, 1)), typed("m2", kContinuous, measures(20, 2)),
                             typed("m3", kContinuous, measures(20, 3)), typed("n1", kContinuous, measures(20, 4))};
   h.frame->execute_tests("Pearson Correlation Test", {{m[0], m[1], m[2]}, {}, {m[3], m[1]}});
@@ -374,7 +374,7 @@ TEST(ExecuteTests, RunsEveryCombinationInOrderSkippingSelfPairs) {
   EXPECT_FALSE(h.bar->isVisible());
 
   // Closing the window while a run goes on does not lose its results.
-  h.stats.clear();
+  h.session.clear();
   h.refreshes.clear();
   h.frame->execute_tests("Pearson Correlation Test", {{m[0]}, {m[3]}});
   delete h.frame;

@@ -147,7 +147,7 @@ TEST(MeansFigures, TracesOfEachForm) {
   const auto points = PLotDesigner::mean_error_bars("G", "M", rows, SIZE);
   EXPECT_EQ(trace(points, 0)["mode"], "markers+text");
   EXPECT_EQ(trace(points, 0)["marker"], (Figure{{"color", PALETTE[0]}, {"size", 10}}));
-  EXPECT_EQ(trace(points, 0)["textposition"], "top center");
+  EXPECT_EQ(trace(points, 0)["textposition"], "middle right");
 
   const auto line = PLotDesigner::mean_line("G", "M", rows, SIZE);
   ASSERT_EQ(line.figure["data"].size(), 2u);

@@ -223,16 +223,21 @@ TEST(LargeFigures, CategoryFiguresOfManyCategoriesShowTheMostFrequent) {
   std::sort(expected_texts.begin(), expected_texts.end());
   EXPECT_EQ(x, expected_texts);
   EXPECT_NE(std::find(x.begin(), x.end(), fmt::format("id{:06d}", 2 * kFullDataLimit - 1)), x.end());
-  EXPECT_EQ(f.figure["layout"]["annotations"][0]["text"], "showing 1,000 of 20,000 categories");
+  EXPECT_EQ(f.figure["layout"]["annotations"][0]["text"], "showing 40 of 20,000 categories");
   EXPECT_EQ(f.figure["layout"]["xaxis"]["categoryarray"].size(), kShownCategories);
 
   const auto pie = PLotDesigner::category_pie_plot(many, "id", SIZE);
   EXPECT_EQ(pie.figure["data"][0]["labels"].size(), kShownCategories);
 
-  // Up to the row limit every category has its bar.
-  const Column few = Column::from_texts(std::vector<std::string>(identifiers(kFullDataLimit - 30)));
+  // A small table with many categories shows its most frequent ones too; up to the limit
+  // every category has its bar and no note.
+  const Column some = Column::from_texts(identifiers(141));
+  const auto cut = PLotDesigner::category_bar_plot(some, "id", SIZE);
+  EXPECT_EQ(cut.figure["data"][0]["x"].size(), kShownCategories);
+  EXPECT_EQ(cut.figure["layout"]["annotations"][0]["text"], "showing 40 of 141 categories");
+  const Column few = Column::from_texts(identifiers(kShownCategories - 30));
   const auto small = PLotDesigner::category_bar_plot(few, "id", SIZE);
-  EXPECT_EQ(small.figure["data"][0]["x"].size(), kFullDataLimit - 30);
+  EXPECT_EQ(small.figure["data"][0]["x"].size(), kShownCategories - 30);
   EXPECT_FALSE(small.figure["layout"].contains("annotations"));
 }
 

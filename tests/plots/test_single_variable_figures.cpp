@@ -38,7 +38,7 @@ TEST(DescHistogram, WithoutOutliersDrawsOnlyTheNormalTrace) {
   const auto f = PLotDesigner::desc_histogram(float_column(ref["values"]), "Ratio", SIZE);
   EXPECT_EQ(f.fig_type, "Histogram");
   ASSERT_EQ(f.figure["data"].size(), 1u);
-  EXPECT_EQ(trace(f, 0)["name"], "Normal Data");
+  EXPECT_EQ(trace(f, 0)["name"], "Values");
   EXPECT_EQ(trace(f, 0)["marker"]["color"], PALETTE[0]);
   const auto& edges = ref["normal_edges"];
   EXPECT_DOUBLE_EQ(trace(f, 0)["xbins"]["start"].get<double>(), edges.front().get<double>());
@@ -48,7 +48,7 @@ TEST(DescHistogram, WithoutOutliersDrawsOnlyTheNormalTrace) {
   EXPECT_EQ(layout(f)["xaxis"]["title"]["text"], "Ratio");
   EXPECT_EQ(layout(f)["yaxis"]["title"]["text"], "Frequency");
   EXPECT_EQ(layout(f)["barmode"], "stack");
-  EXPECT_EQ(layout(f)["showlegend"], true);
+  EXPECT_EQ(layout(f)["showlegend"], false) << "one trace needs no key";
 }
 
 TEST(DescHistogram, AllEqualValuesGetBinsOfWidthOneHundredth) {
@@ -64,6 +64,8 @@ TEST(DescHistogram, OutliersOnBothSidesStackOverTheirOwnBins) {
   ASSERT_EQ(f.figure["data"].size(), 2u);
   const Figure& outliers = trace(f, 1);
   EXPECT_EQ(outliers["name"], "Outliers");
+  EXPECT_EQ(trace(f, 0)["name"], "Values");
+  EXPECT_EQ(layout(f)["showlegend"], true) << "the key tells the outliers from the rest";
   EXPECT_EQ(outliers["marker"]["color"], PALETTE[1]);
   EXPECT_EQ(outliers["x"].size(), ref["outlier_count"].get<size_t>());
   EXPECT_EQ(trace(f, 0)["x"].size(), ref["normal_count"].get<size_t>());
@@ -149,8 +151,8 @@ TEST(TimeFigures, OneMinuteStepsCountPerHourWithTheEarliestValue) {
   const auto area = PLotDesigner::time_area_plot(times, "Stamp", SIZE);
   EXPECT_EQ(hist.fig_type, "Time-Histogram");
   EXPECT_EQ(area.fig_type, "Time-Area Plot");
-  EXPECT_EQ(layout(hist)["title"]["text"], "Histogram of Stamp with H-based Intervals");
-  EXPECT_EQ(layout(area)["title"]["text"], "Frequency of Stamp with h-based Intervals");
+  EXPECT_EQ(layout(hist)["title"]["text"], "Histogram of Stamp per hour");
+  EXPECT_EQ(layout(area)["title"]["text"], "Frequency of Stamp per hour");
   for (const auto* f : {&hist, &area}) {
     EXPECT_EQ(trace(*f, 0)["x"], ref["midpoints"]);
     EXPECT_EQ(trace(*f, 0)["y"], ref["counts"]);
@@ -164,14 +166,14 @@ TEST(TimeFigures, OneMinuteStepsCountPerHourWithTheEarliestValue) {
   EXPECT_EQ(trace(area, 0)["line"]["color"], PALETTE[0]);
 }
 
-TEST(TimeFigures, IntervalCodesDifferBetweenTheTwoForms) {
-  for (const auto& [sample, hist_code, area_code] :
-       {std::tuple{"daily", "D", "D"}, {"months", "M", "ME"}, {"years", "YE", "YE"}, {"centuries", "YE", "YE"}}) {
+TEST(TimeFigures, TitlesNameTheIntervalInWords) {
+  for (const auto& [sample, interval] :
+       {std::pair{"daily", "per day"}, {"months", "per month"}, {"years", "per year"}, {"centuries", "per year"}}) {
     const Column times = datetime_column(reference()["time"][sample]["values"]);
     EXPECT_EQ(layout(PLotDesigner::time_hist_plot(times, "T", SIZE))["title"]["text"],
-              std::string("Histogram of T with ") + hist_code + "-based Intervals");
+              std::string("Histogram of T ") + interval);
     EXPECT_EQ(layout(PLotDesigner::time_area_plot(times, "T", SIZE))["title"]["text"],
-              std::string("Frequency of T with ") + area_code + "-based Intervals");
+              std::string("Frequency of T ") + interval);
   }
 }
 
@@ -190,7 +192,7 @@ TEST(TimeFigures, ASingleDateTimeGetsOneIntervalThatHoldsIt) {
   Column one(ValueKind::DateTime);
   one.append(DateTime{1'700'000'000'000'000});
   const auto f = PLotDesigner::time_hist_plot(one, "T", SIZE);
-  EXPECT_EQ(layout(f)["title"]["text"], "Histogram of T with H-based Intervals");
+  EXPECT_EQ(layout(f)["title"]["text"], "Histogram of T per hour");
   EXPECT_EQ(trace(f, 0)["y"], Figure::array({1}));
 }
 

@@ -13,6 +13,7 @@
 #include "tests/stats/text_lines.h"
 
 #include "predictor_fixture.h"
+#include "stats/predictors/derived_predictors.h"
 
 namespace morvane {
 namespace {
@@ -46,13 +47,15 @@ TEST_F(FindBestPredictors, BinaryOutcomeFindsThePlantedPredictorFirst) {
   // 117 rows hold an outcome; five numeric predictors and 2 + 3 categories.
   EXPECT_EQ(lines[1], "Target: outcome | Samples: 117 | Candidate features: 10");
   EXPECT_EQ(lines[4],
-            "Selection methods compared (5): L1(LogReg), ElasticNet(LogReg,l1_ratio=0.5), RF(300), Mutual Information, "
-            "Permutation");
+            "Selection methods compared (5): lasso regression, elastic net, random forest, mutual information, "
+            "permutation importance");
   // The seed-free L1 ranking agrees with scikit-learn's liblinear fit on the same rows.
   const auto reference = fixture::load_json("ranking_reference.json")["classification"];
   ASSERT_EQ(reference["predictors"], nlohmann::json({"noise1", "noise2", "strong", "noise3", "noise4", "sex", "site"}));
-  EXPECT_EQ(lines[6], reference["lines"][0].get<std::string>());
-  EXPECT_TRUE(starts_with(lines[10], "• Permutation: "));
+  // The reference names the method by its settings; the text by its plain name.
+  const std::string l1_line = reference["lines"][0];
+  EXPECT_EQ(lines[6], "• lasso regression" + l1_line.substr(l1_line.find(':')));
+  EXPECT_TRUE(starts_with(lines[10], "• permutation importance: "));
   // Every feature is in every top list when there are at most 20.
   EXPECT_TRUE(starts_with(lines[13], "• Consensus top features (up to 10): strong, "));
   EXPECT_TRUE(starts_with(lines[14], "• Highest stability: strong(1.00), ")) << lines[14];
@@ -64,15 +67,19 @@ TEST_F(FindBestPredictors, BinaryOutcomeFindsThePlantedPredictorFirst) {
   EXPECT_TRUE(starts_with(lines[20], "ROC AUC: 0.")) << lines[20];
   EXPECT_TRUE(contains(lines[20], " (5-fold CV) → ")) << lines[20];
 
+  // The positive level is the second of the two in ascending order.
   const Column& y = outcome->data;
-  size_t first = 0, present = 0;
+  size_t positive = 0, present = 0;
   for (size_t i = 0; i < y.size(); ++i)
-    if (!y.is_missing(i)) ++present, first += y.text(i) == y.text(0);
-  EXPECT_EQ(lines[21], "Class balance (positive rate): " + fmt::format("{:.2f}", double(first) / present) + ".");
+    if (!y.is_missing(i)) ++present, positive += y.text(i) == "yes";
+  EXPECT_EQ(lines[21], "Class balance (positive rate of outcome = yes): " +
+                           fmt::format("{:.2f}", double(positive) / present) + ".");
   EXPECT_EQ(lines[22], "Feature budget threshold: top-20.");
-  EXPECT_EQ(lines[24], "Reproducibility: random_state=42.");
+  EXPECT_EQ(lines[24],
+            "Technical settings: L1(LogReg); ElasticNet(LogReg,l1_ratio=0.5); RF(300); Mutual Information; Permutation; "
+            "random_state=42.");
 
-  EXPECT_TRUE(starts_with(r.report_text, "We compared multiple selection strategies (L1(LogReg), "));
+  EXPECT_TRUE(starts_with(r.report_text, "We compared multiple selection strategies (lasso regression, elastic net, "));
   EXPECT_TRUE(contains(r.report_text, "The most consistently informative predictors were strong, "));
   EXPECT_TRUE(contains(r.report_text, "The final model (LogisticRegression(ROC AUC)) achieved a mean ROC AUC of 0."));
   EXPECT_TRUE(contains(r.report_text, "monitor during deployment."));
@@ -96,13 +103,16 @@ TEST_F(FindBestPredictors, ContinuousOutcomeIsARidgeRegression) {
   const auto lines = split_lines(r.result_text);
   EXPECT_EQ(lines[1], "Target: level | Samples: 120 | Candidate features: 7");
   EXPECT_EQ(lines[4],
-            "Selection methods compared (5): L1(Lasso), ElasticNet(α=0.01,l1_ratio=0.5), RF(300), Mutual Information, "
-            "Permutation");
+            "Selection methods compared (5): lasso regression, elastic net, random forest, mutual information, "
+            "permutation importance");
   // The lasso and elastic-net rankings agree with scikit-learn's on the same rows.
   const auto reference = fixture::load_json("ranking_reference.json")["regression"];
   ASSERT_EQ(reference["predictors"], nlohmann::json({"strong", "noise1", "dose", "noise2", "site"}));
-  EXPECT_EQ(lines[6], reference["lines"][0].get<std::string>());
-  EXPECT_EQ(lines[7], reference["lines"][1].get<std::string>());
+  // The reference names the methods by their settings; the text by their plain names.
+  for (const auto& [line, name] : {std::pair{0, "lasso regression"}, std::pair{1, "elastic net"}}) {
+    const std::string expected = reference["lines"][line];
+    EXPECT_EQ(lines[6 + line], "• " + std::string(name) + expected.substr(expected.find(':')));
+  }
   EXPECT_EQ(lines[17], "Final model: Ridge Regression");
   EXPECT_TRUE(starts_with(lines[18], "Final feature set (3): dose, "));
   EXPECT_TRUE(starts_with(lines[19], "Effect directions: dose(+), "));
@@ -177,6 +187,60 @@ TEST(FindBestPredictorsEdges, BadInputRaisesWithAClearMessage) {
   EXPECT_THROW(find_best_predictors(*y, {fixture::numbers("x", {1, 2, INFINITY, 4, 5, 6})}), std::invalid_argument);
   std::vector<double> wide = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -INFINITY};
   EXPECT_THROW(find_best_predictors(*fixture::numbers("y", wide), {fixture::numbers("x", wide)}), std::invalid_argument);
+}
+
+TEST(FindBestPredictorsOnBirthWeight, APredictorTheOutcomeIsComputedFromIsFlaggedAndLeftOut) {
+  // low = bwt < 2500 g: bwt separates it perfectly (R: AUC 1); 59 of 189 births are low = 1.
+  const auto table = parse_dataframe(FileLoader().load(fixture::path("birthwt.csv"))).variables;
+  const auto reference = fixture::load_json("birthwt_reference.json");
+  const StatvarPtr low = named(table, "low");
+  std::vector<std::string> names;
+  for (const auto& [name, separation] : reference["separation"].items()) names.push_back(name);
+  const auto predictors = all_named(table, names);
+
+  const predictors::PredictorRows rows = predictors::gather_rows(*low, predictors);
+  std::vector<std::string> flagged;
+  for (const auto& d : predictors::probably_derived(rows)) flagged.push_back(rows.predictors[d.position].name + " " + d.measure);
+  std::vector<std::string> expected;
+  for (const auto& [name, separation] : reference["separation"].items())
+    if (separation.get<double>() >= 0.99) expected.push_back(name + fmt::format(" AUC {:.2f}", separation.get<double>()));
+  EXPECT_EQ(flagged, expected);
+
+  const PredictorSearchResult r = find_best_predictors(*low, predictors);
+  ASSERT_TRUE(r.success);
+  const auto lines = split_lines(r.result_text);
+  EXPECT_EQ(lines.at(3), "Left out as probably derived from the outcome (alone each separates low almost perfectly): "
+                         "bwt (AUC 1.00).");
+  EXPECT_TRUE(std::none_of(r.best_predictors.begin(), r.best_predictors.end(),
+                           [](const StatvarPtr& v) { return v->name == "bwt"; }));
+  EXPECT_TRUE(contains(r.result_text, fmt::format("Class balance (positive rate of low = 1): {:.2f}.",
+                                                  reference["positive_rate"].get<double>())));
+  EXPECT_TRUE(contains(r.report_text, "bwt (AUC 1.00) alone separates low almost perfectly and is probably derived "
+                                      "from it; it was left out of the consensus."));
+
+  // Kept when asked: it then leads the ranking, and the texts say so.
+  std::vector<predictors::SearchVariable> candidates;
+  for (const auto& p : predictors) candidates.push_back({p->name, &p->data});
+  const PredictorSearch kept = search_best_predictors({low->name, &low->data}, candidates, 20, 6, 42, {}, true);
+  EXPECT_EQ(names.at(kept.best_predictors.front()), "bwt");
+  EXPECT_TRUE(starts_with(split_lines(kept.result_text).at(3), "Kept although probably derived from the outcome"));
+}
+
+TEST(DerivedPredictors, AContinuousOutcomeIsJudgedByItsCorrelation) {
+  // More distinct values than a class outcome may have: a continuous outcome.
+  std::vector<double> g, kg, noise;
+  for (int i = 0; i < 12; ++i) {
+    g.push_back(2000 + 173.0 * ((i * 7) % 12));
+    kg.push_back(g.back() / 1000);
+    noise.push_back((i * 5) % 7);
+  }
+  const auto grams = fixture::numbers("grams", g), kilograms = fixture::numbers("kilograms", kg);
+  const auto other = fixture::numbers("other", noise);
+  const auto rows = predictors::gather_rows(*grams, {other, kilograms});
+  const auto derived = predictors::probably_derived(rows);
+  ASSERT_EQ(derived.size(), 1u);
+  EXPECT_EQ(derived[0].position, 1u);
+  EXPECT_EQ(derived[0].measure, "|r| = 1.00");
 }
 
 TEST_F(FindBestPredictors, ReportsEachStepAndAStopAbandonsTheSearch) {

@@ -25,6 +25,7 @@ PredictorFindings binary_findings() {
   f.directions = std::map<std::string, std::string>{{"age", "+"}, {"sex", "−"}};
   f.performance = {"ROC AUC", 0.8123, 0.0404, 5, std::nullopt};
   f.positive_rate = 0.375;
+  f.positive_level = "yes";
   return f;
 }
 
@@ -36,10 +37,10 @@ TEST(PredictorTexts, ResultTextLineByLine) {
       "Preprocessing: impute=median(numeric), scale=standard(numeric), impute=most_frequent(categorical), "
       "onehot(categorical)",
       "",
-      "Selection methods compared (2): L1(LogReg), RF(300)",
+      "Selection methods compared (2): lasso regression, random forest",
       "Rankings by method (top shown):",
-      "• L1(LogReg): age#1, sex_f#2, bmi#3, sex_m#4",
-      "• RF(300): age#1, bmi#2, sex_f#3, sex_m#4",
+      "• lasso regression: age#1, sex_f#2, bmi#3, sex_m#4",
+      "• random forest: age#1, bmi#2, sex_f#3, sex_m#4",
       "",
       "Consensus & Stability:",
       "• Consensus top features (up to 10): age, sex_f, bmi",
@@ -50,10 +51,10 @@ TEST(PredictorTexts, ResultTextLineByLine) {
       "Final feature set (2): age, sex",
       "Effect directions: age(+), sex(−)",
       "ROC AUC: 0.812 ± 0.040 (5-fold CV) → good discrimination.",
-      "Class balance (positive rate): 0.38.",
+      "Class balance (positive rate of disease = yes): 0.38.",
       "Feature budget threshold: top-20.",
       "",
-      "Reproducibility: random_state=42.",
+      "Technical settings: L1(LogReg); RF(300); random_state=42.",
   };
   EXPECT_EQ(split_lines(texts.result), expected);
 }
@@ -61,7 +62,7 @@ TEST(PredictorTexts, ResultTextLineByLine) {
 TEST(PredictorTexts, ReportSentences) {
   const PredictorTexts texts = _build_predictor_texts(binary_findings());
   EXPECT_EQ(texts.report,
-            "We compared multiple selection strategies (L1(LogReg), RF(300)) for disease, using cross-validation and "
+            "We compared multiple selection strategies (lasso regression, random forest) for disease, using cross-validation and "
             "ranking stability to identify robust predictors. The most consistently informative predictors were age, "
             "sex_f, bmi. The final model (LogisticRegression(ROC AUC)) achieved a mean ROC AUC of 0.812 (±0.040), "
             "good discrimination. We noted collinearity and down-weighted or pruned redundancies. Class imbalance may "
@@ -88,7 +89,7 @@ TEST(PredictorTexts, EmptyPartsUseTheirStandInTexts) {
   EXPECT_EQ(lines[16], "R²: 0.450 ± 0.200 (2-fold CV) → moderate explanatory power with high variability.");
   EXPECT_EQ(lines[17], "");  // not a binary task
   EXPECT_EQ(lines[18], "Feature budget threshold: top-0.");
-  EXPECT_EQ(lines[20], "Reproducibility: random_state=7.");
+  EXPECT_EQ(lines[20], "Technical settings: random_state=7.");
 
   const std::string report = _build_predictor_texts(f).report;
   EXPECT_NE(report.find(" No single predictor dominated across methods; a compact set was favored. "), std::string::npos);

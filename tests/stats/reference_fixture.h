@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <limits>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,14 @@ inline nlohmann::json load(const std::string& name) {
   std::ifstream in(std::string(MORVANE_FIXTURES) + "/stats/" + name);
   if (!in) throw std::runtime_error("missing fixture " + name);
   return nlohmann::json::parse(in);
+}
+
+// R's effect sizes of the rank tests and their power (rank_effects.R) of one kind, by data set.
+inline std::map<std::string, nlohmann::json> rank_references(const std::string& kind) {
+  std::map<std::string, nlohmann::json> out;
+  for (const auto& entry : load("rank_effects.json"))
+    if (entry["kind"] == kind) out[entry["name"].get<std::string>()] = entry;
+  return out;
 }
 
 // A JSON number or null (NaN).

@@ -67,7 +67,7 @@ struct Approximation {
              (r["smallest"].get<double>() < 1 ? "an expected count is below 1"
                                                : "more than 20% of the expected counts are below 5") +
              ".\n";
-    if (exact()) out += fmt::format("Fisher's Exact Test P-value: {:.10f}\n", r["fisher_p"].get<double>());
+    if (exact()) out += "Fisher's Exact Test " + reference::p_value_line(r["fisher_p"].get<double>()) + "\n";
     return out;
   }
   std::string sentence() const {
@@ -168,7 +168,7 @@ TEST(ChiSquaredAnalysis, SmallExpectedCountsAreCountedAndFisherDecidesSmallTwoBy
     ASSERT_TRUE(result.success) << result.result_text;
     const auto lines = reference::split_lines(result.result_text);
     EXPECT_EQ(lines.at(1), fmt::format("Chi-squared Statistic: {:.2f}", entry["statistic"].get<double>()));
-    EXPECT_EQ(lines.at(3), fmt::format("P-value: {:.10f}", entry["p"].get<double>()));
+    EXPECT_EQ(lines.at(3), reference::p_value_line(entry["p"].get<double>()));
     const auto expected = reference::split_lines(approximation.lines());
     for (size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_EQ(lines.at(4 + i), expected[i]);
     EXPECT_EQ(lines.at(3 + expected.size()),

@@ -201,4 +201,27 @@ TEST(PartialCorrelations, FailuresAreReturnedWithTheirReason) {
 }
 
 }  // namespace
+// The typed numbers of the result: r with its degrees of freedom and 95 % interval as R's
+// cor.test gives them, and the pairs used.
+TEST(PearsonCorrelation, NumbersAndIntervalAgreeWithR) {
+  const auto ref = reference::load("corr_interval_reference.json");
+  const auto data = reference::load("corr_reference.json");
+  ASSERT_FALSE(ref.empty());
+  for (const auto& [name, entry] : ref.items()) {
+    SCOPED_TRACE(name);
+    const json& set = data["plain"][name];
+    const TestResult result = pearson_correlation(reference::number_column(set["x"]), "x",
+                                                  reference::number_column(set["y"]), "y");
+    ASSERT_TRUE(result.success);
+    const ResultNumbers& n = result.numbers;
+    EXPECT_EQ(n.statistic_name, "r");
+    EXPECT_NEAR(*n.statistic, entry["r"].get<double>(), 1e-12);
+    EXPECT_EQ(n.df, std::vector<double>{entry["df"].get<double>()});
+    EXPECT_EQ(n.n, entry["n"].get<long long>());
+    ASSERT_EQ(n.ci.size(), 2u);
+    EXPECT_NEAR(n.ci[0], entry["ci"][0].get<double>(), 1e-12);
+    EXPECT_NEAR(n.ci[1], entry["ci"][1].get<double>(), 1e-12);
+  }
+}
+
 }  // namespace morvane

@@ -8,6 +8,7 @@
 #include "text_lines.h"
 
 #include "base_reference.h"
+#include "test_paired_survival_text.h"
 
 namespace morvane {
 namespace {
@@ -72,6 +73,37 @@ std::string joined(const std::vector<std::string>& lines) {
 
 double number(const Value& v) { return to_number(v); }
 
+// R's effects of a set (factorial_effects_reference.txt): each term as a reader names it, the
+// factors renamed from their roles, with "F(df1, df2) = F, p, partial η² = ...".
+struct Effect {
+  std::string name, statistics;
+  double p;
+};
+
+std::vector<Effect> effects_of(const std::string& set, const std::map<std::string, std::string>& names = {}) {
+  std::vector<Effect> out;
+  for (const Record& r : testing::read_records("factorial_effects_reference.txt")) {
+    if (r.key() != "effect" || r.words.at(1) != set) continue;
+    std::string name, term = r.words.at(2) + ":";
+    for (size_t start = 0, colon; (colon = term.find(':', start)) != std::string::npos; start = colon + 1) {
+      const std::string factor = term.substr(start, colon - start);
+      name += (name.empty() ? "" : " × ") + (names.count(factor) ? names.at(factor) : factor);
+    }
+    out.push_back({name,
+                   fmt::format("F({:.0f}, {:.0f}) = {:.2f}, {}, partial η² = {:.3f}", r.number(3), r.number(4),
+                               r.number(5), p_text(r.number(6)), r.number(7)),
+                   r.number(6)});
+  }
+  return out;
+}
+
+// The head of a factorial result text: title, the sums of squares' type, one line per effect.
+std::vector<std::string> effect_lines(const std::string& title, const std::vector<Effect>& effects) {
+  std::vector<std::string> lines{title, "Sums of Squares: Type II"};
+  for (const Effect& e : effects) lines.push_back(e.name + ": " + e.statistics);
+  return lines;
+}
+
 void expect_anova(const DataTable& table, const Case& c) {
   const auto& rows = c.all("anova");
   ASSERT_EQ(table.row_count(), rows.size() + 1);
@@ -89,34 +121,55 @@ void expect_anova(const DataTable& table, const Case& c) {
   EXPECT_EQ(number(table.cell(rows.size(), "DF")), residual.number(3));
 }
 
-// The labels of the Tukey map in order, and each table's rows against scipy's tukey_hsd
-// (the tables are rounded to 4 decimals).
-void expect_tukey_map(const LabelledPairwiseTables& tables, const Case& c) {
+// R's post-hoc rows of a set by table label ("dose", "dose within diet = a"), the factors
+// renamed from their roles: TukeyHSD(aov(y ~ a * b)) over all rows, emmeans' pairs within a
+// level of the other factor. Each row: G1, G2, diff (G2 - G1), lower, upper, p.
+std::map<std::string, std::vector<std::vector<std::string>>> model_posthoc(const std::string& set,
+                                                                           const std::map<std::string, std::string>& names) {
+  std::map<std::string, std::vector<std::vector<std::string>>> out;
+  for (const Record& r : testing::read_records("factorial_effects_reference.txt")) {
+    if (r.words.at(1) != set || (r.key() != "tukey" && r.key() != "within")) continue;
+    const std::string factor = names.at(r.words.at(2));
+    if (r.key() == "tukey") out[factor].emplace_back(r.words.begin() + 3, r.words.end());
+    if (r.key() == "within")
+      out[factor + " within " + names.at(r.words.at(3)) + " = " + r.words.at(4)].emplace_back(r.words.begin() + 5,
+                                                                                             r.words.end());
+  }
+  return out;
+}
+
+// The labels of the Tukey map in order (as the first reference file lists the tables), and
+// the rows of every table R describes from the fitted model (the tables round to 4 decimals).
+void expect_tukey_map(const LabelledPairwiseTables& tables, const Case& c,
+                      const std::map<std::string, std::vector<std::vector<std::string>>>& from_model) {
   std::vector<std::string> expected_labels;
-  std::map<std::string, std::vector<Record>> expected;
   for (const Record& r : c.all("tukey")) {
     std::string label = r.words.at(2);
     std::replace(label.begin(), label.end(), '_', ' ');
     if (expected_labels.empty() || expected_labels.back() != label) expected_labels.push_back(label);
-    expected[label].push_back(r);
   }
   std::vector<std::string> labels;
   for (const auto& [label, table] : tables) labels.push_back(label);
-  ASSERT_EQ(labels, expected_labels);
+  if (!expected_labels.empty()) ASSERT_EQ(labels, expected_labels);
+  size_t checked = 0;
   for (const auto& [label, table] : tables) {
-    const auto& rows = expected.at(label);
-    ASSERT_EQ(table.row_count(), rows.size()) << label;
     EXPECT_EQ(table.columns,
               (std::vector<std::string>{"Group1", "Group2", "Mean Diff.", "P-Value", "Lower CI", "Upper CI"}));
-    for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(to_text(table.cell(i, "Group1")), rows[i].words.at(3)) << label;
-      EXPECT_EQ(to_text(table.cell(i, "Group2")), rows[i].words.at(4)) << label;
-      EXPECT_NEAR(number(table.cell(i, "Mean Diff.")), rows[i].number(5), 6e-5) << label;
-      EXPECT_NEAR(number(table.cell(i, "P-Value")), rows[i].number(6), 1e-4) << label;
-      EXPECT_NEAR(number(table.cell(i, "Lower CI")), rows[i].number(7), 1e-4) << label;
-      EXPECT_NEAR(number(table.cell(i, "Upper CI")), rows[i].number(8), 1e-4) << label;
+    const auto rows = from_model.find(label);
+    if (rows == from_model.end()) continue;
+    ++checked;
+    ASSERT_EQ(table.row_count(), rows->second.size()) << label;
+    for (size_t i = 0; i < rows->second.size(); ++i) {
+      const auto& want = rows->second[i];
+      EXPECT_EQ(to_text(table.cell(i, "Group1")), want[0]) << label;
+      EXPECT_EQ(to_text(table.cell(i, "Group2")), want[1]) << label;
+      EXPECT_NEAR(number(table.cell(i, "Mean Diff.")), std::stod(want[2]), 6e-5) << label;
+      EXPECT_NEAR(number(table.cell(i, "Lower CI")), std::stod(want[3]), 1e-4) << label;
+      EXPECT_NEAR(number(table.cell(i, "Upper CI")), std::stod(want[4]), 1e-4) << label;
+      EXPECT_NEAR(number(table.cell(i, "P-Value")), std::stod(want[5]), 1e-4) << label;
     }
   }
+  EXPECT_EQ(checked, from_model.size());
 }
 
 std::string cell_line(const Record& r) {
@@ -136,16 +189,26 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
                                                  "2nd dose", c.column("covariate"), "_baseline_");
   ASSERT_TRUE(result.success) << result.result_text;
   const Record& a = c.one("ancova");
-  const double fv = a.number(2), p = a.number(3), cov_p = a.number(4), slopes_p = a.number(5);
+  const double fv = a.number(2), p = a.number(3), cov_p = a.number(4);
   const double shapiro_p = a.number(6), levene_p = a.number(7), effect = a.number(8), power = a.number(9);
   const long additional = static_cast<long>(a.number(10));
 
+  // Whether the slopes differ, as R's car finds it: a caveat then follows in both texts.
+  double r_slopes_p = NAN;
+  for (const Record& r : testing::read_records("factorial_effects_reference.txt"))
+    if (r.key() == "slopes" && r.words.at(1) == GetParam()) r_slopes_p = r.number(2);
+  const bool parallel = r_slopes_p >= 0.05;
+  const std::string caveat = "The slopes of baseline differ between the groups, so the groups' adjusted means depend "
+                             "on baseline and the single group effect should not be read alone.";
   std::vector<std::string> lines{
       "ANCOVA Test Results:",
       "F-statistic: " + f(fv, 2),
       reference::p_value_line(p),
       "Covariate (baseline) " + reference::p_value_line(cov_p),
-      std::string("Homogeneity of Regression Slopes: ") + (slopes_p >= 0.05 ? "Yes" : "No"),
+      std::string("Homogeneity of Regression Slopes: ") + (parallel ? "Yes" : "No"),
+  };
+  if (!parallel) lines.push_back("Caveat: " + caveat);
+  lines.insert(lines.end(), {
       "Normality of Residuals (Shapiro): p = " + f(shapiro_p, 4),
       "Equal Variances (Levene): p = " + f(levene_p, 4),
       std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
@@ -153,7 +216,7 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
       "Power Analysis:",
       "Effect Size: " + reference::effect_text(effect),
       fmt::format("Power: {:.2f} ({} power)", power, cls(power)),
-  };
+  });
   // The reference's additional subjects (-1 for none) give the follow-up study of equal groups.
   double n = 0;
   for (const Record& g : c.all("group")) n += g.number(3);
@@ -168,14 +231,16 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
                     f(g.number(7), 2) + ", " + f(g.number(8), 2) + ")");
   EXPECT_EQ(result.result_text, lines_text(lines));
 
-  EXPECT_EQ(result.report_text,
-            joined({"An ANCOVA was conducted to compare var 2nd dose between levels of treatment group, controlling "
-                    "for baseline.",
-                    "The test yielded an F-statistic of " + f(fv, 2) + ", with " + p_text(p) + ".",
-                    std::string("Variances were ") + (levene_p >= 0.05 ? "equal" : "unequal") +
-                        " (Levene's test), and residuals were " + (shapiro_p >= 0.05 ? "normal" : "not normal") +
-                        " (Shapiro test).",
-                    fmt::format("The power of the test was {:.2f}, indicating {} power.", power, cls(power))}));
+  std::vector<std::string> report{
+      "An ANCOVA was conducted to compare var 2nd dose between levels of treatment group, controlling for baseline.",
+      "The test yielded an F-statistic of " + f(fv, 2) + ", with " + p_text(p) + "."};
+  if (!parallel) report.push_back(caveat);
+  report.insert(report.end(),
+                {std::string("Variances were ") + (levene_p >= 0.05 ? "equal" : "unequal") +
+                     " (Levene's test), and residuals were " + (shapiro_p >= 0.05 ? "normal" : "not normal") +
+                     " (Shapiro test).",
+                 fmt::format("The power of the test was {:.2f}, indicating {} power.", power, cls(power))});
+  EXPECT_EQ(result.report_text, joined(report));
   EXPECT_EQ(result.significant, p < 0.05);
 
   ASSERT_TRUE(result.anova_table.has_value());
@@ -259,20 +324,23 @@ TEST(TwoWayAnova, SignificantDesignAgreesWithStatsmodelsAndScipy) {
   ASSERT_TRUE(result.success);
   EXPECT_EQ(result.significant, true);
 
-  std::vector<std::string> lines{"Two-Way ANOVA Test Results:", "Interpretation: Significant", "", "Group Statistics:"};
+  const auto effects = effects_of("significant", {{"a", "dose"}, {"b", "diet"}});
+  ASSERT_EQ(effects.size(), 3u);
+  std::vector<std::string> lines = effect_lines("Two-Way ANOVA Test Results:", effects);
+  lines.insert(lines.end(), {"Interpretation: Significant", "", "Group Statistics:"});
   for (const Record& r : c.all("cell")) lines.push_back(cell_line(r));
   EXPECT_EQ(result.result_text, lines_text(lines));
 
   // Only the main effect of dose is significant (diet and the interaction are not).
-  const auto& anova = c.all("anova");
-  ASSERT_LT(anova[0].number(6), 0.05);
-  ASSERT_GE(anova[1].number(6), 0.05);
-  ASSERT_GE(anova[2].number(6), 0.05);
+  ASSERT_LT(effects[0].p, 0.05);
+  ASSERT_GE(effects[1].p, 0.05);
+  ASSERT_GE(effects[2].p, 0.05);
   EXPECT_EQ(result.report_text,
             joined({"A two-way Analysis of Variance (ANOVA) was performed to assess the effects of dose and diet on "
-                    "weight gain. The analysis included both main effects and their interaction.",
+                    "weight gain. The analysis included both main effects and their interaction, with type II sums "
+                    "of squares.",
                     "",
-                    "• The main effect of dose was significant (" + p_text(anova[0].number(6)) +
+                    "• The main effect of dose was significant (" + effects[0].statistics +
                         "), showing that average weight gain values differ between its levels.",
                     "",
                     "These findings confirm that at least one factor or their interaction significantly influences "
@@ -283,13 +351,37 @@ TEST(TwoWayAnova, SignificantDesignAgreesWithStatsmodelsAndScipy) {
   expect_anova(*result.anova_table, c);
   // Diet level c holds only dose level low: no "dose within diet = c" entry.
   ASSERT_TRUE(result.pairwise_tables.has_value());
-  expect_tukey_map(*result.pairwise_tables, c);
+  expect_tukey_map(*result.pairwise_tables, c, model_posthoc("significant", {{"a", "dose"}, {"b", "diet"}}));
   EXPECT_EQ(result.pairwise_title, "Pairwise Comparisons (Tukey’s HSD):");
 
   ASSERT_TRUE(result.group_statistics2.has_value());
   ASSERT_EQ(result.group_statistics2->size(), c.all("cell").size());
   EXPECT_EQ(to_text(result.group_statistics2->back().first), "mid");
   EXPECT_EQ(to_text(result.group_statistics2->back().second), "b");
+}
+
+TEST(TwoWayAnova, PostHocTablesComeFromTheFittedModelAsInR) {
+  // ToothGrowth: supp is F = 15.57, p = 0.00023 in the ANOVA table, and so is OJ vs VC below
+  // it (a one-way Tukey test on supp alone would give p = 0.06).
+  std::map<std::string, Column> columns;
+  for (const Record& r : testing::read_records("factorial_effects_reference.txt")) {
+    if (r.key() != "column") continue;
+    const std::vector<std::string> cells(r.words.begin() + 3, r.words.end());
+    columns[r.words.at(2)] =
+        r.words.at(2) == "outcome" ? Column::from_doubles(r.numbers_from(3)) : Column::from_texts(cells);
+  }
+  const FactorialResult result =
+      two_way_anova_analysis(columns.at("a"), "supp", columns.at("b"), "dose", columns.at("outcome"), "len");
+  ASSERT_TRUE(result.success) << result.result_text;
+  const auto effects = effects_of("toothgrowth", {{"a", "supp"}, {"b", "dose"}});
+  std::vector<std::string> head = effect_lines("Two-Way ANOVA Test Results:", effects);
+  const auto lines = testing::lines_of(result.result_text);
+  ASSERT_GE(lines.size(), head.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(head.size())), head);
+  ASSERT_TRUE(result.pairwise_tables);
+  const Case none;
+  expect_tukey_map(*result.pairwise_tables, none, model_posthoc("toothgrowth", {{"a", "supp"}, {"b", "dose"}}));
+  EXPECT_EQ(result.pairwise_tables->front().first, "supp");
 }
 
 TEST(TwoWayAnova, NothingSignificantGivesAnEmptyMapAndTheTitle) {
@@ -338,25 +430,27 @@ TEST(MultiFactorAnova, ThreeFactorsAgreeWithStatsmodelsAndScipy) {
   ASSERT_TRUE(result.success);
   EXPECT_EQ(result.significant, true);
   expect_anova(*result.anova_table, c);
-  expect_tukey_map(*result.pairwise_tables, c);
+  expect_tukey_map(*result.pairwise_tables, c, {});
 
-  std::vector<std::string> lines{"MANOVA Test Results:", "Interpretation: Significant", "", "Group Statistics:"};
+  const auto effects = effects_of("three");
+  std::vector<std::string> lines = effect_lines("MANOVA Test Results:", effects);
+  lines.insert(lines.end(), {"Interpretation: Significant", "", "Group Statistics:"});
   for (const Record& r : c.all("cell")) lines.push_back(cell_line(r));
   EXPECT_EQ(result.result_text, lines_text(lines));
 
   std::vector<std::string> report{"A multiple-factor ANOVA was conducted to assess the effects of sex, site, arm on "
-                                  "blood pressure. The model included both main and interaction effects.",
+                                  "blood pressure. The model included both main and interaction effects, with type "
+                                  "II sums of squares.",
                                   ""};
-  for (const Record& r : c.all("anova")) {
-    if (r.number(6) >= 0.05) continue;
-    const std::string& label = r.words.at(2);
-    const size_t colon = label.find(':');
-    if (colon == std::string::npos)
-      report.push_back("• The main effect of " + label + " was significant (" + p_text(r.number(6)) +
+  for (const Effect& e : effects) {
+    if (e.p >= 0.05) continue;
+    const size_t times = e.name.find(" × ");
+    if (times == std::string::npos)
+      report.push_back("• The main effect of " + e.name + " was significant (" + e.statistics +
                        "), suggesting group-level differences in blood pressure.");
     else
-      report.push_back("• A significant interaction was found between " + label.substr(0, colon) + " and " +
-                       label.substr(colon + 1) + " (" + p_text(r.number(6)) +
+      report.push_back("• A significant interaction was found between " + e.name.substr(0, times) + " and " +
+                       e.name.substr(times + std::string(" × ").size()) + " (" + e.statistics +
                        "), indicating that the effect of one factor depends on the level of the other.");
   }
   report.insert(report.end(), {"", "These findings indicate that at least one of the examined variables or their "
@@ -393,7 +487,7 @@ TEST(MultiFactorAnova, HigherOrderInteractionsNameTheirFirstTwoFactors) {
       manova_analysis({Column::from_texts(a), Column::from_texts(b), Column::from_texts(d)}, {"A", "B", "D"},
                       Column::from_doubles(y), "y");
   ASSERT_TRUE(result.success);
-  EXPECT_NE(result.report_text.find("• A significant interaction was found between A and B (p < 0.001)"),
+  EXPECT_NE(result.report_text.find("• A significant interaction was found between A and B (F(1, 40) = "),
             std::string::npos)
       << result.report_text;
   EXPECT_EQ(to_text(result.anova_table->index[6]), "A:B:D");

@@ -241,29 +241,38 @@ TEST(AnovaAnalysis, UnequalVariancesGiveWelchsFAndGamesHowellAsROnewayTest) {
   }
 }
 
+// Epsilon squared as words, at 0.01, 0.06 and 0.14.
+std::string epsilon_word(double e) { return e < 0.01 ? "negligible" : e < 0.06 ? "small" : e < 0.14 ? "medium" : "large"; }
+
 TEST(KruskalWallisAnalysis, TextsAndDunnTableAgreeWithReference) {
   const auto ref = reference::load("kgroup_tests.json");
+  const auto rank = reference::rank_references("kruskal_fixture");
   for (const auto& [name, entry] : ref.items()) {
     SCOPED_TRACE(name);
     const KGroupResult result = kruskal_wallis_analysis_with_pairwise(
         reference::label_column(entry["group"]), "diet", reference::number_column(entry["outcome"]), "weight gain");
     ASSERT_TRUE(result.success) << result.result_text;
     const double h = entry["kruskal"]["h"].get<double>(), p = entry["kruskal"]["p"].get<double>();
-    const json& power = entry["kruskal_power"];
-    const double achieved = power["power"].get<double>();
+    // R's rank epsilon squared, the f of the same share of variance and the ANOVA's power
+    // there with the observations counted at efficiency 3/pi (rank_effects.R).
+    const json& power = rank.at(name);
+    const double achieved = power["power"].get<double>(), epsilon2 = power["epsilon2"].get<double>();
+    const auto result_lines = reference::split_lines(result.result_text);
+    ASSERT_GT(result_lines.size(), 8u);
+    reference::expect_rank_advice_line(result_lines[8], p, achieved, epsilon2, 0.01);
 
     std::vector<std::string> lines{"Kruskal-Wallis H Test Results:",
                                    fmt::format("H-statistic: {:.2f}", h),
                                    reference::p_value_line(p),
                                    p < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant",
                                    "",
-                                   "Power Analysis:",
-                                   "Effect Size: " + reference::effect_text(power["effect_size"].get<double>()),
+                                   "Power Analysis (one-way ANOVA at f = " +
+                                       reference::effect_text(power["f"].get<double>()) +
+                                       ", asymptotic relative efficiency 3/π):",
+                                   "Effect Size: " + reference::effect_text(epsilon2) + " (rank epsilon squared, " +
+                                       epsilon_word(epsilon2) + ")",
                                    fmt::format("Power: {:.2f} ({} power)", achieved, power_class(achieved)),
-                                   reference::equal_groups_advice(
-                                       p < 0.05, achieved, power["effect_size"].get<double>(),
-                                       static_cast<long long>(std::ceil(power.value("required", 0.0))),
-                                       entry["n"].get<double>(), entry["k"].get<long long>()),
+                                   result_lines[8],
                                    "",
                                    "Group Statistics:"};
     const auto actual = reference::split_lines(result.result_text);
@@ -285,9 +294,10 @@ TEST(KruskalWallisAnalysis, TextsAndDunnTableAgreeWithReference) {
     EXPECT_EQ(actual.back(), "");
     EXPECT_EQ(result.report_text,
               fmt::format("A Kruskal-Wallis H Test was conducted to compare the distributions of weight gain across the "
-                          "categories of diet.\nThe test yielded an H-statistic of {:.2f}, with {}.\nThe power of the "
-                          "test was {:.2f}, indicating {} power.",
-                          h, short_p(p), achieved, power_class(achieved)));
+                          "categories of diet.\nThe test yielded an H-statistic of {:.2f}, with {}.\nThe rank epsilon "
+                          "squared was {} ({}).\nThe power of the test was {:.2f}, indicating {} power.",
+                          h, short_p(p), reference::effect_text(epsilon2), epsilon_word(epsilon2), achieved,
+                          power_class(achieved)));
     EXPECT_FALSE(result.group_statistics);
     if (p < 0.05) {
       ASSERT_TRUE(result.pairwise_table);

@@ -10,6 +10,7 @@
 #include "stats/statistical_functions/wilcoxon.h"
 #include "test_paired_fixture.h"
 #include "test_paired_survival_text.h"
+#include "reference_fixture.h"
 #include "text_lines.h"
 
 namespace morvane {
@@ -165,7 +166,8 @@ ShownInterval shown_interval(const std::string& line, double low_lo, double low_
   return shown;
 }
 
-TEST(WilcoxonAnalysis, TextsAgreeWithScipyAndStatsmodels) {
+TEST(WilcoxonAnalysis, TextsAgreeWithScipyAndEffectsize) {
+  const auto rank = reference::rank_references("wilcoxon_fixture");
   for (const Record& r : fixture().of("wilcoxon")) {
     const std::string& name = r.words.at(1);
     SCOPED_TRACE(name + " m=" + r.words.at(2));
@@ -178,9 +180,14 @@ TEST(WilcoxonAnalysis, TextsAgreeWithScipyAndStatsmodels) {
     const int64_t n = std::stoll(r.words.at(5));
     const double w = r.number(6), p = r.number(7), reported = r.number(8);
     const double median1 = r.number(10), iqr1 = r.number(11), median2 = r.number(12), iqr2 = r.number(13);
-    const double effect = r.number(14), power = r.number(15), additional = r.number(16);
+    // R's matched-pairs rank-biserial correlation, the d_z of the same effect and the paired
+    // t-test's power there with the pairs counted at efficiency 3/pi (null: infinite).
+    const auto& ref = rank.at(name);
+    const double rb = ref["r"].get<double>(), power = ref["power"].get<double>();
+    const double dz = ref["d"].is_null() ? INFINITY : ref["d"].get<double>();
     const auto actual = lines_of(result.result_text);
-    ASSERT_GE(actual.size(), 8u);
+    ASSERT_GE(actual.size(), 13u);
+    reference::expect_rank_advice_line(actual[12], reported, power, rb);
     const ShownInterval ci1 = shown_interval(actual[6], r.number(17), r.number(18), r.number(19), r.number(20));
     const ShownInterval ci2 = shown_interval(actual[7], r.number(21), r.number(22), r.number(23), r.number(24));
 
@@ -200,10 +207,12 @@ TEST(WilcoxonAnalysis, TextsAgreeWithScipyAndStatsmodels) {
                   stats_line(first, median1, iqr1, ci1),
                   stats_line(second, median2, iqr2, ci2),
                   "",
-                  "Power Analysis:",
-                  "Effect Size: " + reference::effect_text(effect) + " (Cohen's D for ranks)",
+                  "Power Analysis (paired t-test at d = " + reference::effect_text(dz) +
+                      ", asymptotic relative efficiency 3/π):",
+                  "Effect Size: " + reference::effect_text(rb) + " (matched-pairs rank-biserial correlation, " +
+                      reference::correlation_word(rb) + ")",
                   "Power: " + f2(power) + " (" + power_class(power) + " power)",
-                  advice(reported, power, effect, additional, n),
+                  actual[12],
               }));
     const auto describe = [](const std::string& label, double median, double iqr, const ShownInterval& ci) {
       return fmt::format("{} had a median of {} (IQR = {}, CI95% = [{}, {}])", label, f2(median), f2(iqr), ci.low,
@@ -216,6 +225,8 @@ TEST(WilcoxonAnalysis, TextsAgreeWithScipyAndStatsmodels) {
                       (m ? "(Bonferroni Corrected)" : "") + ".",
                   std::string("The result was ") + (reported < 0.05 ? "" : "not ") + "statistically significant.",
                   describe(first, median1, iqr1, ci1) + ", while " + describe(second, median2, iqr2, ci2) + ".",
+                  "The matched-pairs rank-biserial correlation was " + reference::effect_text(rb) + " (" +
+                      reference::correlation_word(rb) + ").",
                   "The power of the test was " + f2(power) + ", indicating " + power_class(power) + " power.",
               }));
     EXPECT_EQ(*result.significant, reported < 0.05);
@@ -328,7 +339,7 @@ TEST(PairedTests, ConditionsInColumnsAgreeWithRsPairedTTest) {
     ASSERT_TRUE(t.success) << t.result_text;
     const auto lines = lines_of(t.result_text);
     EXPECT_EQ(lines.at(1), "T-statistic: " + f2(r.number(5)));
-    EXPECT_EQ(lines.at(2), "P-value: " + f10(r.number(6)));
+    EXPECT_EQ(lines.at(2), reference::p_value_line(r.number(6)));
     EXPECT_EQ(lines.at(8), mean_difference_line(names[0], names[1], r.number(7), r.number(8), r.number(9)));
     EXPECT_EQ(t.group_statistics->at(0).group, Value(names[0]));
     EXPECT_EQ(t.group_statistics->at(0).n, std::stoll(r.words.at(4)));

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_fixture.h"
 #include "text_lines.h"
 
 #include "stats/statistical_functions/friedman_analysis.h"
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/power.h"
 #include "stats/statistical_functions/repeated_measures.h"
+#include "stats/statistical_functions/within_subject_anova.h"
 #include "test_paired_fixture.h"
 #include "test_paired_survival_text.h"
 
@@ -48,7 +50,71 @@ void expect_rows(const GroupStatistics& actual, const std::vector<Record>& expec
   }
 }
 
-TEST(RepeatedMeasuresAnova, AgreesWithAnovaRMAndTukey) {
+// The sphericity records of sphericity_reference.txt (R's afex and car).
+const std::vector<Record>& sphericity_records() {
+  static const std::vector<Record> records = testing::read_records("sphericity_reference.txt");
+  return records;
+}
+
+std::vector<Record> sphericity_of(const std::string& key, const std::string& name) {
+  std::vector<Record> out;
+  for (const Record& r : sphericity_records())
+    if (r.key() == key && r.words.at(1) == name) out.push_back(r);
+  return out;
+}
+
+// What an "rm" record says the analysis reports: Greenhouse-Geisser corrected where Mauchly's
+// test rejects sphericity or has none.
+struct SphericityReference {
+  const Record& r;
+  bool has_mauchly() const { return r.words.at(9) != "nan"; }
+  bool corrected() const { return r.number(2) > 2 && (!has_mauchly() || r.number(9) < 0.05); }
+  double p() const { return corrected() ? r.number(11) : r.number(7); }
+  std::string df() const {
+    const double e = corrected() ? r.number(10) : 1;
+    return corrected() ? f2(r.number(5) * e) + ", " + f2(r.number(6) * e)
+                       : fmt::format("{:.0f}, {:.0f}", r.number(5), r.number(6));
+  }
+  std::string mauchly() const { return fmt::format("W = {:.4f}, {}", r.number(8), p_text(r.number(9))); }
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out{"Degrees of Freedom: " + df() + (corrected() ? " (Greenhouse-Geisser corrected)" : "")};
+    if (r.number(2) == 2) return {out[0], "Sphericity (Mauchly's test): not needed with 2 conditions", "Sphericity Assumed: Yes"};
+    out.push_back("Sphericity (Mauchly's test): " +
+                  (has_mauchly() ? mauchly() : "not computable with fewer subjects than conditions"));
+    out.push_back(fmt::format("Epsilon: Greenhouse-Geisser = {:.3f}", r.number(10)) +
+                  (has_mauchly() ? fmt::format(", Huynh-Feldt = {:.3f}", r.number(12)) : ""));
+    out.push_back(std::string("Sphericity Assumed: ") +
+                  (corrected() ? "No (the Greenhouse-Geisser corrected p-value is reported)" : "Yes"));
+    return out;
+  }
+  std::string sentence() const {
+    const std::string correction =
+        fmt::format("so the degrees of freedom were corrected with the Greenhouse-Geisser epsilon of {:.2f} (df = {}).",
+                    r.number(10), df());
+    if (!corrected()) return "Mauchly's test did not indicate a violation of sphericity (" + mauchly() + ").";
+    if (!has_mauchly())
+      return "Mauchly's test of sphericity could not be computed with fewer subjects than conditions, " + correction;
+    return "Mauchly's test indicated that sphericity was violated (" + mauchly() + "), " + correction;
+  }
+};
+
+// Paired t-tests with Holm's adjustment, as the "pair" records give them.
+void expect_paired_comparisons(const DataTable& table, const std::vector<Record>& pairs) {
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"Group1", "Group2", "Mean Diff.", "T", "Raw P", "P-Value"}));
+  ASSERT_EQ(table.row_count(), pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(to_text(table.cell(i, "Group1")), pairs[i].words.at(2));
+    EXPECT_EQ(to_text(table.cell(i, "Group2")), pairs[i].words.at(3));
+    EXPECT_NEAR(to_number(table.cell(i, "Mean Diff.")), pairs[i].number(4), 1e-9);
+    EXPECT_NEAR(to_number(table.cell(i, "T")), pairs[i].number(5), 1e-9);
+    EXPECT_NEAR(to_number(table.cell(i, "Raw P")), pairs[i].number(6), 1e-12);
+    EXPECT_NEAR(to_number(table.cell(i, "P-Value")), pairs[i].number(7), 1e-12);
+  }
+}
+
+TEST(RepeatedMeasuresAnova, AgreesWithAnovaRMAndAfex) {
   for (const Record& r : fixture().of("rmanova")) {
     const std::string& name = r.words.at(1);
     SCOPED_TRACE(name);
@@ -56,17 +122,21 @@ TEST(RepeatedMeasuresAnova, AgreesWithAnovaRMAndTukey) {
     const KGroupResult result = repeated_measures_anova(d.condition, "visit", d.value, "score");
     ASSERT_TRUE(result.success) << result.result_text;
 
-    const double F = r.number(4), p = r.number(5), f = r.number(6), power = r.number(7), required = r.number(8);
-    std::vector<std::string> lines{
-        "Repeated Measures ANOVA Results:",
-        "F-statistic: " + f2(F),
-        reference::p_value_line(p),
+    const auto rm = sphericity_of("rm", name);
+    ASSERT_EQ(rm.size(), 1u);
+    const SphericityReference sphericity{rm[0]};
+    EXPECT_NEAR(rm[0].number(4), r.number(4), 1e-9);  // R and statsmodels agree on F
+    const double F = r.number(4), p = sphericity.p(), f = r.number(6), power = r.number(7), required = r.number(8);
+    std::vector<std::string> lines{"Repeated Measures ANOVA Results:", "F-statistic: " + f2(F),
+                                   reference::p_value_line(p)};
+    for (const auto& line : sphericity.lines()) lines.push_back(line);
+    lines.insert(lines.end(), {
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
         "",
         "Power Analysis:",
         "Effect Size: " + reference::effect_text(f),
         "Power: " + f2(power) + " (" + power_class(power) + " power)",
-    };
+    });
     // The reference's required observations, k for each subject.
     const long long k = std::stoll(r.words.at(2)), subjects = std::stoll(r.words.at(3));
     if (required >= 0)
@@ -80,6 +150,7 @@ TEST(RepeatedMeasuresAnova, AgreesWithAnovaRMAndTukey) {
               testing::report_text({
                   "A repeated measures ANOVA was conducted to compare the means of score across the levels of visit.",
                   "The test yielded an F-statistic of " + f2(F) + ", with " + p_text(p) + ".",
+                  sphericity.sentence(),
                   "The power of the test was " + f2(power) + ", indicating " + power_class(power) + " power.",
               }));
     EXPECT_EQ(*result.significant, p < 0.05);
@@ -89,29 +160,59 @@ TEST(RepeatedMeasuresAnova, AgreesWithAnovaRMAndTukey) {
     for (const GroupStatisticsRow& row : *result.group_statistics)
       EXPECT_TRUE(std::holds_alternative<std::string>(row.group));
 
-    const auto tukey = fixture().of("tukey", name);
-    if (tukey.empty()) {
+    if (p >= 0.05) {
       EXPECT_FALSE(result.pairwise_table);
       EXPECT_FALSE(result.pairwise_title);
       continue;
     }
     ASSERT_TRUE(result.pairwise_table);
-    EXPECT_EQ(*result.pairwise_title, "Pairwise Comparisons (Tukey HSD correction for repeated measures):");
-    const DataTable& table = *result.pairwise_table;
-    ASSERT_EQ(table.row_count(), tukey.size());
-    for (size_t i = 0; i < tukey.size(); ++i) {
-      EXPECT_EQ(to_text(table.cell(i, "Group1")), tukey[i].words.at(2));
-      EXPECT_EQ(to_text(table.cell(i, "Group2")), tukey[i].words.at(3));
-      // The table rounds to 4 decimals.
-      EXPECT_NEAR(to_number(table.cell(i, "Mean Diff.")), tukey[i].number(4), 5.1e-5);
-      EXPECT_NEAR(to_number(table.cell(i, "P-Value")), tukey[i].number(5), 5.1e-5);
-      EXPECT_NEAR(to_number(table.cell(i, "Lower CI")), tukey[i].number(6), 5.1e-5);
-      EXPECT_NEAR(to_number(table.cell(i, "Upper CI")), tukey[i].number(7), 5.1e-5);
-    }
+    EXPECT_EQ(*result.pairwise_title, "Pairwise Comparisons (paired t-tests, Holm correction):");
+    expect_paired_comparisons(*result.pairwise_table, sphericity_of("pair", name));
   }
 }
 
-TEST(FriedmanAnalysis, AgreesWithScipyAndHolm) {
+TEST(RepeatedMeasuresAnova, SphericityAndItsCorrectionAgreeWithAfex) {
+  // Orthodont (spherical), Indometh's first five times (Mauchly p = 0.11), all eleven times
+  // (fewer subjects than conditions: no Mauchly, epsilon 0.21), and a set where sphericity fails.
+  for (const std::string name : {"orthodont", "indometh", "indometh_all_times", "uneven"}) {
+    SCOPED_TRACE(name);
+    std::vector<Column> columns;
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> values;
+    for (const Record& c : sphericity_of("column", name)) {
+      names.push_back(c.words.at(2));
+      values.push_back(c.numbers_from(3));
+      columns.push_back(Column::from_doubles(values.back()));
+    }
+    const auto rm_records = sphericity_of("rm", name);
+    ASSERT_EQ(rm_records.size(), 1u);
+    const Record& rm = rm_records[0];
+    const SphericityReference reference{rm};
+    const Sphericity check = sphericity(values);
+    EXPECT_NEAR(check.greenhouse_geisser, rm.number(10), 1e-10);
+    EXPECT_EQ(check.mauchly_p.has_value(), reference.has_mauchly());
+    if (reference.has_mauchly()) {
+      EXPECT_NEAR(*check.mauchly_w, rm.number(8), 1e-10);
+      EXPECT_NEAR(*check.mauchly_p, rm.number(9), 1e-10 * std::max(1.0, rm.number(9)));
+      EXPECT_NEAR(check.huynh_feldt, rm.number(12), 1e-10);
+    }
+
+    const KGroupResult result = repeated_measures_anova(columns, names);
+    ASSERT_TRUE(result.success) << result.result_text;
+    const auto lines = testing::lines_of(result.result_text);
+    EXPECT_EQ(lines.at(1), "F-statistic: " + f2(rm.number(4)));
+    EXPECT_EQ(lines.at(2), reference::p_value_line(reference.p()));
+    const auto expected = reference.lines();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 3 + static_cast<long>(expected.size())),
+              expected);
+    EXPECT_NE(result.report_text.find(reference.sentence()), std::string::npos) << result.report_text;
+    EXPECT_EQ(*result.significant, reference.p() < 0.05);
+    if (*result.significant) expect_paired_comparisons(*result.pairwise_table, sphericity_of("pair", name));
+  }
+}
+
+TEST(FriedmanAnalysis, AgreesWithScipyHolmAndEffectsize) {
+  const auto rank = reference::rank_references("friedman_fixture");
   for (const Record& r : fixture().of("friedman")) {
     const std::string& name = r.words.at(1);
     SCOPED_TRACE(name);
@@ -120,11 +221,15 @@ TEST(FriedmanAnalysis, AgreesWithScipyAndHolm) {
     ASSERT_TRUE(result.success) << result.result_text;
 
     const double chi2 = r.number(4), p = r.number(5);
+    // Kendall's W from R's effectsize, with Cohen's words.
+    const double w = rank.at(name)["w"].get<double>();
+    const std::string agreement = reference::effect_text(w) + " (" + reference::correlation_word(w) + ")";
     std::vector<std::string> lines{
         "Friedman Test Results:",
         "Chi-square statistic: " + f2(chi2),
-        "P-value: " + f10(p),
+        reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
+        "Effect Size: " + agreement + " (Kendall's W)",
         "",
         "Group Statistics:",
     };
@@ -137,6 +242,7 @@ TEST(FriedmanAnalysis, AgreesWithScipyAndHolm) {
                   "The test produced a chi-square statistic of " + f2(chi2) + " with " + p_text(p) + ".",
                   std::string("This suggests ") + (p < 0.05 ? "a significant" : "no significant") +
                       " difference among the conditions.",
+                  "Kendall's W was " + agreement + ".",
               }));
     EXPECT_EQ(*result.significant, p < 0.05);
     ASSERT_TRUE(result.group_statistics);

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "base_reference.h"
+#include "reference_fixture.h"
 #include "text_lines.h"
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 namespace {
@@ -49,7 +51,12 @@ std::map<std::string, Dataset> datasets() {
     } else if (r.key() == "outcome") {
       d.outcome = Column::from_doubles(r.numbers_from(2));
     } else {
-      d.label1 = r.words.at(2), d.label2 = r.words.at(3);
+      // A whole number of a floating-point grouping reads without ".0" ("1", not "1.0").
+      const auto shown = [&](std::string label) {
+        if (kinds.at(name) == "float" && label.ends_with(".0")) label.resize(label.size() - 2);
+        return label;
+      };
+      d.label1 = shown(r.words.at(2)), d.label2 = shown(r.words.at(3));
       (r.key() == "ttest" ? d.t : d.mwu) = r.numbers_from(4);
     }
   }
@@ -136,7 +143,7 @@ TEST(TwoGroup, WelchTextsAndRowsAgreeWithScipyAndStatsmodels) {
     for (size_t g = 0; g < 2; ++g) {
       const GroupStatisticsRow& row = (*r.group_statistics)[g];
       const double* ref = &v[2 + 6 * g];
-      EXPECT_EQ(to_text(row.group), g == 0 ? d.label1 : d.label2);
+      EXPECT_EQ(text::label(row.group), g == 0 ? d.label1 : d.label2);
       EXPECT_EQ(row.n, static_cast<int64_t>(ref[0]));
       const double got[] = {row.mean, row.sd, row.se, row.ci_low, row.ci_high};
       for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(got[k], ref[k + 1], 1e-8 * std::max(1.0, std::abs(ref[k + 1])));
@@ -165,9 +172,14 @@ std::string without_interval(const std::string& line, const std::string& marker)
   return line.substr(0, at + marker.size()) + "[...]" + line.substr(end + 1);
 }
 
-TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
+TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndEffectsize) {
+  const auto rank = reference::rank_references("two_group");
   for (const auto& [name, d] : datasets()) {
     SCOPED_TRACE(name);
+    // The rank-biserial correlation, the d of the same superiority, the power of the t-test
+    // at d with each group counted at efficiency 3/pi.
+    const double rb = rank.at(name)["r"].get<double>(), d_rb = rank.at(name)["d"].get<double>();
+    const double power = rank.at(name)["power"].get<double>();
     const TwoGroups groups = prepare_two_groups(d.grouping, "Group", d.outcome, "Score");
     const TestResult r = mann_whitney_analysis(d.grouping, "Group", d.outcome, "Score");
     ASSERT_TRUE(r.success) << r.result_text;
@@ -177,7 +189,7 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
     const int64_t n1 = static_cast<int64_t>(d.t[2]), n2 = static_cast<int64_t>(d.t[8]);
     std::vector<std::string> expected{
         "Mann-Whitney U Test Results:",
-        "U-statistic: " + f2(u),
+        "U-statistic: " + f2(u) + " (U of group " + d.label1 + ")",
         reference::p_value_line(p),
         std::string("Interpretation: ") + (p < 0.05 ? "Significant" : "Not Significant"),
         "",
@@ -185,25 +197,27 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
         fmt::format("{}: N = {} Median = {}, IQR = {}, CI95% = [...]", d.label1, n1, f2(v[3]), f2(v[4])),
         fmt::format("{}: N = {} Median = {}, IQR = {}, CI95% = [...]", d.label2, n2, f2(v[5]), f2(v[6])),
         "",
-        "Power Analysis:",
-        "Effect Size: " + reference::effect_text(v[7]) + " (Cohen's D for ranks)",
-        expected_power_line(v[8]),
+        "Power Analysis (two-sample t-test at d = " + reference::effect_text(d_rb) +
+            ", asymptotic relative efficiency 3/π):",
+        "Effect Size: " + reference::effect_text(rb) + " (rank-biserial correlation, " + reference::correlation_word(rb) + ")",
+        expected_power_line(power),
         "(advice line)",
     };
     const auto lines = split_lines(r.result_text);
     ASSERT_EQ(lines.size(), expected.size()) << r.result_text;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (i == 12) expect_advice_line(lines[i], p, v[8], v[7], v[9], n1, n2);
+      if (i == 12) reference::expect_rank_advice_line(lines[i], p, power, rb);
       else EXPECT_EQ(without_interval(lines[i], "CI95% = "), expected[i]) << "line " << i;
     }
     expect_bootstrap_interval(lines[6], "CI95% = ", groups.group1);
     expect_bootstrap_interval(lines[7], "CI95% = ", groups.group2);
 
     const auto report = split_lines(r.report_text);
-    ASSERT_EQ(report.size(), 5u) << r.report_text;
+    ASSERT_EQ(report.size(), 6u) << r.report_text;
     EXPECT_EQ(report[0], "A Mann-Whitney U Test was conducted to compare the distributions of Score between the two "
                          "groups of Group.");
-    EXPECT_EQ(report[1], "The test yielded a U-statistic of " + f2(u) + ", with " + p_text(p) + ".");
+    EXPECT_EQ(report[1], "The test yielded a U-statistic of " + f2(u) + " (the U of group " + d.label1 + "), with " +
+                             p_text(p) + ".");
     EXPECT_EQ(report[2], std::string("The result was ") +
                              (p < 0.05 ? "statistically significant" : "not statistically significant") + ".");
     const size_t second = report[3].find(", while ");
@@ -215,8 +229,9 @@ TEST(TwoGroup, MannWhitneyTextsAgreeWithScipyAndStatsmodels) {
               fmt::format(", while Group {} had a median of {} (IQR = {}, CI95% = [...]).", d.label2, f2(v[5]), f2(v[6])));
     expect_bootstrap_interval(first_half, "CI95% = ", groups.group1);
     expect_bootstrap_interval(second_half, "CI95% = ", groups.group2);
-    const std::string cls = v[8] < 0.5 ? "weak" : v[8] < 0.8 ? "medium" : "strong";
-    EXPECT_EQ(report[4], fmt::format("The power of the test was {:.2f}, indicating {} power.", v[8], cls));
+    EXPECT_EQ(report[4], "The rank-biserial correlation was " + reference::effect_text(rb) + " (" + reference::correlation_word(rb) + ").");
+    EXPECT_EQ(report[5], fmt::format("The power of the test was {:.2f}, indicating {} power.", power,
+                                     reference::power_class(power)));
     EXPECT_EQ(r.significant, p < 0.05);
   }
 }

@@ -33,6 +33,24 @@ inline std::string p_value_line(double p) {
   return std::string("P-value: ") + (std::string(digits) == "0.0000000000" ? "< 0.0000000001" : digits);
 }
 
+// Cohen's words for a correlation (and Kendall's W): |r| below 0.1, 0.3 and 0.5.
+inline std::string correlation_word(double r) {
+  const double a = std::abs(r);
+  return a < 0.1 ? "negligible" : a < 0.3 ? "small" : a < 0.5 ? "medium" : "large";
+}
+
+// A rank test's advice: none when significant or strong, the too-small sentence for an
+// effect below `negligible`, otherwise a follow-up study (its size is checked in the power
+// tests).
+inline void expect_rank_advice_line(const std::string& line, double p, double power, double effect,
+                                    double negligible = 0.1) {
+  if (p < 0.05 || power >= 0.8) EXPECT_EQ(line, "");
+  else if (std::abs(effect) < negligible)
+    EXPECT_EQ(line, "The observed effect is too small for a study of practical size to detect.");
+  else
+    EXPECT_TRUE(line.starts_with("To detect an effect of this size with 80 % power, a study would need about ")) << line;
+}
+
 // An effect size with 2 decimals, 3 below 0.1.
 inline std::string effect_text(double x) {
   char digits[32];

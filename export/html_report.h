@@ -1,0 +1,35 @@
+#pragma once
+// Results reports as one HTML file (figures inline) and as PDF printed by Qt from the same
+// HTML: the content of the Word report, in the order of result_outline().
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/statanalysis.h"
+#include "export/page_setup.h"
+#include "export/result_outline.h"
+
+namespace morvane {
+
+// Where the HTML finds the figure of an analysis: its image source (a data: URL, or a name
+// the document resolves), or nothing for an analysis shown without one.
+using FigureSource = std::function<std::optional<std::string>(size_t analysis)>;
+
+// The outline's blocks as HTML; the figure block shows `figure_source` when there is one.
+std::string outline_html(const std::vector<OutlineBlock>& outline, const std::optional<std::string>& figure_source);
+
+// A whole page: a title, the preface paragraph when there is one, each analysis's outline.
+std::string results_html_page(const std::vector<StatAnalysisPtr>& analyses, const std::optional<std::string>& preface,
+                              const FigureSource& figure_source, const std::string& language);
+
+// Prints HTML whose images are PNG `resources` (name, bytes) to a PDF file on the setup's
+// paper with margins of 2 cm; throws std::runtime_error when the file cannot be written.
+void print_html_to_pdf(const std::string& html, const std::vector<std::pair<std::string, std::string>>& resources,
+                       const PageSetup& setup, const std::string& path);
+
+// The width at which reports show figures, in CSS pixels (5.5 inches).
+int report_figure_width_px();
+
+}  // namespace morvane

@@ -1,0 +1,50 @@
+#include "session/recovery.h"
+
+#include <QStandardPaths>
+#include <cstdlib>
+#include <system_error>
+
+#include "project/project_file.h"
+
+namespace morvane {
+
+namespace fs = std::filesystem;
+
+fs::path default_recovery_path() {
+#if defined(__linux__)
+  fs::path state;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) state = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) state = fs::path(home) / ".local" / "state";
+  else state = fs::temp_directory_path();
+  return state / "morvane" / "recovery.tavrel";
+#else
+  return fs::path(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString()) /
+         "recovery.tavrel";
+#endif
+}
+
+void write_recovery(const ProjectState& state, const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (ec) throw ProjectError(kErrorSavingProject, "Cannot create " + path.parent_path().string() + ": " + ec.message());
+  save_project_file(state, path);
+}
+
+std::optional<QDateTime> recovery_written_at(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const auto written = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  const auto since_epoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::file_clock::to_sys(written).time_since_epoch());
+  return QDateTime::fromMSecsSinceEpoch(since_epoch.count());
+}
+
+ProjectState read_recovery(const fs::path& path) { return load_project_file(path); }
+
+void remove_recovery(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+}  // namespace morvane

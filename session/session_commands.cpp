@@ -1,0 +1,93 @@
+#include "session/session_commands.h"
+
+#include <QString>
+#include <algorithm>
+
+namespace morvane {
+
+SessionCommand::SessionCommand(Session& session, const std::string& name) : session_(session) {
+  setText(QString::fromStdString(name));
+}
+
+// --- a variable's data or type ---------------------------------------------------------------
+
+VariableChangeCommand::VariableChangeCommand(Session& session, const std::string& name, StatvarPtr variable,
+                                             Statvar changed)
+    : SessionCommand(session, name), variable_(std::move(variable)), other_(std::move(changed)),
+      other_version_(new_version()) {}
+
+void VariableChangeCommand::redo() {
+  swap_variable(variable_, other_, other_version_);
+  dropped_ = drop_quick_pairs_of(variable_);
+}
+
+void VariableChangeCommand::undo() {
+  swap_variable(variable_, other_, other_version_);
+  put_back_quick(variable_, dropped_);
+}
+
+// --- a variable's figure ---------------------------------------------------------------------
+
+VariableFigureCommand::VariableFigureCommand(Session& session, StatvarPtr variable, Figure figure,
+                                             std::string fig_type)
+    : SessionCommand(session, "Edit Plot (" + variable->name + ")"), variable_(std::move(variable)),
+      other_(std::move(figure)), other_type_(std::move(fig_type)) {}
+
+void VariableFigureCommand::redo() {
+  std::swap(variable_->figure, other_);
+  std::swap(variable_->fig_type, other_type_);
+  announce(variable_);
+}
+
+// --- analyses --------------------------------------------------------------------------------
+
+namespace {
+std::string analysis_name(const StatAnalysis& a) {
+  std::string items;
+  for (const auto& v : a.statvars)
+    if (const auto* one = std::get_if<StatvarPtr>(&v); one && *one) items += (items.empty() ? "" : ", ") + (*one)->name;
+  return a.test.value_or("Statistic") + (items.empty() ? "" : " (" + items + ")");
+}
+}  // namespace
+
+RemoveAnalysisCommand::RemoveAnalysisCommand(Session& session, StatAnalysisPtr analysis)
+    : SessionCommand(session, "Remove Statistic " + analysis_name(*analysis)), analysis_(std::move(analysis)) {
+  auto& list = list_of(*analysis_);
+  quick_ = &list != &cstats();
+  index_ = static_cast<size_t>(std::find(list.begin(), list.end(), analysis_) - list.begin());
+}
+
+void RemoveAnalysisCommand::redo() { erase_analysis(list_of(*analysis_), analysis_); }
+
+void RemoveAnalysisCommand::undo() {
+  insert_analysis(quick_ ? qstats() : cstats(), index_, analysis_);
+}
+
+AddCustomAnalysesCommand::AddCustomAnalysesCommand(Session& session, std::vector<StatAnalysisPtr> analyses)
+    : SessionCommand(session, analyses.size() == 1 ? "Add " + analysis_name(*analyses.front())
+                                                   : "Add " + std::to_string(analyses.size()) + " Statistics"),
+      analyses_(std::move(analyses)) {}
+
+void AddCustomAnalysesCommand::redo() {
+  for (const auto& a : analyses_) {
+    stamp_of(*a) = current_stamp(*a);
+    insert_analysis(cstats(), cstats().size(), a);
+  }
+}
+
+void AddCustomAnalysesCommand::undo() {
+  for (const auto& a : analyses_) erase_analysis(cstats(), a);
+}
+
+AnalysisResultsCommand::AnalysisResultsCommand(Session& session, const std::string& name, StatAnalysisPtr analysis,
+                                               StatAnalysis other, bool rerun)
+    : SessionCommand(session, name), analysis_(std::move(analysis)), other_(std::move(other)),
+      other_stamp_(rerun ? current_stamp(*analysis_) : stamp_of(*analysis_)) {}
+
+void AnalysisResultsCommand::redo() {
+  std::swap(*analysis_, other_);
+  std::swap(stamp_of(*analysis_), other_stamp_);
+  announce(analysis_);
+}
+
+}  // namespace morvane
