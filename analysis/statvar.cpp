@@ -312,11 +312,25 @@ size_t Statvar::outlier_count() const {
 
 namespace {
 
+// Infinite numbers have no mean, spread or place on an axis: they are read as missing, and
+// the column's problem line says how many, while the column still becomes a variable.
+std::string infinities_problem(size_t count) {
+  return std::to_string(count) + (count == 1 ? " infinite value was" : " infinite values were") +
+         " read as missing.";
+}
+
 template <class TableRef>
 ParsedVariables parse_columns(TableRef& table, bool consume) {
   NameCleaner::instance().clear_used();
   ParsedVariables out;
-  for (auto& [name, column, label, measure] : table.columns) {
+  for (auto& [name, stored, label, measure] : table.columns) {
+    std::optional<Column> cleaned;
+    if (stored.kind() == ValueKind::Float && std::any_of(stored.float_data().begin(), stored.float_data().end(),
+                                                          [](double d) { return std::isinf(d); })) {
+      cleaned = consume ? std::move(stored) : stored;
+      out.problems.emplace_back(to_text(name), infinities_problem(cleaned->infinities_to_missing()));
+    }
+    const Column& column = cleaned ? *cleaned : stored;
     if (column.missing_count() == column.size()) {
       log::info("statvar", "Empty column " + to_text(name));
       continue;
@@ -324,10 +338,10 @@ ParsedVariables parse_columns(TableRef& table, bool consume) {
     try {
       if constexpr (!std::is_const_v<TableRef>)
         if (consume) {
-          out.variables.push_back(std::make_shared<Statvar>(name, std::move(column)));
+          out.variables.push_back(std::make_shared<Statvar>(name, cleaned ? std::move(*cleaned) : std::move(stored)));
           out.variables.back()->label = label;
           out.variables.back()->measure = measure;
-          column = Column();
+          stored = Column();
           continue;
         }
       out.variables.push_back(std::make_shared<Statvar>(name, column));
@@ -337,7 +351,7 @@ ParsedVariables parse_columns(TableRef& table, bool consume) {
       out.problems.emplace_back(to_text(name), e.what());
     }
     if constexpr (!std::is_const_v<TableRef>)
-      if (consume) column = Column();
+      if (consume) stored = Column();
   }
   return out;
 }

@@ -29,7 +29,7 @@ int run_describe(const Args& args) {
     std::vector<std::pair<std::string, const Figure*>> figures;
     for (const auto& v : described.variables)
       if (v->figure) figures.emplace_back(v->name, &*v->figure);
-    write_png_figures(dir, figures);
+    out["problems"]["figures"] = write_png_figures(dir, figures);
   }
   if (const auto path = option(args, "--export"); !path.empty()) {
     std::vector<StatvarPtr> described_variables;

@@ -65,12 +65,13 @@ std::string figure_stem(size_t k, const StatAnalysis& a) {
 
 // {"analyses": [...], "failed": [...], then `files` (what --export and --report wrote)}, the
 // analyses written as they are built.
-void write_document(const QuickRun& quick, const nlohmann::ordered_json& files) {
+void write_document(const QuickResults& results, const std::vector<std::string>& failed,
+                    const nlohmann::ordered_json& files) {
   std::cout << "{\"analyses\":[";
   each_analysis_text(
-      quick.results, {}, [](const StatAnalysis& a) { return analysis_json(a).dump(); },
+      results, {}, [](const StatAnalysis& a) { return analysis_json(a).dump(); },
       [](size_t k, std::string&& text) { std::cout << (k ? "," : "") << text; });
-  std::cout << "],\"failed\":" << nlohmann::ordered_json(quick.failed).dump();
+  std::cout << "],\"failed\":" << nlohmann::ordered_json(failed).dump();
   for (const auto& [name, value] : files.items()) std::cout << ",\"" << name << "\":" << value.dump();
   std::cout << "}\n";
 }
@@ -88,11 +89,14 @@ int run_quick(const Args& args) {
   const QuickRun quick =
       quick_battery_with_progress(variables.variables, chosen_pairs(variables.variables, pair_choice), quick_width(args));
 
+  std::vector<std::string> failed = quick.failed;
   if (const auto dir = option(args, "--figures"); !dir.empty()) {
-    write_png_figures(dir, quick.results.size(), [&](size_t k) {
+    const auto figure_failures = write_png_figures(dir, quick.results.size(), [&](size_t k) {
       const auto a = quick.results.analysis(k);
+      if (!a->figure) throw std::runtime_error("the analysis has no figure");
       return std::pair(figure_stem(k, *a), *a->figure);
     });
+    for (const auto& failure : figure_failures) failed.push_back("Figure " + failure);
   }
   // Files first, so that a failure to write them leaves standard output empty. Projects and
   // reports take every analysis whole.
@@ -107,7 +111,7 @@ int run_quick(const Args& args) {
     // --report FILE.html or FILE.pdf writes them as one page.
     if (!page.empty()) written["report"] = export_results_page(whole, page, page_setup);
   }
-  write_document(quick, written);
+  write_document(quick.results, failed, written);
   return 0;
 }
 

@@ -246,7 +246,8 @@ int run_run(const Args& args) {
   analysis.run_specifc_test(test, quick_width(args), kAspectRatio);
 
   if (const auto dir = option(args, "--figures"); !dir.empty() && analysis.figure)
-    write_png_figures(dir, {{"analysis", &*analysis.figure}});
+    if (const auto failures = write_png_figures(dir, {{"analysis", &*analysis.figure}}); !failures.empty())
+      throw CliError("Figures", failures.front());
   nlohmann::ordered_json out;
   out["analysis"] = analysis_json(analysis);
   std::cout << out.dump() << '\n';

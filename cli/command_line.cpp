@@ -48,7 +48,7 @@ Tests (--test NAME):
 
 std::vector<CommandSpec> make_specs() {
   return {
-      {"load", {"FILE"}, "the table's rows and columns: {\"rows\", \"columns\": [{\"name\", \"kind\", \"missing\"}]}",
+      {"load", {"FILE"}, "the table's rows and columns: {\"rows\", \"columns\": [{\"name\", \"kind\", \"missing\"}], \"read_as\"}",
        {}, "", run_load},
       {"describe", {"FILE"}, "every variable: type, descriptives, summary rows and figure type",
        with({{"--figures", "DIR", "writes every descriptive figure as a PNG file into DIR"},

@@ -120,6 +120,17 @@ size_t Column::missing_count() const {
   return static_cast<size_t>(std::count(missing_.begin(), missing_.end(), uint8_t{1}));
 }
 
+size_t Column::infinities_to_missing() {
+  if (kind_ != ValueKind::Float) return 0;
+  size_t count = 0;
+  for (double& d : floats_)
+    if (std::isinf(d)) {
+      d = std::numeric_limits<double>::quiet_NaN();
+      ++count;
+    }
+  return count;
+}
+
 Value Column::at(size_t i) const {
   if (is_missing(i)) return Missing{};
   switch (kind_) {

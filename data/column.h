@@ -65,6 +65,9 @@ class Column {
   std::vector<Value> values() const;
 
   // A new column of the rows at `positions`, with their labels.
+  // Marks every infinite floating-point cell missing; how many there were.
+  size_t infinities_to_missing();
+
   Column take(std::span<const size_t> positions) const;
   Column drop_missing() const;
   // This column's rows get the labels of `other`, a column of the same length.

@@ -178,8 +178,22 @@ class RowStream {
       : window_(origin), delimiter_(delimiter), tok_(window_.text(), delimiter, window_.at_end()) {}
 
   // Appends the next row of the window to `row`; false when the window holds no further row.
-  bool next_in_window(CsvRow& row) { return tok_.next(row); }
+  // Throws ReadError for a quote that is never closed: the rest of the text is no cell.
+  bool next_in_window(CsvRow& row) {
+    if (!tok_.next(row)) return false;
+    if (const auto quote = tok_.unclosed_quote())
+      throw ReadError("A quote opened in line " + std::to_string(line_number(*quote)) +
+                      " is never closed: the rest of the file would be one cell.");
+    return true;
+  }
   size_t row_start() const { return tok_.row_start(); }
+  size_t fields_in_row() const { return tok_.fields_in_row(); }
+
+  // Rows from now on keep at most `limit` + 1 fields (see CsvTokenizer::set_field_limit).
+  void set_field_limit(size_t limit) {
+    field_limit_ = limit;
+    tok_.set_field_limit(limit);
+  }
 
   // Moves the window past its rows; false at the end of the text. Fields of the rows before
   // point into the old window and are gone.
@@ -187,6 +201,7 @@ class RowStream {
     if (window_.at_end()) return false;
     window_.advance(tok_.position());
     tok_ = CsvTokenizer(window_.text(), delimiter_, window_.at_end());
+    tok_.set_field_limit(field_limit_);
     return true;
   }
 
@@ -214,6 +229,7 @@ class RowStream {
   TextWindow window_;
   char delimiter_;
   CsvTokenizer tok_;
+  size_t field_limit_ = SIZE_MAX - 1;
 };
 
 // Rows of one window, split into fields, converted a column at a time: each column's cells
@@ -246,6 +262,7 @@ class DelimitedReader {
       throw ReadError("The header has " + std::to_string(columns_) + " fields, more than the " +
                       std::to_string(limits_.max_columns) + " columns a table may have.");
     const auto names = unique_header_names(header.fields);
+    stream.set_field_limit(columns_);
 
     builders_.resize(columns_);
     const size_t expected = stream.estimate_rows_left();
@@ -266,8 +283,7 @@ class DelimitedReader {
   bool read_block(RowStream& stream, RowBlock& block) const {
     block.clear();
     while (block.rows() < RowBlock::kRows && stream.next_in_window(block.cells)) {
-      const size_t fields = block.cells.fields.size() - block.begin(block.rows());
-      if (fields > columns_) too_many_fields(stream.line_number(stream.row_start()), fields);
+      if (stream.fields_in_row() > columns_) too_many_fields(stream.line_number(stream.row_start()), stream.fields_in_row());
       block.ends.push_back(block.cells.fields.size());
     }
     return block.rows() > 0;

@@ -17,7 +17,7 @@ struct TextOrigin;
 
 struct CsvLimits {
   size_t max_header_bytes = 1 << 20;  // a header line longer than this is not a table
-  size_t max_columns = 20'000;
+  size_t max_columns = kMaxTableColumns;
 };
 
 // Throws ReadError when the first non-blank line of `text` is longer than the limit, without

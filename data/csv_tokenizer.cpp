@@ -92,12 +92,14 @@ size_t CsvTokenizer::skip_newline(size_t at) const {
 }
 
 void CsvTokenizer::read_fields(CsvRow& row) {
+  row_fields_ = 0;
   while (true) {
+    const bool keep = row_fields_++ <= max_fields_;
     if (pos_ < text_.size() && text_[pos_] == '"') {
-      read_quoted(row);
+      read_quoted(keep ? &row : nullptr);
     } else {
       const size_t stop = field_end(pos_);
-      row.fields.push_back(text_.substr(pos_, stop - pos_));
+      if (keep) row.fields.push_back(text_.substr(pos_, stop - pos_));
       pos_ = stop;
     }
     if (pos_ >= text_.size() && !final_) cut_ = true;
@@ -112,8 +114,9 @@ void CsvTokenizer::read_fields(CsvRow& row) {
 }
 
 // A field in double quotes; text after the closing quote up to the delimiter is kept, as
-// spreadsheet programs do.
-void CsvTokenizer::read_quoted(CsvRow& row) {
+// spreadsheet programs do. Without a row the field is only passed over.
+void CsvTokenizer::read_quoted(CsvRow* row) {
+  const size_t opening = pos_;
   ++pos_;
   const size_t start = pos_;
   bool escaped = false;
@@ -128,28 +131,30 @@ void CsvTokenizer::read_quoted(CsvRow& row) {
     }
     ++pos_;
   }
-  if (pos_ >= text_.size() && !final_) {
-    cut_ = true;
-    return;
+  if (pos_ >= text_.size()) {
+    if (!final_) cut_ = true;
+    else if (!unclosed_quote_) unclosed_quote_ = opening;
+    if (cut_) return;
   }
   const std::string_view inner = text_.substr(start, pos_ - start);
   if (pos_ < text_.size()) ++pos_;  // the closing quote
   const size_t tail_end = field_end(pos_);
   const std::string_view tail = text_.substr(pos_, tail_end - pos_);
   pos_ = tail_end;
+  if (!row) return;
   if (!escaped && tail.empty()) {
-    row.fields.push_back(inner);
+    row->fields.push_back(inner);
     return;
   }
-  if (row.scratch.size() <= row.used_scratch) row.scratch.emplace_back();
-  std::string& s = row.scratch[row.used_scratch++];
+  if (row->scratch.size() <= row->used_scratch) row->scratch.emplace_back();
+  std::string& s = row->scratch[row->used_scratch++];
   s.clear();
   for (size_t i = 0; i < inner.size(); ++i) {
     s.push_back(inner[i]);
     if (inner[i] == '"') ++i;  // the second quote of a doubled pair
   }
   s.append(tail);
-  row.fields.push_back(s);
+  row->fields.push_back(s);
 }
 
 }  // namespace morvane

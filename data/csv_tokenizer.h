@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,14 @@ class CsvTokenizer {
   size_t position() const { return pos_; }
   // Where the row last returned by `next` starts.
   size_t row_start() const { return row_start_; }
+  // Fields of the row last returned by `next`, also those past the limit.
+  size_t fields_in_row() const { return row_fields_; }
+  // Where the quote opens that the whole text ended inside, once `next` has met one.
+  std::optional<size_t> unclosed_quote() const { return unclosed_quote_; }
+
+  // A row keeps at most `limit` + 1 fields: enough to tell it has too many, and a line of
+  // millions of fields is counted, not stored.
+  void set_field_limit(size_t limit) { max_fields_ = limit; }
 
   // Appends the next row's fields to `row`, skipping blank lines (empty or spaces only);
   // false when the text holds no further whole row.
@@ -44,7 +53,7 @@ class CsvTokenizer {
   bool skip_if_blank();
   size_t skip_newline(size_t at) const;
   void read_fields(CsvRow& row);
-  void read_quoted(CsvRow& row);
+  void read_quoted(CsvRow* row);
   size_t field_end(size_t from);
   void load_block(size_t block);
 
@@ -54,6 +63,9 @@ class CsvTokenizer {
   bool cut_ = false;  // the text ended inside the row being read
   size_t pos_ = 0;
   size_t row_start_ = 0;
+  size_t row_fields_ = 0;
+  size_t max_fields_ = SIZE_MAX - 1;
+  std::optional<size_t> unclosed_quote_;
   // Delimiters and line breaks in the 64 bytes from block_, one bit each.
   size_t block_ = SIZE_MAX;
   uint64_t breaks_ = 0;

@@ -316,6 +316,7 @@ struct ReadContext {
   std::string library_message;
   std::string failure;  // set when a handler aborts
   bool out_of_memory = false;
+  size_t max_columns = kMaxTableColumns;
   // Stata files hand the name of a variable's value labels straight from a table of fixed-size
   // entries; in a damaged file an entry lacks its terminating zero.
   size_t label_set_capacity = std::numeric_limits<size_t>::max();
@@ -340,10 +341,18 @@ std::string_view trim_trailing_blanks(const char* text) {
   return s;
 }
 
+int too_many_variables(ReadContext* c, size_t count) {
+  c->failure = "it has " + std::to_string(count) + " variables, more than the " + std::to_string(c->max_columns) +
+               " columns a table may have";
+  return READSTAT_HANDLER_ABORT;
+}
+
 int on_metadata(readstat_metadata_t* metadata, void* ctx) {
   auto* c = static_cast<ReadContext*>(ctx);
   c->expected_rows = readstat_get_row_count(metadata);
   c->expected_variables = readstat_get_var_count(metadata);
+  if (c->expected_variables > 0 && static_cast<size_t>(c->expected_variables) > c->max_columns)
+    return too_many_variables(c, static_cast<size_t>(c->expected_variables));
   // The counts come from the header and may be damaged: they only size first reservations.
   return guarded(c, [&] {
     if (c->expected_variables > 0) c->variables.reserve(std::min<size_t>(c->expected_variables, 4096));
@@ -356,6 +365,10 @@ int on_variable(int index, readstat_variable_t* variable, const char* label_set,
   return guarded(c, [&] {
     if (static_cast<size_t>(index) != c->variables.size()) {
       c->failure = "its variables are out of order";
+      return READSTAT_HANDLER_ABORT;
+    }
+    if (c->variables.size() >= c->max_columns) {
+      too_many_variables(c, c->variables.size() + 1);
       return READSTAT_HANDLER_ABORT;
     }
     RawVariable v;
@@ -604,7 +617,7 @@ std::optional<StatFileFormat> stat_file_format(std::string_view extension) {
   return std::nullopt;
 }
 
-Table read_stat_file(const std::string& path, StatFileFormat format) {
+Table read_stat_file(const std::string& path, StatFileFormat format, size_t max_columns) {
   const std::string name = file_name(path);
   PortableFile portable;
   std::string head;
@@ -639,6 +652,7 @@ Table read_stat_file(const std::string& path, StatFileFormat format) {
 
   ReadContext context;
   context.format = format;
+  context.max_columns = max_columns;
   if (format == StatFileFormat::Stata) context.label_set_capacity = stata_label_name_size(head);
   std::error_code size_error;
   context.file_bytes = format == StatFileFormat::SpssPortable ? portable.bytes.size()

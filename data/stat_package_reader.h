@@ -27,8 +27,9 @@ enum class StatFileFormat {
 std::optional<StatFileFormat> stat_file_format(std::string_view extension);
 
 // Reads the whole file or throws: LoaderError("File Loading", what is wrong) for a file that
-// is not of the format, truncated, damaged, of an unsupported version or encrypted; ReadError
-// when the file cannot be opened. Never returns part of a table.
-Table read_stat_file(const std::string& path, StatFileFormat format);
+// is not of the format, truncated, damaged, of an unsupported version or encrypted, or that has
+// more than `max_columns` variables (refused before their values are read); ReadError when the
+// file cannot be opened. Never returns part of a table.
+Table read_stat_file(const std::string& path, StatFileFormat format, size_t max_columns = kMaxTableColumns);
 
 }  // namespace morvane

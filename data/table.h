@@ -22,6 +22,10 @@ struct NamedColumn {
   DeclaredMeasure measure = DeclaredMeasure::None;  // the level a statistics package file declares
 };
 
+// The most columns a table read from a file may have; no data set a person studies comes near,
+// while a damaged or hostile file may declare hundreds of thousands.
+inline constexpr size_t kMaxTableColumns = 20'000;
+
 struct Table {
   std::vector<NamedColumn> columns;
   size_t rows = 0;

@@ -14,9 +14,16 @@ constexpr int NORMAL_BINS = 20;
 constexpr double MIN_BIN_WIDTH = 0.01;
 
 std::vector<double> even_edges(double first, double last) {
-  const double step = (last - first) / NORMAL_BINS;
+  // Values near both ends of the doubles span more than the largest one: the step and the
+  // edges are then formed in halves (exact), which give the plain results wherever those are
+  // finite.
+  double step = (last - first) / NORMAL_BINS;
+  if (!std::isfinite(step)) step = last / NORMAL_BINS - first / NORMAL_BINS;
   std::vector<double> edges(NORMAL_BINS + 1);
-  for (int i = 0; i < NORMAL_BINS; ++i) edges[i] = first + i * step;
+  for (int i = 0; i < NORMAL_BINS; ++i) {
+    edges[i] = first + i * step;
+    if (!std::isfinite(edges[i])) edges[i] = 2 * (first / 2 + i * (step / 2));
+  }
   edges[NORMAL_BINS] = last;
   return edges;
 }

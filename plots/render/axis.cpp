@@ -52,10 +52,13 @@ std::pair<double, double> automatic_range(const Axis& axis, const std::vector<Ex
     const double spread = axis.type == AxisType::Date ? 86400000.0 : low == 0 ? 1 : std::abs(low) * 0.1;
     return {to_zero && low == 0 ? 0 : low - spread, high + spread};
   }
-  const double pad = e.padded ? 0.05 * (high - low) : 0;
-  if (!(to_zero && low == 0)) low -= pad;
-  if (!(to_zero && high == 0)) high += pad;
-  return {low, high};
+  // A twentieth of the span, formed from the ends: the span of values near both ends of the
+  // doubles is itself past the largest one. Padding that would leave the doubles is dropped.
+  const double pad = e.padded ? 0.05 * high - 0.05 * low : 0;
+  const double padded_low = to_zero && low == 0 ? low : low - pad;
+  const double padded_high = to_zero && high == 0 ? high : high + pad;
+  if (!std::isfinite(padded_low) || !std::isfinite(padded_high)) return {low, high};
+  return {padded_low, padded_high};
 }
 
 bool looks_like_date(const Json& value) {
@@ -110,24 +113,35 @@ double Axis::coordinate(double value) const {
   return value;
 }
 
+// In halves of the coordinates: halving is exact, so the result is that of the plain form
+// wherever that is finite, and stays finite for ranges wider than the largest double.
 double Axis::pixel(double c) const {
   if (high == low) return pixel_low;
-  const double span = high - low;
-  c = std::clamp(c, low - 10 * span, high + 10 * span);  // keep painter coordinates sane
-  return pixel_low + (c - low) / span * (pixel_high - pixel_low);
+  const double half_span = high / 2 - low / 2;
+  // Coordinates far outside the range are held near it, so the painter's stay sane; a
+  // reversed axis has its bounds the other way round.
+  const double before = low / 2 - 10 * half_span, after = high / 2 + 10 * half_span;
+  const double half_c = std::clamp(c / 2, std::min(before, after), std::max(before, after));
+  return pixel_low + (half_c - low / 2) / half_span * (pixel_high - pixel_low);
 }
 
 void set_range(Axis& axis, const std::vector<Extent>& extents) {
-  auto [low, high] = automatic_range(axis, extents);
+  const auto [automatic_low, automatic_high] = automatic_range(axis, extents);
+  double low = automatic_low, high = automatic_high;
   const auto& given = elements(member(*axis.spec, "range"));
   if (given.size() == 2) {
     if (const auto v = range_end(axis, given[0])) low = *v;
     if (const auto v = range_end(axis, given[1])) high = *v;
   }
+  // A given range whose span is past the largest double has no usable scale: the values' own
+  // range is drawn instead.
+  if (!std::isfinite(high - low)) {
+    low = automatic_low;
+    high = automatic_high;
+  }
   if (low == high) high = low + 1;
-  // A range whose span is not a finite number has no scale to draw ticks or data on.
-  if (!std::isfinite(high - low))
-    throw std::invalid_argument(axis_key(axis.id) + " has a range whose span is not a finite number");
+  if (!std::isfinite(low) || !std::isfinite(high))
+    throw std::invalid_argument(axis_key(axis.id) + " has a range whose ends are not finite numbers");
   const bool reversed = text_or(*axis.spec, "autorange", "") == "reversed";
   axis.low = reversed ? high : low;
   axis.high = reversed ? low : high;

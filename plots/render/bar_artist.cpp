@@ -435,7 +435,10 @@ void arrange_bars(const std::vector<BarArtist*>& traces, const Json& layout) {
   std::map<double, double> up, down;
   for (BarArtist* t : drawn) {
     for (Bar& b : t->bars) {
-      const double key = std::round(b.position * 1e9) / 1e9;
+      // Positions rounded to nine decimals; beyond 1e299 the rounding would overflow and
+      // such positions are far apart anyway.
+      const double scaled = b.position * 1e9;
+      const double key = std::isfinite(scaled) ? std::round(scaled) / 1e9 : b.position;
       const bool below = mode == "relative" && b.value < 0;
       double& top = below ? down[key] : up[key];
       b.base = top;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "plots/render/ticks.h"
@@ -15,37 +16,58 @@ struct Summary {
   bool integers = true;
 };
 
+// Mean and sd of the values divided by their largest magnitude, then scaled back: sums of
+// squares of values near the largest double would overflow. The sd may still be past the
+// largest double (values near both ends); it is then infinite, and the caller falls back.
 Summary summarise(const std::vector<double>& values) {
   Summary s;
-  double sum = 0;
   for (double v : values) {
     if (!std::isfinite(v)) continue;
     s.low = std::min(s.low, v);
     s.high = std::max(s.high, v);
     s.integers = s.integers && v == std::round(v);
-    sum += v;
     s.n += 1;
   }
   if (s.n == 0) return s;
-  s.mean = sum / s.n;
+  const double scale = std::max({std::abs(s.low), std::abs(s.high), std::numeric_limits<double>::min()});
+  double sum = 0;
+  for (double v : values)
+    if (std::isfinite(v)) sum += v / scale;
+  const double mean = sum / s.n;
   double squares = 0;
   for (double v : values)
-    if (std::isfinite(v)) squares += (v - s.mean) * (v - s.mean);
-  s.sd = s.n > 1 ? std::sqrt(squares / (s.n - 1)) : 0;
+    if (std::isfinite(v)) squares += (v / scale - mean) * (v / scale - mean);
+  s.mean = mean * scale;
+  s.sd = s.n > 1 ? std::sqrt(squares / (s.n - 1)) * scale : 0;
   return s;
+}
+
+// (high - low) / parts, finite whenever both ends are.
+double part_of_span(double low, double high, double parts) {
+  const double direct = (high - low) / parts;
+  return std::isfinite(direct) ? direct : high / parts - low / parts;
 }
 
 double automatic_size(const Summary& s, std::optional<int> nbins) {
   double rough = 0;
-  if (nbins && *nbins > 0) rough = (s.high - s.low) / *nbins;
+  if (nbins && *nbins > 0) rough = part_of_span(s.low, s.high, *nbins);
   else rough = 2 * s.sd / std::pow(s.n, 0.4);
+  if (!std::isfinite(rough)) rough = part_of_span(s.low, s.high, 10);
   if (!(rough > 0)) rough = s.high != 0 ? std::abs(s.high) / 10 : 1;  // constant data
   double size = nice_step(rough);
+  if (!std::isfinite(size)) size = rough;  // no nice width below the largest double
   if (s.integers && size < 1) size = 1;
   return size;
 }
 
 }  // namespace
+
+double BinSpec::edge(std::size_t i) const { return step_from(start, static_cast<double>(i), size); }
+
+double BinSpec::position(double v) const {
+  const double direct = (v - start) / size;
+  return std::isfinite(direct) ? direct : v / size - start / size;
+}
 
 BinSpec choose_bins(const std::vector<double>& values, std::optional<int> nbins,
                     std::optional<double> start, std::optional<double> end,
@@ -55,22 +77,26 @@ BinSpec choose_bins(const std::vector<double>& values, std::optional<int> nbins,
   if (s.n == 0 && !(start && end)) return bins;
   const double low = start.value_or(s.low);
   const double high = end.value_or(s.high);
-  bins.size = size && *size > 0 ? *size : automatic_size(s, nbins);
+  bins.size = size && *size > 0 && std::isfinite(*size) ? *size : automatic_size(s, nbins);
   if (start) {
     bins.start = *start;
   } else {
     bins.start = std::floor(low / bins.size) * bins.size;
+    if (!std::isfinite(bins.start)) bins.start = low;  // a nice edge past the largest double
     // Integer data on integer edges would sit on the edges: centre each integer in its bin.
     if (s.integers && bins.size >= 1 && bins.size == std::round(bins.size)) bins.start -= 0.5;
   }
-  const double span = std::max(0.0, high - bins.start);
-  double count = end ? std::ceil(span / bins.size - 1e-9) : std::floor(span / bins.size) + 1;
+  const double span = std::max(0.0, bins.position(high));
+  double count = end ? std::ceil(span - 1e-9) : std::floor(span) + 1;
   count = std::max(count, 1.0);
   if (count > static_cast<double>(max_bins)) {  // coarsen, keeping the covered range
-    bins.size *= count / static_cast<double>(max_bins);
+    const double coarser = bins.size * (count / static_cast<double>(max_bins));
+    bins.size = std::isfinite(coarser) ? coarser : part_of_span(bins.start, high, static_cast<double>(max_bins));
     count = static_cast<double>(max_bins);
   }
   bins.count = static_cast<std::size_t>(count);
+  // Whole widths from the start may pass the largest double: the bins then end at the values.
+  if (!std::isfinite(bins.edge(bins.count))) bins.size = part_of_span(bins.start, high, count);
   return bins;
 }
 
@@ -84,7 +110,7 @@ std::vector<double> bin_counts(const std::vector<double>& values, const BinSpec&
     const double v = values[k];
     const double weight = weights ? (k < weights->size() ? (*weights)[k] : NAN) : 1.0;
     if (!std::isfinite(v) || !std::isfinite(weight) || v < bins.start || v > end) continue;
-    auto i = static_cast<std::size_t>((v - bins.start) / bins.size);
+    auto i = static_cast<std::size_t>(std::clamp(bins.position(v), 0.0, static_cast<double>(bins.count - 1)));
     // Guard the rounding of the division near edges.
     if (i < bins.count && v < bins.edge(i)) --i;
     else if (i + 1 < bins.count && v >= bins.edge(i + 1)) ++i;

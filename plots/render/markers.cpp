@@ -29,12 +29,15 @@ QPolygonF plus(double r, double w) {
 
 std::string symbol_name(const Json& symbol) {
   if (symbol.is_string()) return symbol.get<std::string>();
-  if (const auto code = number(symbol)) {
+  // Symbol numbers run below 400 (100 added for "-open", 200 for "-dot", 300 for both);
+  // any other number is no symbol.
+  if (const auto code = number(symbol); code && *code >= 0 && *code < 400) {
     static const char* names[] = {"circle", "square", "diamond", "cross", "x", "triangle-up",
                                   "triangle-down", "triangle-left", "triangle-right"};
-    const int base = static_cast<int>(*code) % 100;
-    std::string name = base >= 0 && base < 9 ? names[base] : "circle";
-    if (static_cast<int>(*code) >= 100 && static_cast<int>(*code) < 200) name += "-open";
+    const int whole = static_cast<int>(*code);
+    const int base = whole % 100;
+    std::string name = base < 9 ? names[base] : "circle";
+    if (whole >= 100 && whole < 200) name += "-open";
     return name;
   }
   return "circle";

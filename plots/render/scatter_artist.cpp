@@ -16,6 +16,10 @@ namespace {
 
 constexpr double default_marker_size = 6;
 
+// A marker's size in pixels; sizes past 500 pixels (or below 0) are held there, so that a
+// stray number cannot ask for a marker image larger than any page.
+double marker_size(const Json& size) { return std::clamp(number(size).value_or(default_marker_size), 0.0, 500.0); }
+
 QPointF pixel_of(const Axis& x, const Axis& y, double cx, double cy) { return {x.pixel(cx), y.pixel(cy)}; }
 
 }  // namespace
@@ -158,7 +162,7 @@ void ScatterArtist::paint_markers(QPainter& painter, const Axis& x, const Axis& 
   const Json& symbols = member(marker, "symbol");
   const Json& opacities = member(marker, "opacity");
   const bool uniform = !sizes.is_array() && !symbols.is_array();
-  const MarkerShape shared = marker_shape(symbols, number(sizes).value_or(default_marker_size));
+  const MarkerShape shared = marker_shape(symbols, marker_size(sizes));
   const bool uniform_look = uniform && !member(marker, "color").is_array() && !opacities.is_array() &&
                             !member(outline, "color").is_array() && !member(outline, "width").is_array();
   if (uniform_look && painter.device() && painter.device()->devType() == QInternal::Image) {
@@ -177,7 +181,7 @@ void ScatterArtist::paint_markers(QPainter& painter, const Axis& x, const Axis& 
   }
   for (const Point& p : points_) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-    const double size = std::clamp(number(per_point(sizes, p.index)).value_or(default_marker_size), 0.0, 500.0);
+    const double size = marker_size(per_point(sizes, p.index));
     const MarkerShape shape = uniform ? shared : marker_shape(per_point(symbols, p.index), size);
     const double opacity = number(per_point(opacities, p.index)).value_or(1) * info.opacity;
     MarkerStyle style;
@@ -194,7 +198,7 @@ void ScatterArtist::paint_texts(QPainter& painter, const Axis& x, const Axis& y)
   const TextStyle style = text_style(info["textfont"], global);
   const Json& texts = info["text"];
   const Json& positions = info["textposition"];
-  const double size = number(member(info["marker"], "size")).value_or(default_marker_size);
+  const double size = marker_size(member(info["marker"], "size"));
   const double gap = has("markers") ? size / 2 + 2 : 0;
   for (const Point& p : points_) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;

@@ -85,6 +85,11 @@ std::string date_label(const CivilTime& t, DateUnit unit, bool first, const Civi
 
 }  // namespace
 
+double step_from(double start, double k, double step) {
+  const double direct = start + k * step;
+  return std::isfinite(direct) ? direct : 2 * (start / 2 + k * (step / 2));
+}
+
 double nice_step(double rough) {
   if (!(rough > 0) || !std::isfinite(rough)) return 1;
   const double base = std::pow(10.0, std::floor(std::log10(rough)));
@@ -98,6 +103,8 @@ std::string format_number(double value, double step) {
   const char* minus = value < 0 ? "\u2212" : "";
   const double magnitude = std::abs(value);
   const double reference = std::max(magnitude, std::abs(step));
+  // Past a thousand trillions the suffixes end: the label would be hundreds of digits.
+  if (reference >= 1e15) return value == 0 ? "0" : minus + fmt::format("{:.3g}", magnitude);
   struct Suffix { double scale; const char* text; };
   static constexpr std::array<Suffix, 4> suffixes{
       {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "k"}}};
@@ -117,14 +124,16 @@ std::string format_number(double value, double step) {
 std::vector<Tick> linear_ticks(double low, double high, double target, std::optional<double> dtick,
                                std::optional<double> tick0) {
   std::vector<Tick> ticks;
-  if (!(high > low) || !std::isfinite(high - low)) return ticks;
-  double step = dtick && *dtick > 0 ? *dtick : nice_step((high - low) / std::max(target, 1.0));
-  if (!((high - low) / step <= 1000)) step = nice_step((high - low) / 1000);  // a tiny dtick
+  if (!(high > low) || !std::isfinite(low) || !std::isfinite(high)) return ticks;
+  // Spans in halves (exact), finite also for ranges wider than the largest double.
+  const double half_span = high / 2 - low / 2;
+  double step = dtick && *dtick > 0 ? *dtick : nice_step(2 * (half_span / std::max(target, 1.0)));
+  if (!(2 * (half_span / step) <= 1000)) step = nice_step(2 * (half_span / 1000));  // a tiny dtick
   const double phase = tick0 && std::isfinite(*tick0) ? *tick0 : 0;
   const double first = phase + std::ceil((low - phase) / step - 1e-9) * step;
   if (!std::isfinite(first)) return ticks;
   for (double k = 0; ticks.size() < kMaxTicks; k += 1) {
-    const double v = first + k * step;
+    const double v = step_from(first, k, step);
     if (v > high + step * 1e-9) break;
     if (!ticks.empty() && v <= ticks.back().position) break;  // the step no longer moves v
     ticks.push_back({v, format_number(v, step)});

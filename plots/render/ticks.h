@@ -17,6 +17,10 @@ struct Tick {
   std::string label;  // may hold "<br>" line breaks
 };
 
+// start + k * step, formed in halves (exactly) where the product or the sum would pass the
+// largest double although the result does not: ranges near both ends of the doubles.
+double step_from(double start, double k, double step);
+
 // The smallest of 2, 5 or 10 times a power of ten (the power of `rough` itself) above `rough`,
 // as the interactive page rounds its steps.
 double nice_step(double rough);

@@ -265,3 +265,27 @@ TEST(Statvar, OutlierRemovalKeepsMissingCellsApart) {
   EXPECT_EQ(row(rows, "Missing Entries"), std::to_string(counts["missing"].get<int>()));
   EXPECT_EQ(row(rows, "Removed Entries"), std::to_string(counts["outliers"].get<int>()));
 }
+
+// Infinite numbers (from "inf" in a file, or an overflowing workbook cell) cannot be summarised:
+// they become missing, the column's problem line counts them, and the column is still a variable
+// of its finite values; both forms of the parser agree.
+TEST(ParseDataframe, InfiniteValuesBecomeMissingAndAreCounted) {
+  Table table;
+  table.rows = 7;
+  table.columns.push_back({std::string("x"), Column::from_doubles({INFINITY, -INFINITY, NAN, 1.5, 2.5, 3.5, 4.5})});
+  table.columns.push_back({std::string("only_inf"), Column::from_doubles({INFINITY, NAN, -INFINITY, NAN, NAN, NAN, NAN})});
+  table.columns.push_back({std::string("y"), Column::from_doubles({1, 2, 3, 4, 5, 6, 7})});
+  const Table copy = table;
+  for (const auto& parsed : {parse_dataframe(copy), parse_dataframe(std::move(table))}) {
+    ASSERT_EQ(parsed.variables.size(), 2u);
+    const std::vector<std::pair<std::string, std::string>> problems{
+        {"x", "2 infinite values were read as missing."}, {"only_inf", "2 infinite values were read as missing."}};
+    EXPECT_EQ(parsed.problems, problems);
+    Statvar x = *parsed.variables[0];
+    EXPECT_EQ(x.data.missing_count(), 3u);
+    x.generate_descriptives();
+    EXPECT_EQ(x.descriptives["N"], 4);
+    EXPECT_EQ(x.descriptives["missing"], 3);
+  }
+  EXPECT_EQ(copy.columns[0].column.missing_count(), 1u);  // the table read stays as it was
+}

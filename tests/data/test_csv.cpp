@@ -271,6 +271,12 @@ TEST(CsvBadInput, FaultsDeepInAFileNameTheirPlace) {
       {"1,2,3\n", "expected 2 fields in line 42, saw 3"},
       {"1,\xC3\x28\n", "invalid byte at offset " + std::to_string(rows.size() + 2)},
       {std::string("1,\0\n", 4), "NUL byte at offset " + std::to_string(rows.size() + 2)},
+      // A quote never closed would swallow the rest of the file into one cell.
+      {"1,\"never closed\n2,3\n4,5\n", "A quote opened in line 42 is never closed"},
+      {"1,x\n\"", "A quote opened in line 43 is never closed"},
+      // Fields past the header's count are counted, not kept: quoted ones included.
+      {"1,2,\"x,\ny\",4\n", "expected 2 fields in line 42, saw 4"},
+      {"1" + std::string(20'000, ','), "expected 2 fields in line 42, saw 20001"},
   };
   for (const auto& c : cases) {
     TempFile file("deep.csv", rows + c.tail);

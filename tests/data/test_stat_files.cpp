@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "data/fileloader.h"
+#include "data/stat_package_reader.h"
 #include "data/text_source.h"
 #include "analysis/statvar.h"
 #include "temp_file.h"
@@ -164,6 +166,27 @@ TEST(StatFiles, AHugeAnnouncedRowCountIsATruncationNotAnAllocation) {
   const std::string sav_error = loading_error(sav.path());
   EXPECT_NE(sav_error.find("many.sav is truncated: it ends before all of its data."), std::string::npos)
       << sav_error;
+}
+
+// Every format stops at the column limit before the values are read, with the message form of
+// the other readers.
+TEST(StatFiles, MoreVariablesThanTheColumnLimitAreRefused) {
+  for (const auto& c : kFormats) {
+    SCOPED_TRACE(c.file);
+    const StatFileFormat format = *stat_file_format(std::filesystem::path(c.file).extension().string().substr(1));
+    const size_t columns = c.time_variable ? 7 : 6;
+    EXPECT_EQ(read_stat_file(kFixtures + c.file, format, columns).columns.size(), columns);
+    try {
+      read_stat_file(kFixtures + c.file, format, columns - 1);
+      ADD_FAILURE() << "read past the limit";
+    } catch (const LoaderError& e) {
+      EXPECT_EQ(e.title(), "File Loading");
+      EXPECT_NE(e.message().find(" cannot be read: it has " + std::to_string(columns) + " variables, more than the " +
+                                 std::to_string(columns - 1) + " columns a table may have."),
+                std::string::npos)
+          << e.message();
+    }
+  }
 }
 
 // The library quotes bytes of a damaged file in its messages (here a timestamp that ends in

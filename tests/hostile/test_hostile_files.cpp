@@ -68,6 +68,7 @@ struct HostileCase {
   std::string command;   // load, project or render
   int exit_code;
   std::string expected;  // part of the output
+  bool figures = false;  // also draws the figures (--figures)
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
@@ -90,16 +91,23 @@ const std::vector<HostileCase> kCases{
      "a chunk of an indefinite-length string is no definite-length string of the same kind"},
     {"render/render-hang-log-ticks-few-decades.json", "render", 0, "\"written\""},
     {"render/render-hang-log-ticks-dtick.json", "render", 0, "\"written\""},
-    {"render/render-hang-linear-ticks-inf-span.json", "render", 1, "yaxis has a range whose span is not a finite number"},
+    {"render/render-hang-linear-ticks-inf-span.json", "render", 0, "\"written\""},
+    {"render/render-ubsan-histogram-nan-bin-index.json", "render", 0, "\"written\""},
+    {"render/render-ubsan-marker-symbol-float-to-int.json", "render", 0, "\"written\""},
     {"render/render-ubsan-zero-tick-spacing.json", "render", 0, "\"written\""},
     {"render/render-stack-overflow-deep-array-90k.json", "render", 1,
-     "is not valid JSON: the JSON text nests arrays and objects deeper than 512 levels"},
+     "cannot be drawn: the JSON text nests arrays and objects deeper than 512 levels"},
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
+    {"csv/csv-unclosed-quote.csv", "load", 1, "A quote opened in line 2 is never closed"},
+    {"csv/csv-inf-values.csv", "describe", 0, "\"Variable x: 2 infinite values were read as missing.\""},
+    {"csv/csv-extreme-values-histogram.csv", "describe", 0, "\"fig_type\":\"Histogram\"", true},
     {"xlsx/fuzz-crash-1aebbaf5c041.xlsx", "load", 1, "The workbook part xl/worksheets/sheet1.xml cannot be read."},
     {"xlsx/fuzz-crash-376020de40c7.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
     {"xlsx/fuzz-crash-a078dd0f88c0.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
+    {"statfile/sav-mem-20001-variables.sav", "describe", 1,
+     "it has 20001 variables, more than the 20000 columns a table may have."},
     {"statfile/statfile-oom-sav-row-count-reserve.sav", "load", 1, "is truncated: it ends before all of its data."},
     {"statfile/statfile-oom-dta-row-count-reserve.dta", "load", 1, "is truncated: it ends before all of its data."},
     {"statfile/statfile-asan-dta114-label-name-overread.dta", "load", 1, "is damaged or truncated and cannot be read"},
@@ -115,6 +123,7 @@ TEST_P(HostileFile, AnswersClearlyQuicklyAndInBoundedMemory) {
   fs::create_directories(dir);
   std::vector<std::string> args{c.command, (kCorpus / c.file).string()};
   if (c.command == "render") args.push_back((dir / "figure.png").string());
+  if (c.figures) args.insert(args.end(), {"--figures", (dir / "figures").string()});
   const CliRun run = run_cli(args, dir);
   fs::remove_all(dir);
 
@@ -131,10 +140,25 @@ INSTANTIATE_TEST_SUITE_P(Corpus, HostileFile, ::testing::ValuesIn(kCases), [](co
   return name;
 });
 
+// A figure that cannot be written (its file's place taken by a folder) fails only its own entry:
+// the other figures are written, and the run ends normally with the failure listed.
+TEST(HostileFigures, QuickFiguresGoOnPastOneThatFails) {
+  const fs::path dir = fs::temp_directory_path() / ("morvane_quick_figures_" + std::to_string(getpid()));
+  fs::create_directories(dir / "figures" / "001_x_y.png");
+  // x is a measurement, not the row numbers (which would be left out as an identifier).
+  std::ofstream(dir / "pairs.csv") << "x,y,g\n3,2,a\n1,3,b\n4,5,a\n1,4,b\n5,7,a\n9,8,b\n2,9,a\n6,9,b\n";
+  const CliRun run = run_cli({"quick", (dir / "pairs.csv").string(), "--figures", (dir / "figures").string()}, dir);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("\"Figure 001_x_y.png: cannot write"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::is_regular_file(dir / "figures" / "002_x_g.png"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "figures" / "003_y_g.png"));
+  fs::remove_all(dir);
+}
+
 // A hostile file's name says how it misbehaved; the fuzz seeds beside them say nothing of it.
 bool is_hostile(const std::string& name) {
   static const std::vector<std::string> marks{"-mem-", "-asan-", "-ubsan-", "-hang-", "-oom-", "-slow-",
-                                              "-crash-", "-stack-overflow-"};
+                                              "-crash-", "-stack-overflow-", "-unclosed-", "-inf-", "-extreme-"};
   return std::any_of(marks.begin(), marks.end(), [&](const std::string& m) { return name.find(m) != std::string::npos; });
 }
 

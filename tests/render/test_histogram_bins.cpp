@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 #include <random>
 
@@ -67,6 +68,32 @@ TEST(HistogramBins, ConstantDataAndAbsurdBinsStayBounded) {
   const BinSpec tiny = choose_bins({0, 1e9}, std::nullopt, 0.0, 1e9, 1e-6);
   EXPECT_LE(tiny.count, max_bins);
   EXPECT_EQ(total(bin_counts({0, 1e9}, tiny)), 2);
+}
+
+// Values near both ends of the doubles span more than the largest double: the bins stay
+// finite and every value lands in one; a width that is no positive finite number is ignored.
+TEST(HistogramBins, ExtremeFiniteValuesGetFiniteBinsHoldingEveryValue) {
+  const std::vector<double> extreme{-1.7e308, -1e308, 0, 5e-324, 1e308, 1.7e308};
+  for (const auto& nbins : {std::optional<int>(), std::optional<int>(40)}) {
+    const BinSpec bins = choose_bins(extreme, nbins, {}, {}, {});
+    EXPECT_TRUE(std::isfinite(bins.start) && std::isfinite(bins.size) && bins.size > 0);
+    EXPECT_TRUE(std::isfinite(bins.edge(bins.count)));
+    EXPECT_LE(bins.start, -1.7e308);
+    EXPECT_GE(bins.edge(bins.count), 1.7e308);
+    const auto counts = bin_counts(extreme, bins);
+    EXPECT_EQ(total(counts), 6);
+    EXPECT_EQ(counts.front(), 1);
+    EXPECT_EQ(counts.back(), 1);
+  }
+  for (double size : std::vector<double>{INFINITY, NAN, -1.0, 0.0}) {
+    const BinSpec bins = choose_bins({1, 2, 3}, std::nullopt, {}, {}, size);
+    EXPECT_TRUE(std::isfinite(bins.size) && bins.size > 0) << size;
+    EXPECT_EQ(total(bin_counts({1, 2, 3}, bins)), 3) << size;
+  }
+  // Ordinary bins keep the plain edge arithmetic to the last bit.
+  const BinSpec plain{0.1, 0.3, 10};
+  for (std::size_t i = 0; i <= 10; ++i) EXPECT_EQ(plain.edge(i), 0.1 + static_cast<double>(i) * 0.3);
+  EXPECT_EQ(plain.position(2.0), (2.0 - 0.1) / 0.3);
 }
 
 TEST(HistogramBins, Normalisations) {

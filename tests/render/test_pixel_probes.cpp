@@ -200,5 +200,39 @@ TEST_F(PixelProbes, UnknownAttributesAndMalformedValuesAreSkipped) {
   }
 }
 
+// Extreme but finite numbers: a histogram of values near both ends of the doubles stands at
+// both edges of the plot area; a given range whose span overflows gives way to the values'
+// own range; a marker symbol number past every symbol draws a circle.
+TEST_F(PixelProbes, ExtremeNumbersStillDraw) {
+  Figure histogram = plain_figure(Figure::array({{{"type", "histogram"}, {"x", {-1.7e308, 1.7e308}}}}));
+  histogram["layout"]["yaxis"] = {{"range", {0, 1}}};
+  histogram["layout"]["xaxis"] = {{"range", {-1.7e308, 1.7e308}}};
+  const QImage bars = render_image(histogram);
+  EXPECT_TRUE(near_color(bars.pixel(60, 200), blue));
+  EXPECT_TRUE(near_color(bars.pixel(340, 200), blue));
+  EXPECT_TRUE(near_color(bars.pixel(180, 200), white));
+
+  Figure scatter = plain_figure(Figure::array(
+      {{{"type", "scatter"}, {"mode", "markers"}, {"x", {0, 1, 2}}, {"y", {0, 1, 2}},
+        {"marker", {{"symbol", 1.28849e10}, {"size", 1e12}}}}}));
+  scatter["layout"]["xaxis"] = {{"range", {0, 2}}};
+  scatter["layout"]["yaxis"] = {{"range", {-1.7e308, 1.7e308}}};
+  const QImage markers = render_image(scatter);
+  EXPECT_TRUE(near_color(markers.pixel(200, 150), blue));  // (1, 1) in the middle of the values' range
+}
+
+// A reversed axis runs from right to left, and its points are drawn there, not held off the
+// plot area.
+TEST_F(PixelProbes, AReversedAxisDrawsItsPointsMirrored) {
+  Figure figure = plain_figure(Figure::array(
+      {{{"type", "scatter"}, {"mode", "markers"}, {"x", {0, 2}}, {"y", {1, 1}}, {"marker", {{"size", 12}}}}}));
+  figure["layout"]["xaxis"] = {{"range", {0, 2}}, {"autorange", "reversed"}};
+  figure["layout"]["yaxis"] = {{"range", {0, 2}}};
+  const QImage image = render_image(figure);
+  EXPECT_TRUE(near_color(image.pixel(346, 150), blue));  // x = 0 at the right edge
+  EXPECT_TRUE(near_color(image.pixel(54, 150), blue));   // x = 2 at the left edge
+  EXPECT_TRUE(near_color(image.pixel(180, 150), white));
+}
+
 }  // namespace
 }  // namespace morvane::render::testing

@@ -26,8 +26,12 @@ TEST(Ticks, EveryBranchEndsWithinTheCap) {
   EXPECT_LE(log_ticks(1e17, 1e17 + 1e3, 10, 0.5).size(), kMaxTicks);
   EXPECT_LE(linear_ticks(1e300, 1e300 * (1 + 1e-15), 10, 1e-300, std::nullopt).size(), kMaxTicks);
   EXPECT_LE(date_ticks(0, 1e18, 10).size(), kMaxTicks);
-  // A span that overflows has no ticks.
-  EXPECT_TRUE(linear_ticks(-1.7e308, 1.7e308, 10, std::nullopt, std::nullopt).empty());
+  // A span past the largest double still has finite ticks within it, labelled with exponents.
+  const auto widest = linear_ticks(-1.7e308, 1.7e308, 10, std::nullopt, std::nullopt);
+  ASSERT_FALSE(widest.empty());
+  EXPECT_LE(widest.size(), kMaxTicks);
+  for (const auto& tick : widest) EXPECT_TRUE(tick.position >= -1.7e308 && tick.position <= 1.7e308);
+  EXPECT_EQ(widest.back().label, "1.5e+308");  // steps of 5e307 from -1.5e308
   // A tiny dtick still gives whole ticks across the range.
   const auto fine = linear_ticks(0, 10, 10, 1e-9, std::nullopt);
   EXPECT_LE(fine.size(), 1001u);
