@@ -138,15 +138,6 @@ class Variables {
   std::map<std::string, StatvarPtr> by_name_;
 };
 
-std::vector<std::string> split_list(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-    parts.push_back(text.substr(start, comma - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 double parse_number(const std::string& text) {
   size_t used = 0;
   double value = 0;

@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "analysis/progress.h"
+#include "analysis/battery_estimate.h"
 #include "analysis/false_discovery.h"
 #include "analysis/workers.h"
 #include "app/global_settings.h"
@@ -38,6 +39,7 @@
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/browser_opener.h"
+#include "guiWidgets/battery_dialog.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/import_preview.h"
 #include "guiWidgets/qstats_view.h"
@@ -774,14 +776,26 @@ void VarnelGUI::start_descriptives() {
   poll_timer_.start(PROGRESS_POLL_MS);
 }
 
+std::optional<std::vector<StatvarPtr>> VarnelGUI::variables_to_pair() {
+  const auto& variables = session_.variables();
+  if (QuickPairs(variables).size() <= kAskAbovePairs) return variables;
+  const double width = this->width() * 5.0 / 9.0 - 30;
+  QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, QuickPairs(variables), width),
+                         worker_threads());
+  if (ask.exec() != QDialog::Accepted) return std::nullopt;
+  return ask.chosen();
+}
+
 void VarnelGUI::start_qstats() {
   if (job_) return;
+  const auto chosen = variables_to_pair();
+  if (!chosen) return;
   loading_ = NavOption::qstat;
   session_.set_qstats({}, false);
   save_->setEnabled(false);
   open_->setEnabled(false);
   enable_progress_bar(QStringLiteral("Generating Statistics"));
-  const long n = static_cast<long>(session_.variables().size());
+  const long n = static_cast<long>(chosen->size());
   set_progress_maximum(static_cast<int>(n * (n - 1) / 2));
   pb_queue_ = std::make_shared<ProgressQueue>();
 
@@ -790,7 +804,7 @@ void VarnelGUI::start_qstats() {
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
-  g->start([g, vars = session_.variables(), width] {
+  g->start([g, vars = *chosen, width] {
     const WorkerControl control{g->queue.get(), &g->stop, worker_threads()};
     AnalysisRun run;
     try {

@@ -173,6 +173,9 @@ class VarnelGUI : public QMainWindow {
   void set_generation_buttons(bool enabled, bool navigation);
   void start_descriptives();
   void start_qstats();
+  // The variables quick statistics pair: all of them, unless the battery would be so large
+  // that the user is asked first (and may choose some or stop); nothing when stopped.
+  std::optional<std::vector<StatvarPtr>> variables_to_pair();
   void finish_load();
   void finish_generation();
   void stop_generation();

@@ -8,6 +8,7 @@
 
 #include "app/global_settings.h"
 #include "data/load_options.h"
+#include "analysis/quick_results.h"
 #include "analysis/statvar.h"
 #include "analysis/statanalysis.h"
 
@@ -16,7 +17,10 @@ namespace morvane {
 struct ProjectState {
   std::vector<StatvarPtr> variables;     // every variable of the loaded table, in order
   std::vector<StatvarPtr> desc_vars;     // those whose descriptives are done: the same objects
-  std::vector<StatAnalysisPtr> qstats;   // quick-statistics analyses
+  std::vector<StatAnalysisPtr> qstats;   // quick-statistics analyses, whole (older files)
+  // Quick statistics kept as their numbers; when present they are the quick statistics and
+  // `qstats` is empty. Analyses kept whole (an edited figure) are stored whole.
+  std::shared_ptr<QuickResults> quick;
   std::vector<StatAnalysisPtr> cstats;   // custom analyses
   bool gen_desc = false;
   bool gen_qstat = false;
