@@ -78,6 +78,10 @@ void append_line(std::string& text, const std::string& line) {
 
 }  // namespace
 
+void add_preparation_lines(std::string& text, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) append_line(text, line);
+}
+
 void add_preparation_lines(StatAnalysis& analysis, const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
     append_line(analysis.result_text, line);

@@ -38,5 +38,6 @@ std::optional<std::string> weighted_test_refusal(const std::string& test, const 
 
 // Appends the lines to the analysis's result and report texts, one line each.
 void add_preparation_lines(StatAnalysis& analysis, const std::vector<std::string>& lines);
+void add_preparation_lines(std::string& text, const std::vector<std::string>& lines);
 
 }  // namespace morvane

@@ -9,6 +9,8 @@
 #include "cli/commands.h"
 #include "cli/figure_files.h"
 #include "cli/preparation_options.h"
+#include "cli/load_options.h"
+#include "cli/load_table.h"
 #include "cli/window_geometry.h"
 #include "cli/worker_runs.h"
 #include "cli/report_files.h"

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "data/prep/prep_error.h"
 
@@ -68,7 +69,7 @@ prep::Preparation preparation_of(const Args& args) {
 PreparedVariables prepared_variables(const std::string& file, const Args& args) {
   const auto steps = preparation_of(args);
   try {
-    return prepare_variables(load_table(file), steps);
+    return prepare_variables(load_table(file, load_options(args)), steps);
   } catch (const prep::PrepError& e) {
     throw CliError("Data Preparation", e.what());
   }
