@@ -23,7 +23,7 @@ struct OpenContainer {
 // constant and would copy every member (with all it holds) on each growth.
 class BoundedBuilder {
  public:
-  explicit BoundedBuilder(std::size_t max_depth) : max_depth_(max_depth) {}
+  BoundedBuilder(std::size_t max_depth, std::size_t max_values) : max_depth_(max_depth), max_values_(max_values) {}
 
   bool null() { return place(nullptr); }
   bool boolean(bool v) { return place(v); }
@@ -48,8 +48,9 @@ class BoundedBuilder {
 
  private:
   bool open(bool is_object) {
+    count();
     if (open_.size() >= max_depth_)
-      throw JsonReadError("the JSON text nests arrays and objects deeper than " + std::to_string(max_depth_) +
+      throw JsonLimitError("the JSON text nests arrays and objects deeper than " + std::to_string(max_depth_) +
                           " levels");
     open_.push_back({is_object, {}, {}, {}});
     return true;
@@ -58,8 +59,20 @@ class BoundedBuilder {
   bool close() {
     OpenContainer done = std::move(open_.back());
     open_.pop_back();
-    return place(done.is_object ? make_object(done) : Json(Json::array_t(std::make_move_iterator(done.values.begin()),
-                                                                         std::make_move_iterator(done.values.end()))));
+    if (done.is_object) return store(make_object(done));
+    Json array = Json::array();
+    array.get_ref<Json::array_t&>() = std::move(done.values);  // the elements stay where they are
+    return store(std::move(array));
+  }
+
+  void count() {
+    if (++values_ > max_values_)
+      throw JsonLimitError("the JSON text holds more than " + std::to_string(max_values_) + " values");
+  }
+
+  bool place(Json&& value) {
+    count();
+    return store(std::move(value));
   }
 
   static Json make_object(OpenContainer& done) {
@@ -82,7 +95,7 @@ class BoundedBuilder {
     return object;
   }
 
-  bool place(Json&& value) {
+  bool store(Json&& value) {
     if (open_.empty()) {
       root_ = std::move(value);
       return true;
@@ -94,14 +107,16 @@ class BoundedBuilder {
   }
 
   std::size_t max_depth_;
+  std::size_t max_values_;
+  std::size_t values_ = 0;
   std::vector<OpenContainer> open_;
   Json root_;
 };
 
 }  // namespace
 
-nlohmann::ordered_json read_json(std::string_view text, std::size_t max_depth) {
-  BoundedBuilder builder(max_depth);
+nlohmann::ordered_json read_json(std::string_view text, std::size_t max_depth, std::size_t max_values) {
+  BoundedBuilder builder(max_depth, max_values);
   Json::sax_parse(text.begin(), text.end(), &builder);
   return builder.take_root();
 }

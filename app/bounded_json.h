@@ -9,6 +9,7 @@
 // closes, so no member is ever copied while its parent grows.
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
@@ -22,8 +23,15 @@ struct JsonReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The single JSON value `text` holds; throws JsonReadError naming what is wrong, or where the
-// text nests deeper than `max_depth` arrays and objects.
-nlohmann::ordered_json read_json(std::string_view text, std::size_t max_depth = kJsonMaxDepth);
+// Valid JSON past the nesting or value limit.
+struct JsonLimitError : JsonReadError {
+  using JsonReadError::JsonReadError;
+};
+
+// The single JSON value `text` holds; throws JsonReadError naming what is wrong, and
+// JsonLimitError where the text nests deeper than `max_depth` arrays and objects or holds more
+// than `max_values` values (containers included), before those are built.
+nlohmann::ordered_json read_json(std::string_view text, std::size_t max_depth = kJsonMaxDepth,
+                                 std::size_t max_values = SIZE_MAX);
 
 }  // namespace morvane

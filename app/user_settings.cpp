@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/bounded_json.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
 #include "app/log.h"
@@ -150,13 +151,14 @@ void reapply_user_font_sizes() {
 }
 
 void store_user_settings(const std::string& path, const UserSettings& s) {
-  nlohmann::json doc = nlohmann::json::object();
+  // Read with its nesting bounded: the whole document is written back, and writing it recurses.
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
   if (std::filesystem::exists(path)) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
     try {
-      doc = nlohmann::json::parse(buffer.str());
+      doc = read_json(buffer.str());
     } catch (const std::exception& e) {
       throw std::runtime_error(path + " is not valid JSON, so the settings were not written: " + e.what());
     }
@@ -172,6 +174,8 @@ void store_user_settings(const std::string& path, const UserSettings& s) {
   size(SMALL_TEXT_KEY, s.small_text);
   doc[CHECK_FOR_UPDATES_KEY] = s.check_for_updates;
   doc[REPORT_PAPER_KEY] = paper_name(s.report_paper);
+  std::error_code folder_error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folder_error);
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

@@ -10,6 +10,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/quick_project.h"
 #include "cli/window_geometry.h"
@@ -24,7 +25,7 @@ int run_quick(const Args& args) {
   // Refused before the work.
   if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);
   const PageSetup page_setup = report_page_setup(args);
-  const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
+  const auto variables = describe_with_progress(load_table(files[0], load_options(args)), window_figure_height(args));
   const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
 
   nlohmann::ordered_json out;

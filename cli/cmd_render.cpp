@@ -1,6 +1,7 @@
 // morvane-cli render FIGURE.json OUT [--scale S]: writes a figure description as PNG, JPEG,
 // WEBP, SVG, PDF or the interactive HTML page, by the extension of OUT.
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,13 +28,25 @@ double parse_scale(const std::string& text) {
   return scale;
 }
 
+// A figure is drawn on a screen or page of at most some millions of pixels, and the builders
+// summarise large data; a description with more numbers than that is refused before it is
+// built (ten million points took 905 MB).
+constexpr std::size_t kMaxFigureValues = 4'000'000;
+constexpr std::uintmax_t kMaxFigureBytes = std::uintmax_t{128} << 20;
+
 render::Figure read_figure(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CliError("Render", "cannot open figure description '" + path + "'");
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > kMaxFigureBytes && !ec)
+    throw CliError("Render", "'" + path + "' is larger than the " + std::to_string(kMaxFigureBytes >> 20) +
+                                 " MB a figure description may have");
   const std::string text(std::istreambuf_iterator<char>(in), {});
   render::Figure figure;
   try {
-    figure = read_json(text);
+    figure = read_json(text, kJsonMaxDepth, kMaxFigureValues);
+  } catch (const JsonLimitError& e) {
+    throw CliError("Render", "'" + path + "' cannot be drawn: " + e.what());
   } catch (const JsonReadError& e) {
     throw CliError("Render", "'" + path + "' is not valid JSON: " + e.what());
   }

@@ -141,7 +141,7 @@ std::optional<UpdateOffer> parse_update_answer(std::string_view body) {
   try {
     answer = read_json(body);
   } catch (const JsonReadError& e) {
-    throw std::runtime_error(std::string("the answer is not valid JSON: ") + e.what());
+    throw std::runtime_error(std::string("the answer cannot be read: ") + e.what());
   }
   if (!answer.is_object()) throw std::runtime_error("the answer is not a JSON object");
   if (!answer.contains("version")) {

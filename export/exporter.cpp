@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 #include "export/part_numbering.h"
+#include "app/platform.h"
 
 #include <fmt/format.h>
 
@@ -169,6 +170,8 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
   }
   document.save(path);
 }
+
+std::filesystem::path FileExporter::default_temp_dir() { return fs::path(get_user_cache_dir()) / "temp_images"; }
 
 std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_folder,

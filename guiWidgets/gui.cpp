@@ -1,5 +1,6 @@
 #include "guiWidgets/gui.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -33,11 +34,13 @@
 #include "app/gui_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
+#include "app/startup.h"
 #include "desktop/style.h"
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/browser_opener.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/import_preview.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
@@ -76,7 +79,7 @@ QPushButton* bar_button(const QString& text, QWidget* parent) {
 
 // The running worker: its job, queue and stop request, and what it finished so far.
 struct VarnelGUI::Generation {
-  explicit Generation(JobRunner& runner) : runner(runner) {}
+  explicit Generation(Session& session) : session(session), runner(session.jobs()) {}
 
   NavOption kind = NavOption::desc;
   bool reading = false;  // reading the data file, before any view's generation
@@ -89,17 +92,23 @@ struct VarnelGUI::Generation {
   std::vector<StatAnalysisPtr> analyses;
   std::vector<std::string> failed;
   std::atomic<bool> finished{false};
+  Session& session;
   JobRunner& runner;
   JobRunner::Id job = 0;
+  bool reads_session = false;
 
-  // Runs `work` as a job of the session; the poll takes what it finished.
+  // Runs `work` as a job of the session; the poll takes what it finished. A generation
+  // computes on the session's own variables, which no change may touch meanwhile.
   void start(std::function<void()> work) {
+    reads_session = !reading;
+    if (reads_session) session.begin_reading();
     job = runner.start({[work = std::move(work)](const WorkerControl&) { work(); }, {}});
   }
   // Joins the job: at once when its work has returned, else after the stop it was asked for.
   ~Generation() {
     stop.request();
     runner.stop(job);
+    if (reads_session) session.end_reading();
   }
 };
 
@@ -108,7 +117,7 @@ QString VarnelGUI::title_for(const std::string& version) {
 }
 
 VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<std::string> load_path)
-    : QMainWindow(root), version_(version), config_path_((fs::path(get_app_dir()) / "config.json").string()),
+    : QMainWindow(root), version_(version), config_path_(user_config_path()),
       clock_([] { return std::chrono::steady_clock::now(); }) {
   if (load_path && ends_with(*load_path, PROJECT_EXT)) project_path_ = load_path;
   setWindowFlag(Qt::Window, true);
@@ -190,12 +199,41 @@ void VarnelGUI::build_edit_menu() {
   edit_menu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit_menu_->setAccessibleName(QStringLiteral("Edit"));
   // The items name the command: "Undo Remove Outliers (Ozone)".
-  undo_action_ = session_.undo_stack().createUndoAction(this, QStringLiteral("Undo"));
+  undo_action_ = new QAction(QStringLiteral("Undo"), this);
   undo_action_->setShortcut(QKeySequence::Undo);
-  redo_action_ = session_.undo_stack().createRedoAction(this, QStringLiteral("Redo"));
-  redo_action_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+  redo_action_ = new QAction(QStringLiteral("Redo"), this);
+  // Ctrl+Shift+Z everywhere, and the platform's own redo keys; a key listed twice would make
+  // the shortcut ambiguous and do nothing.
+  QList<QKeySequence> redo_keys{QKeySequence(QStringLiteral("Ctrl+Shift+Z"))};
+  for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo))
+    if (!redo_keys.contains(key)) redo_keys << key;
+  redo_action_->setShortcuts(redo_keys);
   edit_menu_->addAction(undo_action_);
   edit_menu_->addAction(redo_action_);
+  QUndoStack& stack = session_.undo_stack();
+  connect(undo_action_, &QAction::triggered, &stack, &QUndoStack::undo);
+  connect(redo_action_, &QAction::triggered, &stack, &QUndoStack::redo);
+  connect(&stack, &QUndoStack::indexChanged, this, &VarnelGUI::update_edit_actions);
+  connect(&stack, &QUndoStack::cleanChanged, this, &VarnelGUI::update_edit_actions);
+  connect(&session_, &Session::readingChanged, this, &VarnelGUI::update_edit_actions);
+  // A table copied from a spreadsheet: on the welcome screen or over a loaded table.
+  edit_menu_->addSeparator();
+  QAction* paste = edit_menu_->addAction(QStringLiteral("Paste Table"));
+  paste->setShortcut(QKeySequence::Paste);
+  connect(paste, &QAction::triggered, this, [this] {
+    if (welcome_ || open_->isEnabled()) paste_table();
+  });
+  update_edit_actions();
+}
+
+// Undo and redo wait while a worker reads the variables they would change.
+void VarnelGUI::update_edit_actions() {
+  const QUndoStack& stack = session_.undo_stack();
+  const bool free = !session_.reading();
+  undo_action_->setEnabled(free && stack.canUndo());
+  redo_action_->setEnabled(free && stack.canRedo());
+  undo_action_->setText(stack.canUndo() ? QStringLiteral("Undo %1").arg(stack.undoText()) : QStringLiteral("Undo"));
+  redo_action_->setText(stack.canRedo() ? QStringLiteral("Redo %1").arg(stack.redoText()) : QStringLiteral("Redo"));
 }
 
 void VarnelGUI::update_title() {
@@ -434,22 +472,45 @@ void VarnelGUI::select_file() {
   const std::string path = choose_path(QStringLiteral("Open a file"), filters.join(QStringLiteral(";;")), false)
                                .toStdString();
   if (!names_a_file(path)) return;
-  open_path(path);
+  if (ends_with(path, PROJECT_EXT)) {
+    open_path(path);
+    return;
+  }
+  if (const auto options = load_options_chooser_ ? load_options_chooser_(path) : ask_load_options(this, path))
+    open_path(path, *options);
 }
 
-bool VarnelGUI::open_path(const std::string& path) {
+bool VarnelGUI::open_path(const std::string& path, const LoadOptions& options) {
   if (!names_a_file(path)) return false;
   if (ends_with(path, PROJECT_EXT)) {
     load_project(path);
     return true;
   }
   if (busy() || !settle_unsaved_changes(QStringLiteral("opening another file"))) return true;
+  load_options_ = options;
   file_path_ = path;
+  pasted_.reset();
   file_label_->setText(q(path));
   file_label_->setAccessibleDescription(q(path));
   show_bars();
   load_data();
   return true;
+}
+
+void VarnelGUI::paste_table() {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (text.trimmed().isEmpty()) {
+    message(QStringLiteral("Paste Table"), QStringLiteral("The clipboard holds no table to paste."));
+    return;
+  }
+  if (busy() || !settle_unsaved_changes(QStringLiteral("pasting a table"))) return;
+  pasted_ = text.toStdString();
+  file_path_.clear();
+  load_options_ = {};
+  file_label_->setText(QStringLiteral("Pasted table"));
+  file_label_->setAccessibleDescription(file_label_->text());
+  show_bars();
+  load_data();
 }
 
 // Reading and parsing a large table takes seconds: it runs on the worker thread while the
@@ -459,12 +520,14 @@ void VarnelGUI::load_data() {
   set_generation_buttons(false, true);
   enable_progress_bar(QStringLiteral("Loading file"));
   set_progress_maximum(1);  // a busy bar would hide the label; the steps are known once read
-  job_ = std::make_unique<Generation>(session_.jobs());
+  job_ = std::make_unique<Generation>(session_);
   job_->reading = true;
   Generation* g = job_.get();
-  g->start([g, path = file_path_] {
+  g->start([g, path = file_path_, pasted = pasted_, options = load_options_] {
     try {
-      g->parsed = parse_dataframe(FileLoader().load(path));  // the variables take over the columns
+      // The variables take over the columns.
+      g->parsed = parse_dataframe(pasted ? FileLoader().load_text(*pasted, "The pasted table", options)
+                                         : FileLoader().load(path, options));
     } catch (const LoaderError& e) {
       g->read_failure = e.printed();
     } catch (const std::exception& e) {
@@ -496,7 +559,8 @@ void VarnelGUI::finish_load() {
     }
     loading_.reset();
     // Nothing generated yet, and no analyses of the previous file stay.
-    session_.load_variables(std::move(parsed.variables), file_path_);
+    session_.load_variables(std::move(parsed.variables), file_path_,
+                            load_options_ == LoadOptions{} ? std::nullopt : std::optional(load_options_));
     if (cstat_view_.widget) {
       cstat_view_.refresh_stats();
       cstat_view_.update_variables(session_.variables());
@@ -701,7 +765,7 @@ void VarnelGUI::start_descriptives() {
   session_.set_desc_vars({}, false);
 
   const double fig_height = std::max(120.0, (height() - 4.0 * top_bar_->height() - 60) * 0.5);
-  job_ = std::make_unique<Generation>(session_.jobs());
+  job_ = std::make_unique<Generation>(session_);
   job_->kind = NavOption::desc;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
@@ -738,7 +802,7 @@ void VarnelGUI::start_qstats() {
   pb_queue_ = std::make_shared<ProgressQueue>();
 
   const double width = this->width() * 5.0 / 9.0 - 30;
-  job_ = std::make_unique<Generation>(session_.jobs());
+  job_ = std::make_unique<Generation>(session_);
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
@@ -813,6 +877,7 @@ void VarnelGUI::finish_generation() {
               QStringLiteral("There was a problem in generating the following Statistics:\n") + lines.join('\n'));
     }
   }
+  autosave_->save_now();  // after each finished job, while there are unsaved changes
   emit generationFinished(kind);
 }
 

@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "project/analysis_codec.h"
+#include "project/load_options_codec.h"
+#include "project/optional_fields.h"
 #include "project/statvar_codec.h"
 
 namespace morvane {
@@ -94,6 +96,7 @@ StoredJson encode_project(const ProjectState& state) {
                      {"gen_qstat", state.gen_qstat},
                      {"gen_cstat", state.gen_cstat},
                      {"random_seed", static_cast<int64_t>(state.random_seed)}};
+  write_optional(record["state"], "load_options", state.load_options, encode_load_options);
   return record;
 }
 
@@ -117,6 +120,7 @@ ProjectState decode_project(StoredJson& record) {
   out.gen_qstat = state.at("gen_qstat").boolean();
   out.gen_cstat = state.at("gen_cstat").boolean();
   if (const auto seed = state.find("random_seed")) out.random_seed = static_cast<uint64_t>(seed->integer());
+  out.load_options = read_optional(state, "load_options", decode_load_options);
   return out;
 }
 

@@ -84,6 +84,12 @@ void save_project_file(const ProjectState& state, const std::filesystem::path& p
 
 ProjectState load_project_file(const std::filesystem::path& path, const ProjectLimits& limits) {
   try {
+    // A save of this project that was killed may have left its temporary beside it.
+    remove_stale_temporaries(link_destination(path).parent_path());
+  } catch (const FileWriteError&) {
+    // A loop of links: reading the file below says so.
+  }
+  try {
     auto state = project_from_bytes(read_file(path, limits), limits);
     restore_q_values(state.qstats);
     log::info(kLogComponent, "Project loaded from " + path.string());

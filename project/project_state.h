@@ -3,9 +3,11 @@
 // variables and analyses and which views had been generated.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/global_settings.h"
+#include "data/load_options.h"
 #include "analysis/statvar.h"
 #include "analysis/statanalysis.h"
 
@@ -21,6 +23,8 @@ struct ProjectState {
   bool gen_cstat = false;
   // The seed of every analysis's random draws; files without one use the default.
   uint64_t random_seed = global_settings::kDefaultRandomSeed;
+  // How the data file was read, when the import preview chose it; older files have none.
+  std::optional<LoadOptions> load_options;
 };
 
 }  // namespace morvane

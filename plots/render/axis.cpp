@@ -118,7 +118,10 @@ double Axis::coordinate(double value) const {
 double Axis::pixel(double c) const {
   if (high == low) return pixel_low;
   const double half_span = high / 2 - low / 2;
-  const double half_c = std::clamp(c / 2, low / 2 - 10 * half_span, high / 2 + 10 * half_span);  // sane painter coordinates
+  // Coordinates far outside the range are held near it, so the painter's stay sane; a
+  // reversed axis has its bounds the other way round.
+  const double before = low / 2 - 10 * half_span, after = high / 2 + 10 * half_span;
+  const double half_c = std::clamp(c / 2, std::min(before, after), std::max(before, after));
   return pixel_low + (half_c - low / 2) / half_span * (pixel_high - pixel_low);
 }
 

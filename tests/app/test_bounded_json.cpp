@@ -48,7 +48,22 @@ TEST(BoundedJson, NestingIsBoundedWhileReading) {
       EXPECT_STREQ(e.what(), "the JSON text nests arrays and objects deeper than 512 levels");
     }
   }
-  EXPECT_THROW(read_json(nested(10), 9), JsonReadError);
+  EXPECT_THROW(read_json(nested(10), 9), morvane::JsonLimitError);
+}
+
+// Every value counts, containers and members included, and the count stops the reading.
+TEST(BoundedJson, TheValueCountIsBoundedWhileReading) {
+  const std::string text = R"({"x": [1, 2, 3], "y": [4, 5, 6], "n": null})";  // 10 values
+  EXPECT_EQ(read_json(text, 512, 10).size(), 3u);
+  try {
+    read_json(text, 512, 9);
+    FAIL() << "read past the value limit";
+  } catch (const morvane::JsonLimitError& e) {
+    EXPECT_STREQ(e.what(), "the JSON text holds more than 9 values");
+  }
+  std::string many = "[0";
+  for (int i = 0; i < 100'000; ++i) many += ",0";
+  EXPECT_THROW(read_json(many + "]", 512, 1000), morvane::JsonLimitError);
 }
 
 TEST(BoundedJson, MalformedTextNamesWhereItBreaks) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/config.h"
+#include "app/user_settings.h"
 #include "../desktop/log_capture.h"
 
 namespace morvane::testing {
@@ -62,6 +63,32 @@ TEST(ConfigOverlay, HostileFilesChangeNothingAndSayWhy) {
   overlay_config_file(config, line_break.path.string());
   EXPECT_FALSE(log.contains("\n"));
   EXPECT_TRUE(log.contains("not 1\\nWARNING:config:forged"));
+}
+
+// Settings are written back into config.json: a deeply nested one is refused (and kept as it
+// is) instead of being rewritten recursively; an ordinary one keeps its members and their order.
+TEST(ConfigOverlay, SettingsAreStoredOnlyIntoAConfigReadWithBoundedNesting) {
+  std::ifstream in(kCorpus / "config-deep-nesting-100k.json", std::ios::binary);
+  const std::string deep{std::istreambuf_iterator<char>(in), {}};
+  ConfigFile hostile(deep);
+  UserSettings settings;
+  try {
+    store_user_settings(hostile.path.string(), settings);
+    FAIL() << "rewrote a config nested 100,000 deep";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("so the settings were not written: the JSON text nests"), std::string::npos)
+        << e.what();
+  }
+  std::ifstream after(hostile.path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), deep);
+
+  ConfigFile ordinary(R"({"VERSION": "2.0", "DOMAIN": "http://127.0.0.1:1", "EXTRA": {"b": 1, "a": 2}})");
+  store_user_settings(ordinary.path.string(), settings);
+  std::ifstream stored(ordinary.path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(stored), {}};
+  EXPECT_LT(text.find("\"VERSION\""), text.find("\"DOMAIN\""));
+  EXPECT_LT(text.find("\"b\""), text.find("\"a\""));
+  EXPECT_NE(text.find("\"CHECK_FOR_UPDATES\""), std::string::npos);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(UpdateCheck, HostileAnswersAreRefusedWithoutForgedLogLines) {
         try {
           parse_update_answer(read_all(deep));
         } catch (const std::runtime_error& e) {
-          EXPECT_STREQ(e.what(), "the answer is not valid JSON: the JSON text nests arrays and objects deeper than 512 levels");
+          EXPECT_STREQ(e.what(), "the answer cannot be read: the JSON text nests arrays and objects deeper than 512 levels");
           throw;
         }
       },

@@ -15,8 +15,8 @@
 #include "app/log.h"
 #include "docx_reader.h"
 #include "export/exporter.h"
-#include "export/png_size.h"
 #include "export/part_numbering.h"
+#include "export/png_size.h"
 #include "plots/render/render.h"
 #include "analysis/test_catalogue.h"
 

@@ -221,5 +221,18 @@ TEST_F(PixelProbes, ExtremeNumbersStillDraw) {
   EXPECT_TRUE(near_color(markers.pixel(200, 150), blue));  // (1, 1) in the middle of the values' range
 }
 
+// A reversed axis runs from right to left, and its points are drawn there, not held off the
+// plot area.
+TEST_F(PixelProbes, AReversedAxisDrawsItsPointsMirrored) {
+  Figure figure = plain_figure(Figure::array(
+      {{{"type", "scatter"}, {"mode", "markers"}, {"x", {0, 2}}, {"y", {1, 1}}, {"marker", {{"size", 12}}}}}));
+  figure["layout"]["xaxis"] = {{"range", {0, 2}}, {"autorange", "reversed"}};
+  figure["layout"]["yaxis"] = {{"range", {0, 2}}};
+  const QImage image = render_image(figure);
+  EXPECT_TRUE(near_color(image.pixel(346, 150), blue));  // x = 0 at the right edge
+  EXPECT_TRUE(near_color(image.pixel(54, 150), blue));   // x = 2 at the left edge
+  EXPECT_TRUE(near_color(image.pixel(180, 150), white));
+}
+
 }  // namespace
 }  // namespace morvane::render::testing

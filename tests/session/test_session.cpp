@@ -241,6 +241,23 @@ TEST(Session, SavingKeepsTheUndoStackAndReopensTheSameWork) {
   EXPECT_EQ(reopened.desc_vars(), reopened.variables());
 }
 
+TEST(Session, TheImportChoicesTravelWithTheWork) {
+  morvane::testing::core_app();
+  const auto file = std::filesystem::temp_directory_path() / ("morvane_choices_" + std::to_string(::getpid()) + ".tavrel");
+  LoadOptions chosen;
+  chosen.decimal = ',';
+  chosen.date_order = DateOrder::DayFirst;
+  Session s;
+  s.load_variables({std::make_shared<Statvar>(std::string("dose"), Column::from_doubles({1.5, 2.5, 4}))}, "doses.csv",
+                   chosen);
+  EXPECT_EQ(detached_copy(s.state()).load_options, chosen);  // what autosave writes
+  s.save_project(file);
+  Session reopened;
+  reopened.open_project(file);
+  std::filesystem::remove(file);
+  EXPECT_EQ(reopened.state().load_options, chosen);
+}
+
 TEST(StateCopy, SharesNothingAndKeepsTheSharingInside) {
   morvane::testing::core_app();
   Session s;
@@ -258,4 +275,24 @@ TEST(StateCopy, SharesNothingAndKeepsTheSharingInside) {
   // Changing the session leaves the copy as it was.
   s.change_type(s.variables()[0], kLabel);
   EXPECT_NE(copy.variables[0]->type, kLabel);
+}
+
+TEST(Session, DataChangesWaitWhileAWorkerReadsTheVariables) {
+  morvane::testing::core_app();
+  Session s;
+  load_generated(s);
+  QSignalSpy reading(&s, &Session::readingChanged);
+  s.begin_reading();
+  s.begin_reading();  // nested: a generation and an export
+  EXPECT_THROW(s.change_type(s.variables()[0], kLabel), std::runtime_error);
+  EXPECT_THROW(s.remove_outliers(s.variables()[0]), std::runtime_error);
+  EXPECT_EQ(s.undo_stack().count(), 0);
+  s.remove_analysis(s.qstats()[0]);  // the list, not the data: allowed
+  s.end_reading();
+  EXPECT_TRUE(s.reading());
+  s.end_reading();
+  EXPECT_FALSE(s.reading());
+  EXPECT_EQ(reading.count(), 2);  // on and off once
+  s.change_type(s.variables()[0], kLabel);
+  EXPECT_EQ(s.undo_stack().count(), 2);
 }
