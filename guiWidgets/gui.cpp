@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -450,6 +451,21 @@ QString VarnelGUI::choose_path(const QString& title, const QString& filters, boo
                                                                                     : QString();
   }
   return QFileDialog::getOpenFileName(this, title, QString(), filters);
+}
+
+QString VarnelGUI::choose_save_path(const QString& title, const QString& filters, const QString& suffix) {
+  QString path;
+  if (path_chooser_) {
+    path = path_chooser_(title, filters);
+  } else {
+    QFileDialog dialog(this, title, QString(), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the caller asks, for every chooser alike
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
+  }
+  if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
+  return path;
 }
 
 void VarnelGUI::select_file() {
