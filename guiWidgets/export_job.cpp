@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/log.h"
+#include "export/export_workers.h"
 #include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 
@@ -15,6 +16,10 @@ ExportJob::ExportJob(QWidget* view, Work work, std::string failure_prefix, Token
     : view_(view), tokens_seen_(std::move(tokens_seen)), finished_(std::move(finished)), hold_(reads) {
   if (reads) {
     runner_ = &reads->jobs();
+    // Other work replacing the session's stops the export with the session's other jobs.
+    replaced_ = QObject::connect(reads, &Session::workReplaced, view, [this] {
+      if (runner_ && !runner_->running(job_)) finish(QString::fromStdString(kExportStopped));
+    });
   } else {
     own_runner_ = std::make_unique<JobRunner>();
     runner_ = own_runner_.get();
@@ -38,6 +43,7 @@ ExportJob::ExportJob(QWidget* view, Work work, std::string failure_prefix, Token
 }
 
 ExportJob::~ExportJob() {
+  QObject::disconnect(replaced_);
   if (runner_) runner_->stop(job_);  // asks and waits; nothing once it has ended
 }
 

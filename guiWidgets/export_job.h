@@ -55,6 +55,7 @@ class ExportJob {
   std::unique_ptr<JobRunner> own_runner_;  // without a session
   QPointer<JobRunner> runner_;
   JobRunner::Id job_ = 0;
+  QMetaObject::Connection replaced_;
 };
 
 // An export counted in tokens up to `maximum`, on `bar` (which may be absent) and in the bars'
