@@ -49,9 +49,11 @@ void Session::replace_all(ProjectState state, std::string source_path) {
   emit workReplaced();
 }
 
-void Session::load_variables(std::vector<StatvarPtr> variables, std::string source_path) {
+void Session::load_variables(std::vector<StatvarPtr> variables, std::string source_path,
+                             std::optional<LoadOptions> load_options) {
   ProjectState state;
   state.variables = std::move(variables);
+  state.load_options = std::move(load_options);
   state.random_seed = global_settings::get_random_seed();
   project_path_.clear();
   replace_all(std::move(state), std::move(source_path));

@@ -76,8 +76,10 @@ class Session : public QObject {
   bool empty() const { return state_.variables.empty(); }
 
   // --- replacing the work (the undo stack starts empty again) -----------------------------
-  // A freshly read data file: its variables, nothing generated, nothing to save yet.
-  void load_variables(std::vector<StatvarPtr> variables, std::string source_path);
+  // A freshly read data file: its variables, nothing generated, nothing to save yet; the
+  // choices it was read with, when the user made them.
+  void load_variables(std::vector<StatvarPtr> variables, std::string source_path,
+                      std::optional<LoadOptions> load_options = std::nullopt);
   // A project's state as read from `source_path`; `modified` for a recovered session, which
   // is not saved anywhere yet.
   void restore(ProjectState state, std::string source_path, bool modified = false);

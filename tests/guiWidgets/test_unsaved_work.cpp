@@ -86,7 +86,10 @@ TEST(UnsavedWork, EditMenuNamesTheCommandAndTheKeysUndoAndRedoIt) {
   EXPECT_EQ(w.windowTitle(), QStringLiteral("trial.csv[*] - Morvane Version 1.4"));
   EXPECT_FALSE(w.isWindowModified());
   EXPECT_FALSE(w.undo_action()->isEnabled());
-  ASSERT_EQ(w.edit_menu()->actions().size(), 2);
+  // Undo and Redo, then a separator and Paste Table.
+  ASSERT_EQ(w.edit_menu()->actions().size(), 4);
+  EXPECT_EQ(w.edit_menu()->actions()[0], w.undo_action());
+  EXPECT_EQ(w.edit_menu()->actions()[3]->text(), QStringLiteral("Paste Table"));
   // A key listed twice would make the shortcut ambiguous: it would do nothing.
   const auto redo_keys = w.redo_action()->shortcuts();
   EXPECT_EQ(QSet<QKeySequence>(redo_keys.begin(), redo_keys.end()).size(), redo_keys.size());

@@ -242,6 +242,23 @@ TEST(Session, SavingKeepsTheUndoStackAndReopensTheSameWork) {
   EXPECT_EQ(reopened.desc_vars(), reopened.variables());
 }
 
+TEST(Session, TheImportChoicesTravelWithTheWork) {
+  morvane::testing::core_app();
+  const auto file = std::filesystem::temp_directory_path() / ("morvane_choices_" + std::to_string(::getpid()) + ".tavrel");
+  LoadOptions chosen;
+  chosen.decimal = ',';
+  chosen.date_order = DateOrder::DayFirst;
+  Session s;
+  s.load_variables({std::make_shared<Statvar>(std::string("dose"), Column::from_doubles({1.5, 2.5, 4}))}, "doses.csv",
+                   chosen);
+  EXPECT_EQ(detached_copy(s.state()).load_options, chosen);  // what autosave writes
+  s.save_project(file);
+  Session reopened;
+  reopened.open_project(file);
+  std::filesystem::remove(file);
+  EXPECT_EQ(reopened.state().load_options, chosen);
+}
+
 TEST(StateCopy, SharesNothingAndKeepsTheSharingInside) {
   morvane::testing::core_app();
   Session s;
