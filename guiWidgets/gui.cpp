@@ -254,6 +254,12 @@ void VarnelGUI::connect_session() {
     if (!job_ || job_->kind != NavOption::qstat) give_qstats(false);
   });
   connect(&session_, &Session::quickPairsStale, this, &VarnelGUI::recompute_stale_pairs);
+  // A variable joined or left the work (a command of data preparation): the views follow.
+  connect(&session_, &Session::variablesChanged, this, [this] {
+    if (job_) return;  // a generation hands its lists over itself
+    give_desc_vars();
+    if (cstat_view_.widget) cstat_view_.update_variables(session_.variables());
+  });
   // A saved plot edit or its undo: the quick analysis shown draws again.
   connect(&session_, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
     const auto& quick = session_.qstats();
