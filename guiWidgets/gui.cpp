@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -260,6 +261,12 @@ void VarnelGUI::connect_session() {
     if (!job_ || job_->kind != NavOption::qstat) give_qstats(false);
   });
   connect(&session_, &Session::quickPairsStale, this, &VarnelGUI::recompute_stale_pairs);
+  // A variable joined or left the work (a command of data preparation): the views follow.
+  connect(&session_, &Session::variablesChanged, this, [this] {
+    if (job_) return;  // a generation hands its lists over itself
+    give_desc_vars();
+    if (cstat_view_.widget) cstat_view_.update_variables(session_.variables());
+  });
   // A saved plot edit or its undo: the quick analysis shown draws again.
   connect(&session_, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
     const auto& quick = session_.qstats();
@@ -461,6 +468,21 @@ QString VarnelGUI::choose_path(const QString& title, const QString& filters, boo
                                                                                     : QString();
   }
   return QFileDialog::getOpenFileName(this, title, QString(), filters);
+}
+
+QString VarnelGUI::choose_save_path(const QString& title, const QString& filters, const QString& suffix) {
+  QString path;
+  if (path_chooser_) {
+    path = path_chooser_(title, filters);
+  } else {
+    QFileDialog dialog(this, title, QString(), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the caller asks, for every chooser alike
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
+  }
+  if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
+  return path;
 }
 
 void VarnelGUI::select_file() {

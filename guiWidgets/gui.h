@@ -104,6 +104,11 @@ class VarnelGUI : public QMainWindow {
   // dialog's title and filter text and returns the chosen path, empty when cancelled.
   using PathChooser = std::function<QString(const QString& title, const QString& filters)>;
   void set_path_chooser(PathChooser chooser) { path_chooser_ = std::move(chooser); }
+  // A save dialog for a file ending in `suffix` (added when the name has none), through the
+  // path chooser when set. It asks nothing about a file that is there: the caller does.
+  QString choose_save_path(const QString& title, const QString& filters, const QString& suffix);
+  // An information or error box over the window that does not wait for its answer.
+  void message_box(bool error, const QString& title, const QString& text);
   // Asked in place of the import preview when set: the choices for loading a file, nothing to cancel.
   using LoadOptionsChooser = std::function<std::optional<LoadOptions>(const std::string& path)>;
   void set_load_options_chooser(LoadOptionsChooser chooser) { load_options_chooser_ = std::move(chooser); }
@@ -204,7 +209,6 @@ class VarnelGUI : public QMainWindow {
   void recompute_stale_pairs();
   void show_restored_work();
   bool save_for_prompt();
-  void message_box(bool error, const QString& title, const QString& text);
   QString choose_path(const QString& title, const QString& filters, bool save);
   bool busy() const { return static_cast<bool>(job_); }
 
