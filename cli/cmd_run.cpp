@@ -15,6 +15,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/preparation_options.h"
 #include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/window_geometry.h"
@@ -117,9 +118,11 @@ void split_condition_columns(const std::string& test, std::vector<ItemArgument>&
 // since some tests decide by its type.
 class Variables {
  public:
-  Variables(const std::string& file, const LoadOptions& options) : file_(file) {
-    for (const auto& v : parse_dataframe(load_table(file, options)).variables) by_name_[v->name] = v;
+  Variables(const std::string& file, const Args& args) : file_(file), prepared_(prepared_variables(file, args)) {
+    for (const auto& v : prepared_.described.variables) by_name_[v->name] = v;
   }
+
+  const PreparedVariables& prepared() const { return prepared_; }
 
   StatvarPtr get(const std::string& name) {
     const auto it = by_name_.find(name);
@@ -135,17 +138,9 @@ class Variables {
 
  private:
   std::string file_;
+  PreparedVariables prepared_;
   std::map<std::string, StatvarPtr> by_name_;
 };
-
-std::vector<std::string> split_list(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-    parts.push_back(text.substr(start, comma - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 double parse_number(const std::string& text) {
   size_t used = 0;
@@ -248,7 +243,8 @@ int run_run(const Args& args) {
   split_condition_columns(test, arguments);
   check_items(test, roles, arguments);
 
-  Variables variables(files[0], load_options(args));
+  if (const auto refusal = weighted_test_refusal(test, preparation_of(args))) throw CliError("Data Preparation", *refusal);
+  Variables variables(files[0], args);
   std::vector<AnalysisItem> items;
   if (dates) items = date_items(*dates, unit, variables);
   for (size_t k = dates ? 2 : 0; k < arguments.size(); ++k) items.push_back(to_item(arguments[k], variables));
@@ -256,12 +252,14 @@ int run_run(const Args& args) {
   StatAnalysis analysis(std::move(items));
   analysis.keep_derived_predictors = keep_derived;
   analysis.run_specifc_test(test, quick_width(args), kAspectRatio);
+  add_preparation_lines(analysis, variables.prepared().lines);
 
   if (const auto dir = option(args, "--figures"); !dir.empty() && analysis.figure)
     if (const auto failures = write_png_figures(dir, {{"analysis", &*analysis.figure}}); !failures.empty())
       throw CliError("Figures", failures.front());
   nlohmann::ordered_json out;
   out["analysis"] = analysis_json(analysis);
+  add_preparation_json(out, variables.prepared());
   std::cout << out.dump() << '\n';
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "analysis/statvar.h"
 #include "data/load_options.h"
 #include "guiWidgets/views.h"
+#include "session/prepared_table.h"
 #include "session/autosave.h"
 #include "session/session.h"
 
@@ -38,8 +40,9 @@ namespace morvane {
 class ProgressQueue;
 class WelcomeScreen;
 class SettingsWindow;
+class DataView;
 
-enum class NavOption { desc, qstat, cstat };
+enum class NavOption { desc, qstat, cstat, data };
 
 inline constexpr int PROGRESS_POLL_MS = 100;
 
@@ -64,6 +67,7 @@ class VarnelGUI : public QMainWindow {
   void switch_to_descriptives();
   void switch_to_qstats();
   void switch_to_cstats();
+  void switch_to_data();
   void open_settings();
   void open_help();
 
@@ -100,10 +104,15 @@ class VarnelGUI : public QMainWindow {
   // dialog's title and filter text and returns the chosen path, empty when cancelled.
   using PathChooser = std::function<QString(const QString& title, const QString& filters)>;
   void set_path_chooser(PathChooser chooser) { path_chooser_ = std::move(chooser); }
+  // A save dialog for a file ending in `suffix` (added when the name has none), through the
+  // path chooser when set. It asks nothing about a file that is there: the caller does.
+  QString choose_save_path(const QString& title, const QString& filters, const QString& suffix);
+  // An information or error box over the window that does not wait for its answer.
+  void message_box(bool error, const QString& title, const QString& text);
   // Asked in place of the import preview when set: the choices for loading a file, nothing to cancel.
   using LoadOptionsChooser = std::function<std::optional<LoadOptions>(const std::string& path)>;
   void set_load_options_chooser(LoadOptionsChooser chooser) { load_options_chooser_ = std::move(chooser); }
-  // Where "⚙️" keeps its settings (the application directory's "config.json" by default).
+  // Where "⚙️" keeps its settings (user_config_path() by default).
   void set_config_path(std::string path) { config_path_ = std::move(path); }
   // The clock of the progress text's remaining time.
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -119,6 +128,8 @@ class VarnelGUI : public QMainWindow {
   bool generated_descriptive() const { return session_.gen_desc(); }
   bool generated_qstat() const { return session_.gen_qstat(); }
   bool generated_cstat() const { return session_.gen_cstat(); }
+  // The loaded variables and the steps that prepared the session's variables from them.
+  const PreparedTable& prepared_table() const { return prepared_table_; }
   // A job computing the quick pairs a change made stale runs.
   bool recomputing() const { return session_.jobs().running(recompute_job_); }
   QMenu* edit_menu() const { return edit_menu_; }
@@ -173,6 +184,9 @@ class VarnelGUI : public QMainWindow {
   void set_generation_buttons(bool enabled, bool navigation);
   void start_descriptives();
   void start_qstats();
+  // The variables quick statistics pair: all of them, unless the battery would be so large
+  // that the user is asked first (and may choose some or stop); nothing when stopped.
+  std::optional<std::vector<StatvarPtr>> variables_to_pair();
   void finish_load();
   void finish_generation();
   void stop_generation();
@@ -180,6 +194,10 @@ class VarnelGUI : public QMainWindow {
   void show_desc_view();
   void show_qstat_view();
   void show_cstat_view();
+  void show_data_view();
+  void preparation_changed();
+  void mark_new_custom_results();
+  std::vector<std::string> data_lines() const;
   void give_desc_vars();
   void give_qstats(bool init);
   void bind_wheel_to_selected();
@@ -191,7 +209,6 @@ class VarnelGUI : public QMainWindow {
   void recompute_stale_pairs();
   void show_restored_work();
   bool save_for_prompt();
-  void message_box(bool error, const QString& title, const QString& text);
   QString choose_path(const QString& title, const QString& filters, bool save);
   bool busy() const { return static_cast<bool>(job_); }
 
@@ -204,6 +221,7 @@ class VarnelGUI : public QMainWindow {
   std::optional<std::string> pasted_;  // the pasted table's text, in place of a file
   Clock clock_;
 
+  PreparedTable prepared_table_;  // before the session, whose commands refer to it
   Session session_;
   std::unique_ptr<Autosaver> autosave_;
   UnsavedAsker unsaved_asker_;
@@ -238,6 +256,10 @@ class VarnelGUI : public QMainWindow {
   QPushButton* nav_desc_ = nullptr;
   QPushButton* nav_qstat_ = nullptr;
   QPushButton* nav_cstat_ = nullptr;
+  QPushButton* nav_data_ = nullptr;
+  DataView* data_view_ = nullptr;
+  // The custom analyses that got their preparation lines (weak: they are the session's).
+  std::set<std::weak_ptr<StatAnalysis>, std::owner_less<>> custom_results_seen_;
   QProgressBar* progress_bar_ = nullptr;
   QMenu* edit_menu_ = nullptr;
   QAction* undo_action_ = nullptr;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/prepared_variables.h"
 #include "analysis/predictor_search.h"
 #include "analysis/test_catalogue.h"
 #include "app/global_settings.h"
@@ -313,6 +314,10 @@ void FindPredictorFrame::find_predictor() {
   if (job_ || !session_) return;
   if (outcome_.isEmpty()) {
     box(Box::Warning, QStringLiteral("No Outcome"), QStringLiteral("Please double-click a variable on the left to set the outcome."));
+    return;
+  }
+  if (const auto refusal = weighted_test_refusal(TEST_AUTOPREDICTORSELECTION, session_->state().preparation)) {
+    box(Box::Warning, QStringLiteral("Weighted Cases"), q(*refusal));
     return;
   }
   if (predictors_->count() == 0 &&

@@ -215,6 +215,22 @@ TEST(FindPredictor, ARunAddsItsAnalysisAndACancelledOneAddsNothing) {
   EXPECT_TRUE(h.frame->button("Find Predictor")->isEnabled());
 }
 
+TEST(FindPredictor, RefusesCasesWeightedByCounts) {
+  const auto vars = fixture_vars();
+  Harness h(vars);
+  ProjectState weighted;  // work whose cases are weighted
+  weighted.variables = vars;
+  weighted.preparation.weight = "n";
+  h.session.restore(std::move(weighted), "weighted.tavrel");
+  h.double_click_left("outcome");
+  h.frame->button("Find Predictor")->click();
+  ASSERT_EQ(h.boxes.shown.size(), 1u);
+  EXPECT_EQ(h.boxes.shown[0],
+            "Weighted Cases|The predictor search cannot use the weight n: copies of one row would sit in both its "
+            "training and its test folds. Switch the weight off to run it.");
+  EXPECT_FALSE(h.frame->running());
+}
+
 TEST(FindPredictor, TheCheckBoxKeepsAPredictorDerivedFromTheOutcome) {
   // low = bwt < 2500 g: bwt alone separates low; the search leaves it out unless the box is
   // ticked, and the result text's fourth line says which happened.
