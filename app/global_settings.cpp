@@ -17,6 +17,7 @@ struct Registry {
   std::atomic<int> min_nr_categ = 5;
   std::atomic<int> max_nr_categ = 20;
   std::atomic<uint64_t> random_seed = kDefaultRandomSeed;
+  std::atomic<ReportPaper> report_paper = ReportPaper::Automatic;
   bool editor_open = false;
   bool custom_stat_open = false;
   bool find_predictor_open = false;
@@ -44,6 +45,9 @@ int get_min_nr_categ() { return registry().min_nr_categ; }
 void set_min_nr_categ(int limit) { registry().min_nr_categ = limit; }
 int get_max_nr_categ() { return registry().max_nr_categ; }
 void set_max_nr_categ(int limit) { registry().max_nr_categ = limit; }
+
+ReportPaper get_report_paper() { return registry().report_paper; }
+void set_report_paper(ReportPaper paper) { registry().report_paper = paper; }
 
 uint64_t get_random_seed() { return registry().random_seed; }
 void set_random_seed(uint64_t seed) { registry().random_seed = seed; }

@@ -24,6 +24,11 @@ void set_min_nr_categ(int limit);
 int get_max_nr_categ();
 void set_max_nr_categ(int limit);
 
+// The paper the reports are written on: chosen by the user, or (Automatic) after the locale.
+enum class ReportPaper { Automatic, A4, Letter };
+ReportPaper get_report_paper();
+void set_report_paper(ReportPaper paper);
+
 // The seed every analysis derives its random draws from; projects keep it.
 inline constexpr uint64_t kDefaultRandomSeed = 20261215;
 uint64_t get_random_seed();

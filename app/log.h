@@ -1,7 +1,11 @@
 #pragma once
-// The program's log: "demo.log" in the application directory, appended to, INFO and above.
-// Each line reads "LEVEL:component:message". Safe to call from any thread.
+// The program's log: "demo.log" in the program's files folder, appended to, INFO and above.
+// Each line reads "{time} LEVEL:component:message", the time in UTC as
+// "2027-01-02T14:32:05.120Z". A file that grows past its bound is rotated: it becomes
+// "{path}.1" (replacing an older one) and a new file starts, so the log never takes more than
+// twice the bound on disk. Safe to call from any thread.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,8 +14,10 @@ namespace morvane::log {
 
 enum class Level { Debug, Info, Warning, Error };
 
+inline constexpr size_t kMaxLogBytes = size_t{2} << 20;
+
 // Opens (appending) the log file; until then lines go nowhere but to the sink.
-void open(const std::string& path);
+void open(const std::string& path, size_t max_bytes = kMaxLogBytes);
 void close();
 
 // An extra receiver of every written line (tests use it to read what was logged).

@@ -48,6 +48,19 @@ std::string get_user_data_dir() {
 #endif
 }
 
+std::string get_user_cache_dir() {
+#if defined(_WIN32)
+  const std::string base = environment("LOCALAPPDATA");
+  return (fs::path(base.empty() ? environment("USERPROFILE") : base) / "Morvane" / "Cache").string();
+#elif defined(__APPLE__)
+  return (fs::path(environment("HOME")) / "Library" / "Caches" / "Morvane").string();
+#else
+  const std::string xdg = environment("XDG_CACHE_HOME");
+  if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "morvane").string();
+  return (fs::path(environment("HOME")) / ".cache" / "morvane").string();
+#endif
+}
+
 std::string get_files_dir(const std::string& app_dir) {
   if (can_write_in(app_dir)) return app_dir;
   const std::string dir = get_user_data_dir();

@@ -13,6 +13,11 @@ std::string get_app_dir();
 // %APPDATA%\Morvane on Windows.
 std::string get_user_data_dir();
 
+// The user's cache folder for the program's passing files (figures made for an export, the
+// explore pages): $XDG_CACHE_HOME/morvane (else ~/.cache/morvane) on Linux,
+// ~/Library/Caches/Morvane on macOS, %LOCALAPPDATA%\Morvane\Cache on Windows. Not created.
+std::string get_user_cache_dir();
+
 // Where the program writes its own files ("demo.log", "display_fig"): the application
 // directory when the program may write there, otherwise the user's data folder, created when
 // missing. An installed program in a system folder thus still logs.

@@ -56,6 +56,27 @@ bool read_flag(const ConfigMap& config, const char* key, bool fallback) {
   return fallback;
 }
 
+using global_settings::ReportPaper;
+
+std::string paper_name(ReportPaper paper) {
+  switch (paper) {
+    case ReportPaper::A4: return "A4";
+    case ReportPaper::Letter: return "Letter";
+    case ReportPaper::Automatic: break;
+  }
+  return "auto";
+}
+
+// "auto", "A4" or "Letter", else automatic with a warning.
+ReportPaper read_paper(const ConfigMap& config) {
+  const auto it = config.find(REPORT_PAPER_KEY);
+  if (it == config.end()) return ReportPaper::Automatic;
+  for (const ReportPaper paper : {ReportPaper::Automatic, ReportPaper::A4, ReportPaper::Letter})
+    if (it->second == paper_name(paper)) return paper;
+  log::warning("config", std::string(REPORT_PAPER_KEY) + " is not auto, A4 or Letter: " + it->second);
+  return ReportPaper::Automatic;
+}
+
 }  // namespace
 
 std::optional<std::string> settings_problem(const UserSettings& s) {
@@ -89,12 +110,14 @@ UserSettings user_settings_from(const ConfigMap& config) {
   s.large_text = read(config, LARGE_TEXT_KEY, MIN_FONT_SIZE, MAX_FONT_SIZE);
   s.small_text = read(config, SMALL_TEXT_KEY, MIN_FONT_SIZE, MAX_FONT_SIZE);
   s.check_for_updates = read_flag(config, CHECK_FOR_UPDATES_KEY, s.check_for_updates);
+  s.report_paper = read_paper(config);
   return s;
 }
 
 void apply_user_settings(const UserSettings& s) {
   global_settings::set_min_nr_categ(s.min_nr_categ);
   global_settings::set_max_nr_categ(s.max_nr_categ);
+  global_settings::set_report_paper(s.report_paper);
   bool fonts_changed = false;
   {
     std::scoped_lock lock(chosen().mutex);
@@ -113,6 +136,7 @@ UserSettings current_user_settings() {
   UserSettings s;
   s.min_nr_categ = global_settings::get_min_nr_categ();
   s.max_nr_categ = global_settings::get_max_nr_categ();
+  s.report_paper = global_settings::get_report_paper();
   std::scoped_lock lock(chosen().mutex);
   s.large_text = chosen().large;
   s.small_text = chosen().small;
@@ -149,6 +173,7 @@ void store_user_settings(const std::string& path, const UserSettings& s) {
   size(LARGE_TEXT_KEY, s.large_text);
   size(SMALL_TEXT_KEY, s.small_text);
   doc[CHECK_FOR_UPDATES_KEY] = s.check_for_updates;
+  doc[REPORT_PAPER_KEY] = paper_name(s.report_paper);
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

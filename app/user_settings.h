@@ -1,12 +1,14 @@
 #pragma once
 // The settings a user may change in the settings window, kept in "config.json": the category
-// limits of the classifier, the base font sizes and the consent to the update check. Sizes the
+// limits of the classifier, the base font sizes, the consent to the update check and the
+// reports' paper. Sizes the
 // user chose win over the screen-width rule.
 
 #include <optional>
 #include <string>
 
 #include "app/config.h"
+#include "app/global_settings.h"
 
 namespace morvane {
 
@@ -15,6 +17,7 @@ inline constexpr char MAX_NR_CATEG_KEY[] = "MAX_NR_CATEG";
 inline constexpr char LARGE_TEXT_KEY[] = "LARGE_TEXT";
 inline constexpr char SMALL_TEXT_KEY[] = "SMALL_TEXT";
 inline constexpr char CHECK_FOR_UPDATES_KEY[] = "CHECK_FOR_UPDATES";
+inline constexpr char REPORT_PAPER_KEY[] = "REPORT_PAPER";  // "auto", "A4" or "Letter"
 
 struct UserSettings {
   int min_nr_categ = 5;
@@ -24,6 +27,7 @@ struct UserSettings {
   // The program asks the update server only when the user has said so: no network use without
   // consent.
   bool check_for_updates = false;
+  global_settings::ReportPaper report_paper = global_settings::ReportPaper::Automatic;
   bool operator==(const UserSettings&) const = default;
 };
 

@@ -2,7 +2,7 @@
 // [--figures DIR]: one chosen test on variables of a data file, the items in role order, as
 // {"analysis": analysis}. A test that fails is a result (success false), not an error.
 // Kaplan-Meier also takes what the selection window prepares: an event value, or a time and
-// an event computed from three dates in a unit (see kHelp).
+// an event computed from three dates in a unit (see run_details).
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -31,34 +31,7 @@ constexpr const char* kUsage =
     "morvane-cli run FILE --test NAME (--item NAME | --list A,B,... | --number N)... "
     "[--event VALUE] [--dates START,EVENT,END [--unit UNIT]] [--width W] [--figures DIR]";
 
-constexpr const char* kHelp = R"(
-Runs one test on variables of FILE and writes {"analysis": ...} as JSON.
 
-  --test NAME            the test's name text, e.g. "Kaplan-Meier Analysis"
-  --item NAME            a variable, in the test's role order
-  --list A,B,...         a list of variables (predictors, factors, covariates)
-  --number N             a number (the comparisons count of the paired tests)
-  --width W              the figure width in pixels
-  --figures DIR          writes the figure as DIR/analysis.png
-
-Kaplan-Meier Analysis (items: time, event, optionally group):
-  --event VALUE          the value of the event column that counts as an event (compared as
-                         text, or as a number: "1" matches 1 and 1.0); other values and
-                         missing cells are censored. Without it every present non-zero,
-                         non-false value is an event.
-  --dates START,EVENT,END
-                         time and event from three date columns in place of the first two
-                         items: the event happened where EVENT is present; the time runs from
-                         START to EVENT, else to END, else 0. The --item that follows is the group.
-  --unit UNIT            the time unit of --dates: days (default), weeks, months or years;
-                         months and years count calendar months, ignoring the day of month.
-
-Paired T-Test Analysis, Wilcoxon Signed-Rank Test, Repeated Measures ANOVA, Friedman Test
-Analysis (items: value, condition; or conditions in columns):
-  --list A,B[,C...]      as the first item: one column per condition, one row per subject;
-                         rows with a missing cell are left out. The paired tests also take
-                         two continuous --item columns as their two conditions.
-)";
 
 struct ItemArgument {
   ItemKind kind;
@@ -198,8 +171,6 @@ AnalysisItem to_item(const ItemArgument& argument, Variables& variables) {
   return {};
 }
 
-bool has_flag(const Args& args, const std::string& name) { return std::find(args.begin(), args.end(), name) != args.end(); }
-
 // The option's value, or nothing when it is not given; a value is required once it is.
 std::optional<std::string> given(const Args& args, const std::string& name) {
   const auto it = std::find(args.begin(), args.end(), name);
@@ -223,11 +194,31 @@ std::vector<AnalysisItem> date_items(const std::string& dates, const std::option
 
 }  // namespace
 
+std::string run_details() {
+  std::string text = R"(Kaplan-Meier Analysis (items: time, event, optionally group):
+  --event VALUE          the value of the event column that counts as an event (compared as
+                         text, or as a number: "1" matches 1 and 1.0); other values and
+                         missing cells are censored. Without it every present non-zero,
+                         non-false value is an event.
+  --dates START,EVENT,END
+                         time and event from three date columns in place of the first two
+                         items: the event happened where EVENT is present; the time runs from
+                         START to EVENT, else to END, else 0. The --item that follows is the group.
+  --unit UNIT            the time unit of --dates: days (default), weeks, months or years;
+                         months and years count calendar months, ignoring the day of month.
+
+Paired T-Test Analysis, Wilcoxon Signed-Rank Test, Repeated Measures ANOVA, Friedman Test
+Analysis (items: value, condition; or conditions in columns):
+  --list A,B[,C...]      as the first item: one column per condition, one row per subject;
+                         rows with a missing cell are left out. The paired tests also take
+                         two continuous --item columns as their two conditions.
+)";
+  text += "\nTests (--test NAME):\n";
+  for (const auto& name : test_names()) text += "  " + name + '\n';
+  return text;
+}
+
 int run_run(const Args& args) {
-  if (has_flag(args, "--help")) {
-    std::cout << "usage: " << kUsage << '\n' << kHelp;
-    return 0;
-  }
   const auto files = positionals(args);
   const std::string test = option(args, "--test");
   if (files.size() != 1 || test.empty()) throw UsageError(kUsage);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <set>
 
-#include "analysis/test_catalogue.h"
 #include "app/config.h"
 #include "cli/commands.h"
 
@@ -25,25 +24,6 @@ const std::vector<OptionSpec>& window_options() {
 std::vector<OptionSpec> with(std::vector<OptionSpec> own, const std::vector<OptionSpec>& shared) {
   own.insert(own.end(), shared.begin(), shared.end());
   return own;
-}
-
-std::string run_details() {
-  std::string text = R"(Kaplan-Meier Analysis (items: time, event, optionally group):
-  --event VALUE          the value of the event column that counts as an event (compared as
-                         text, or as a number: "1" matches 1 and 1.0); other values and
-                         missing cells are censored. Without it every present non-zero,
-                         non-false value is an event.
-  --dates START,EVENT,END
-                         time and event from three date columns in place of the first two
-                         items: the event happened where EVENT is present; the time runs from
-                         START to EVENT, else to END, else 0. The --item that follows is the group.
-  --unit UNIT            the time unit of --dates: days (default), weeks, months or years;
-                         months and years count calendar months, ignoring the day of month.
-
-Tests (--test NAME):
-)";
-  for (const auto& name : test_names()) text += "  " + name + '\n';
-  return text;
 }
 
 std::vector<CommandSpec> make_specs() {

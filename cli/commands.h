@@ -1,6 +1,8 @@
 #pragma once
 // The commands of morvane-cli; cli/command_line.cpp declares what each takes.
 
+#include <string>
+
 #include "cli/command.h"
 
 namespace morvane::cli {
@@ -12,5 +14,7 @@ int run_render(const Args& args);
 int run_gallery(const Args& args);
 int run_project(const Args& args);
 int run_run(const Args& args);
+// What "run --help" says after the options: the Kaplan-Meier and paired-data options, the tests.
+std::string run_details();
 
 }  // namespace morvane::cli

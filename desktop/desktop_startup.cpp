@@ -33,7 +33,7 @@ void start_update_check(DesktopStartup& s) {
         if (!app) return;
         QMetaObject::invokeMethod(app, [&s, root, offer = std::move(offer)] {
           if (!root || !offer || offer->version == s.info.version || s.os_type != "windows") return;
-          s.update_prompt = show_update_prompt(offer->download_url, s.main_window);
+          s.update_prompt = show_update_prompt(offer->download_url, offer->sha256, s.main_window);
         }, Qt::QueuedConnection);
       });
 }

@@ -1,5 +1,8 @@
 #include "desktop/update_check.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
 #include <httplib.h>
 
 #include <charconv>
@@ -146,10 +149,13 @@ std::optional<UpdateOffer> parse_update_answer(std::string_view body) {
                                                   : std::string("Unknown error"));
     return std::nullopt;
   }
-  UpdateOffer offer{member_text(answer, "version"), member_text(answer, "download_url")};
+  // The checksum is optional in the answer; without it the installer is never started.
+  UpdateOffer offer{member_text(answer, "version"), member_text(answer, "download_url"),
+                    answer.contains("sha256") ? member_text(answer, "sha256") : std::string()};
   const std::string changelog = member_text(answer, "changelog");
   log::info(COMPONENT, "Latest version: " + log::escaped(offer.version));
   log::info(COMPONENT, "Download: " + log::escaped(offer.download_url));
+  log::info(COMPONENT, "Checksum: " + log::escaped(offer.sha256));
   log::info(COMPONENT, "Changelog:\n" + log::escaped(changelog));
   return offer;
 }
@@ -223,15 +229,25 @@ void download_with_progress(const std::string& url, const std::string& output_pa
                              std::to_string(total) + " bytes");
 }
 
-bool verify_installer_signature(const std::string& path, std::string& failure) {
-#if defined(_WIN32)
-  // Authenticode verification (WinVerifyTrust) belongs here when the Windows build exists.
-  failure = "no signature check is built into this program: " + path + " is not started";
-  return false;
-#else
-  failure = "this platform has no code-signature check for installers: " + path + " is not started";
-  return false;
-#endif
+bool verify_installer_checksum(const std::string& path, const std::string& expected_sha256, std::string& failure) {
+  static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
+  const QString expected = QString::fromStdString(expected_sha256);
+  if (!hex.match(expected).hasMatch()) {
+    failure = expected.isEmpty() ? "the update answer gives no checksum for the installer, so it is not started"
+                                 : "the update answer's checksum is not a SHA-256, so the installer is not started";
+    return false;
+  }
+  QFile file(QString::fromStdString(path));
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+    failure = "the downloaded installer " + path + " cannot be read";
+    return false;
+  }
+  if (hash.result().toHex() != expected.toLower().toLatin1()) {
+    failure = "the downloaded installer is not the one announced (its checksum differs), so it is not started";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace morvane

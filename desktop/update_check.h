@@ -20,6 +20,7 @@ inline constexpr std::size_t MAX_UPDATE_ANSWER_BYTES = 64 * 1024;
 struct UpdateOffer {
   std::string version;
   std::string download_url;
+  std::string sha256;  // the installer's SHA-256 in hexadecimal, as the answer gives it; may be empty
 };
 
 // Asks `version_url` + "?os={platform}" for the latest version. Never throws; every failure
@@ -49,9 +50,10 @@ void download_with_progress(const std::string& url, const std::string& output_pa
                             const ProgressCallback& progress_callback,
                             std::chrono::milliseconds timeout = UPDATE_TIMEOUT);
 
-// The operating system's code-signature check of a downloaded installer. Where the
-// platform offers none, nothing passes: a file we cannot verify is never started.
-bool verify_installer_signature(const std::string& path, std::string& failure);
+// Whether the downloaded installer at `path` is the one the update answer announced: its SHA-256
+// equals `expected_sha256` (64 hexadecimal digits, either case). An answer without a checksum,
+// a malformed one or another file never passes, and `failure` says why.
+bool verify_installer_checksum(const std::string& path, const std::string& expected_sha256, std::string& failure);
 
 // Splits "scheme://host[:port]/path?query" into the base and the rest ("/" when empty).
 std::pair<std::string, std::string> split_url(const std::string& url);

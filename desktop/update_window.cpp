@@ -48,7 +48,7 @@ void show_error_box(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-QWidget* show_update_prompt(const std::string& download_url, QWidget* parent) {
+QWidget* show_update_prompt(const std::string& download_url, const std::string& sha256, QWidget* parent) {
   auto* prompt = new QWidget(parent, Qt::Window);
   prompt->setAttribute(Qt::WA_DeleteOnClose);
   prompt->setWindowTitle(QObject::tr("Update Available"));
@@ -87,10 +87,10 @@ QWidget* show_update_prompt(const std::string& download_url, QWidget* parent) {
   layout->addWidget(label, 1);
   layout->addWidget(buttons);
 
-  QObject::connect(yes, &QPushButton::clicked, prompt, [prompt, download_url] {
+  QObject::connect(yes, &QPushButton::clicked, prompt, [prompt, download_url, sha256] {
     QWidget* owner = prompt->parentWidget();
     prompt->close();
-    show_download_progress(download_url, owner);
+    show_download_progress(download_url, sha256, owner);
   });
   QObject::connect(no, &QPushButton::clicked, prompt, &QWidget::close);
 
@@ -101,7 +101,8 @@ QWidget* show_update_prompt(const std::string& download_url, QWidget* parent) {
   return prompt;
 }
 
-DownloadWindow::DownloadWindow(const std::string& download_url, const std::string& target, QWidget* parent)
+DownloadWindow::DownloadWindow(const std::string& download_url, const std::string& sha256, const std::string& target,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window), cancel_(std::make_shared<std::atomic<bool>>(false)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(tr("Downloading Update"));
@@ -124,7 +125,7 @@ DownloadWindow::DownloadWindow(const std::string& download_url, const std::strin
 
   QPointer<DownloadWindow> self(this);
   auto cancel = cancel_;
-  std::thread([self, cancel, download_url, target] {
+  std::thread([self, cancel, download_url, sha256, target] {
     auto progress = [self, cancel](std::uint64_t downloaded, std::uint64_t total) {
       if (cancel->load()) return false;
       on_ui_thread([self, downloaded, total] {
@@ -145,7 +146,7 @@ DownloadWindow::DownloadWindow(const std::string& download_url, const std::strin
     std::string failure;
     try {
       download_with_progress(download_url, target, progress);
-      if (!cancel->load() && !verify_installer_signature(target, failure)) {
+      if (!cancel->load() && !verify_installer_checksum(target, sha256, failure)) {
         std::error_code ec;
         fs::remove(target, ec);
       }
@@ -181,11 +182,11 @@ void DownloadWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-DownloadWindow* show_download_progress(const std::string& download_url, QWidget* parent) {
+DownloadWindow* show_download_progress(const std::string& download_url, const std::string& sha256, QWidget* parent) {
   std::error_code ec;
   fs::create_directories("update_temp", ec);
   const std::string target = (fs::path("update_temp") / "installer.exe").string();
-  return new DownloadWindow(download_url, target, parent);
+  return new DownloadWindow(download_url, sha256, target, parent);
 }
 
 void run_installer(const std::string& installer_path) {

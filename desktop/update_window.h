@@ -11,15 +11,18 @@ class QProgressBar;
 
 namespace morvane {
 
-// "Update Available": Yes opens the download window, No closes. Returns at once.
-QWidget* show_update_prompt(const std::string& download_url, QWidget* parent = nullptr);
+// "Update Available": Yes opens the download window, No closes. Returns at once. The
+// installer is started only when its SHA-256 is `sha256`, the checksum of the same answer.
+QWidget* show_update_prompt(const std::string& download_url, const std::string& sha256, QWidget* parent = nullptr);
 
 class DownloadWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Starts downloading `download_url` into `target` on a background thread.
-  DownloadWindow(const std::string& download_url, const std::string& target, QWidget* parent = nullptr);
+  // Starts downloading `download_url` into `target` on a background thread; the installer runs
+  // when its SHA-256 is `sha256`.
+  DownloadWindow(const std::string& download_url, const std::string& sha256, const std::string& target,
+                 QWidget* parent = nullptr);
   ~DownloadWindow() override;
 
   QProgressBar* progress_bar() const { return bar_; }
@@ -37,7 +40,8 @@ class DownloadWindow : public QWidget {
 };
 
 // Shows the download window for "update_temp/installer.exe" and starts the download.
-DownloadWindow* show_download_progress(const std::string& download_url, QWidget* parent = nullptr);
+DownloadWindow* show_download_progress(const std::string& download_url, const std::string& sha256,
+                                       QWidget* parent = nullptr);
 
 // Starts the installer as a new process (no shell) and ends the program with status 0.
 void run_installer(const std::string& installer_path);

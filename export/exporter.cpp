@@ -1,5 +1,6 @@
 #include "export/exporter.h"
 #include "export/part_numbering.h"
+#include "app/platform.h"
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include <stdexcept>
 
 #include "analysis/false_discovery.h"
+#include "app/global_settings.h"
 #include "app/log.h"
 #include "export/descriptives_document.h"
 #include "export/html_blocks.h"
@@ -73,6 +75,15 @@ std::string failure_text(std::exception_ptr failure) {
   }
 }
 
+// The locale's paper and language, the paper overridden where the user chose one.
+PageSetup chosen_page_setup() {
+  PageSetup setup = page_setup_for(QLocale::system());
+  const global_settings::ReportPaper chosen = global_settings::get_report_paper();
+  if (chosen == global_settings::ReportPaper::A4) setup.paper = Paper::A4;
+  if (chosen == global_settings::ReportPaper::Letter) setup.paper = Paper::Letter;
+  return setup;
+}
+
 // Runs `write` and says how it went: "Document saved as {output_file}", or the logged failure
 // as "Error Saving file: {failure}".
 template <class Write>
@@ -90,7 +101,7 @@ std::string saved_document(const std::string& output_file, const Write& write) {
 }  // namespace
 
 FileExporter::FileExporter(std::string_view type, fs::path temp_dir)
-    : type_(type), temp_dir_(std::move(temp_dir)), page_setup_(page_setup_for(QLocale::system())) {
+    : type_(type), temp_dir_(std::move(temp_dir)), page_setup_(chosen_page_setup()) {
   std::error_code ignored;  // a failure shows in the export that needs the directory
   fs::create_directories(temp_dir_, ignored);
 }
@@ -159,6 +170,8 @@ void FileExporter::write_chunk(const std::vector<StatAnalysisPtr>& chunk, const 
   }
   document.save(path);
 }
+
+std::filesystem::path FileExporter::default_temp_dir() { return fs::path(get_user_cache_dir()) / "temp_images"; }
 
 std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_folder,

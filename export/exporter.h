@@ -36,8 +36,11 @@ class FileExporter {
  public:
   // `type` names the format: "docx" (in any case) is the one written; with any other, both exports
   // fail with a status text naming it. The temporary image directory is created when missing (a
-  // failure shows in the export that needs it).
-  explicit FileExporter(std::string_view type = "docx", std::filesystem::path temp_dir = "temp_images");
+  // failure shows in the export that needs it); by default "temp_images" in the user's cache
+  // folder, never the working directory.
+  explicit FileExporter(std::string_view type = "docx", std::filesystem::path temp_dir = default_temp_dir());
+
+  static std::filesystem::path default_temp_dir();
 
   // Returns "Document saved as {output_file}" or "Error Saving file: {failure}".
   std::string export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data, const ProgressPost& queue,
@@ -64,7 +67,8 @@ class FileExporter {
 
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
 
-  // The paper and language of the documents; from the system's locale unless set.
+  // The paper and language of the documents: the system locale's, the paper as the user chose
+  // it in the settings (global_settings::get_report_paper()), unless set here.
   void set_page_setup(PageSetup setup) { page_setup_ = std::move(setup); }
   const PageSetup& page_setup() const { return page_setup_; }
 

@@ -241,12 +241,18 @@ void CstatsContentFrameWidget::run_again(const StatAnalysisPtr& stat) {
   job.done = [this, guard = QPointer<CstatsContentFrameWidget>(this), session = session_, stat, rerun, ok, originals] {
     if (!session) return;
     rebind_variables(*rerun, *originals);
-    if (*ok) {
-      session->replace_results(stat, *rerun);
-    } else if (guard) {
-      new CustomMessageWindow(this, QStringLiteral("Run Again"),
-                              QStringLiteral("The test could not be run again on the present data:\n%1")
-                                  .arg(q(rerun->result_text)));
+    QString failure;
+    if (!*ok) {
+      failure = QStringLiteral("The test could not be run again on the present data:\n%1").arg(q(rerun->result_text));
+    } else {
+      try {
+        session->replace_results(stat, *rerun);
+      } catch (const std::exception& e) {  // the data are in use by a running computation
+        failure = QString::fromUtf8(e.what());
+      }
+    }
+    if (!failure.isEmpty() && guard) {
+      new CustomMessageWindow(this, QStringLiteral("Run Again"), failure);
       draw_content();
     }
   };
@@ -365,7 +371,7 @@ void CstatsContentFrameWidget::export_stats() {
           return export_results_worker(FileExporter("docx"), analyses, target, control);
         },
         "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
-        [this](const QString& status) { finish_export(status); });
+        [this](const QString& status) { finish_export(status); }, session_);
   } catch (const std::exception& error) {
     new CustomMessageWindow(this, QStringLiteral("Export to file"), QString::fromUtf8(error.what()));
   }

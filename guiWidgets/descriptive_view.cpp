@@ -90,11 +90,20 @@ void DescriptiveContentFrameWidget::set_session(Session* session) {
   if (session_) disconnect(session_, nullptr, this, nullptr);
   session_ = session;
   if (!session_) return;
+  // The cards offer no change while a worker reads the variables.
+  connect(session_, &Session::readingChanged, this, [this] { enable_card_actions(); });
+  enable_card_actions();
   // A change or its undo: the card showing the variable shows it anew.
   connect(session_, &Session::variableChanged, this, [this](const StatvarPtr& variable) {
     for (auto* card : cards_)
       if (card && card->variable() == variable) card->load_variable(variable);
   });
+}
+
+void DescriptiveContentFrameWidget::enable_card_actions() {
+  const bool enabled = !export_ && !(session_ && session_->reading());
+  for (auto* card : cards_)
+    if (card) card->set_actions_enabled(enabled);
 }
 
 bool DescriptiveContentFrameWidget::confirm(const QString& title, const QString& question) {
@@ -470,14 +479,14 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
     }
     export_all_->setEnabled(false);
     export_displayed_->setEnabled(false);
-    for (auto* card : cards_) card->set_actions_enabled(false);
     export_ = std::make_unique<ExportJob>(
         this,
         [vars = std::move(vars), file = path.toStdString()](const WorkerControl& control) {
           return export_descriptives_worker(FileExporter("docx"), descriptive_entries(vars), file, control);
         },
         "Error Saving file: ", [this](long tokens) { show_export_progress(tokens); },
-        [this](const QString& status) { finish_export(status); });
+        [this](const QString& status) { finish_export(status); }, session_);  // it reads the variables themselves
+    enable_card_actions();
   } catch (const LoaderError& error) {
     new CustomMessageWindow(window(), QString::fromStdString(error.title()), QString::fromStdString(error.message()));
   } catch (const std::exception& error) {
@@ -498,7 +507,7 @@ void DescriptiveContentFrameWidget::finish_export(const QString& status) {
   }
   export_all_->setEnabled(true);
   export_displayed_->setEnabled(true);
-  for (auto* card : cards_) card->set_actions_enabled(true);
+  enable_card_actions();
   log::info("descriptive_view", status.toStdString());
   // A failed export says so with the error symbol rather than the check mark.
   const QString kind = status.startsWith(QLatin1String("Error")) ? QStringLiteral("ERROR") : QStringLiteral("INFO");

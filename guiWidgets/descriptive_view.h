@@ -118,6 +118,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   bool wheel(int units, const QPoint& global_position);
   void show_export_progress(long tokens);
   void finish_export(const QString& status);
+  void enable_card_actions();
 
   std::map<std::string, FontSpec> setting_;
   QPointer<QProgressBar> progressbar_;

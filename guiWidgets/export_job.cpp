@@ -10,8 +10,9 @@
 
 namespace morvane {
 
-ExportJob::ExportJob(QWidget* view, Work work, std::string failure_prefix, TokensSeen tokens_seen, Finished finished)
-    : view_(view), tokens_seen_(std::move(tokens_seen)), finished_(std::move(finished)) {
+ExportJob::ExportJob(QWidget* view, Work work, std::string failure_prefix, TokensSeen tokens_seen, Finished finished,
+                     Session* reads)
+    : view_(view), tokens_seen_(std::move(tokens_seen)), finished_(std::move(finished)), hold_(reads) {
   timer_.setInterval(100);
   QObject::connect(&timer_, &QTimer::timeout, view, [this] { hand_over_tokens(); });
   timer_.start();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "analysis/progress.h"
+#include "session/session.h"
 
 namespace morvane {
 
@@ -26,8 +27,10 @@ class ExportJob {
   using Finished = std::function<void(const QString& status)>;
 
   // Starts `work` at once. A failure it throws ends the job with `failure_prefix` and the
-  // error's text as its status.
-  ExportJob(QWidget* view, Work work, std::string failure_prefix, TokensSeen tokens_seen, Finished finished);
+  // error's text as its status. With `reads`, the session whose objects the work reads keeps
+  // them unchanged while the job lives (ReadingHold).
+  ExportJob(QWidget* view, Work work, std::string failure_prefix, TokensSeen tokens_seen, Finished finished,
+            Session* reads = nullptr);
   ~ExportJob();
   ExportJob(const ExportJob&) = delete;
   ExportJob& operator=(const ExportJob&) = delete;
@@ -45,6 +48,7 @@ class ExportJob {
   QElapsedTimer clock_;
   TokensSeen tokens_seen_;
   Finished finished_;
+  ReadingHold hold_;
   std::thread worker_;
 };
 

@@ -75,7 +75,7 @@ QPushButton* bar_button(const QString& text, QWidget* parent) {
 
 // The running worker: its job, queue and stop request, and what it finished so far.
 struct VarnelGUI::Generation {
-  explicit Generation(JobRunner& runner) : runner(runner) {}
+  explicit Generation(Session& session) : session(session), runner(session.jobs()) {}
 
   NavOption kind = NavOption::desc;
   bool reading = false;  // reading the data file, before any view's generation
@@ -88,17 +88,23 @@ struct VarnelGUI::Generation {
   std::vector<StatAnalysisPtr> analyses;
   std::vector<std::string> failed;
   std::atomic<bool> finished{false};
+  Session& session;
   JobRunner& runner;
   JobRunner::Id job = 0;
+  bool reads_session = false;
 
-  // Runs `work` as a job of the session; the poll takes what it finished.
+  // Runs `work` as a job of the session; the poll takes what it finished. A generation
+  // computes on the session's own variables, which no change may touch meanwhile.
   void start(std::function<void()> work) {
+    reads_session = !reading;
+    if (reads_session) session.begin_reading();
     job = runner.start({[work = std::move(work)](const WorkerControl&) { work(); }, {}});
   }
   // Joins the job: at once when its work has returned, else after the stop it was asked for.
   ~Generation() {
     stop.request();
     runner.stop(job);
+    if (reads_session) session.end_reading();
   }
 };
 
@@ -189,12 +195,34 @@ void VarnelGUI::build_edit_menu() {
   edit_menu_ = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit_menu_->setAccessibleName(QStringLiteral("Edit"));
   // The items name the command: "Undo Remove Outliers (Ozone)".
-  undo_action_ = session_.undo_stack().createUndoAction(this, QStringLiteral("Undo"));
+  undo_action_ = new QAction(QStringLiteral("Undo"), this);
   undo_action_->setShortcut(QKeySequence::Undo);
-  redo_action_ = session_.undo_stack().createRedoAction(this, QStringLiteral("Redo"));
-  redo_action_->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence::Redo});
+  redo_action_ = new QAction(QStringLiteral("Redo"), this);
+  // Ctrl+Shift+Z everywhere, and the platform's own redo keys; a key listed twice would make
+  // the shortcut ambiguous and do nothing.
+  QList<QKeySequence> redo_keys{QKeySequence(QStringLiteral("Ctrl+Shift+Z"))};
+  for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo))
+    if (!redo_keys.contains(key)) redo_keys << key;
+  redo_action_->setShortcuts(redo_keys);
   edit_menu_->addAction(undo_action_);
   edit_menu_->addAction(redo_action_);
+  QUndoStack& stack = session_.undo_stack();
+  connect(undo_action_, &QAction::triggered, &stack, &QUndoStack::undo);
+  connect(redo_action_, &QAction::triggered, &stack, &QUndoStack::redo);
+  connect(&stack, &QUndoStack::indexChanged, this, &VarnelGUI::update_edit_actions);
+  connect(&stack, &QUndoStack::cleanChanged, this, &VarnelGUI::update_edit_actions);
+  connect(&session_, &Session::readingChanged, this, &VarnelGUI::update_edit_actions);
+  update_edit_actions();
+}
+
+// Undo and redo wait while a worker reads the variables they would change.
+void VarnelGUI::update_edit_actions() {
+  const QUndoStack& stack = session_.undo_stack();
+  const bool free = !session_.reading();
+  undo_action_->setEnabled(free && stack.canUndo());
+  redo_action_->setEnabled(free && stack.canRedo());
+  undo_action_->setText(stack.canUndo() ? QStringLiteral("Undo %1").arg(stack.undoText()) : QStringLiteral("Undo"));
+  redo_action_->setText(stack.canRedo() ? QStringLiteral("Redo %1").arg(stack.redoText()) : QStringLiteral("Redo"));
 }
 
 void VarnelGUI::update_title() {
@@ -443,7 +471,7 @@ void VarnelGUI::load_data() {
   set_generation_buttons(false, true);
   enable_progress_bar(QStringLiteral("Loading file"));
   set_progress_maximum(1);  // a busy bar would hide the label; the steps are known once read
-  job_ = std::make_unique<Generation>(session_.jobs());
+  job_ = std::make_unique<Generation>(session_);
   job_->reading = true;
   Generation* g = job_.get();
   g->start([g, path = file_path_] {
@@ -685,7 +713,7 @@ void VarnelGUI::start_descriptives() {
   session_.set_desc_vars({}, false);
 
   const double fig_height = std::max(120.0, (height() - 4.0 * top_bar_->height() - 60) * 0.5);
-  job_ = std::make_unique<Generation>(session_.jobs());
+  job_ = std::make_unique<Generation>(session_);
   job_->kind = NavOption::desc;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
@@ -722,7 +750,7 @@ void VarnelGUI::start_qstats() {
   pb_queue_ = std::make_shared<ProgressQueue>();
 
   const double width = this->width() * 5.0 / 9.0 - 30;
-  job_ = std::make_unique<Generation>(session_.jobs());
+  job_ = std::make_unique<Generation>(session_);
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
@@ -797,6 +825,7 @@ void VarnelGUI::finish_generation() {
               QStringLiteral("There was a problem in generating the following Statistics:\n") + lines.join('\n'));
     }
   }
+  autosave_->save_now();  // after each finished job, while there are unsaved changes
   emit generationFinished(kind);
 }
 

@@ -178,6 +178,7 @@ class VarnelGUI : public QMainWindow {
   void bind_wheel_to_selected();
   void message(const QString& title, const QString& text);
   void build_edit_menu();
+  void update_edit_actions();
   void update_title();
   void connect_session();
   void recompute_stale_pairs();

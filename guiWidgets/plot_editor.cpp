@@ -571,7 +571,12 @@ void PlotEditor::redo() {
 // ---- save, cancel, window ----
 
 void PlotEditor::save() {
-  owner_.save(figure_, type_);
+  try {
+    owner_.save(figure_, type_);
+  } catch (const std::exception& error) {  // the work cannot change now: the editor stays open
+    new CustomMessageWindow(this, QStringLiteral("Save"), QString::fromUtf8(error.what()));
+    return;
+  }
   emit saveAndClose();
 }
 

@@ -25,7 +25,7 @@ bool contains(const std::string& text, const QString& lower_pattern) {
 }
 
 bool matches(const StatAnalysis& a, const QString& lower_pattern) {
-  if (contains(a.result_text, lower_pattern)) return true;
+  if (contains(texts_with_verdict(a).result_text, lower_pattern)) return true;  // the text as shown
   if (a.v1 && contains(a.v1->name, lower_pattern)) return true;
   const Statvar* second = second_variable(a);
   return second && contains(second->name, lower_pattern);

@@ -403,7 +403,7 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
               stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE, next_free_part(dir));
         },
         "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
-        [this](const QString& status) { finish_export(status); });
+        [this](const QString& status) { finish_export(status); }, session_);
   } catch (const LoaderError& error) {
     new CustomMessageWindow(window(), QString::fromStdString(error.title()), QString::fromStdString(error.message()));
   } catch (const std::exception& error) {

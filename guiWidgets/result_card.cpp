@@ -22,12 +22,14 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <algorithm>
 
 #include "analysis/false_discovery.h"
 #include "analysis/test_catalogue.h"
 #include "app/global_settings.h"
 #include "app/log.h"
+#include "app/platform.h"
 #include "desktop/style.h"
 #include "export/html_blocks.h"
 #include "export/html_report.h"
@@ -43,6 +45,11 @@
 namespace morvane {
 
 namespace {
+
+// The explore page lives in the user's cache folder, never in the working directory.
+QString default_explore_path() {
+  return QString::fromStdString((std::filesystem::path(get_user_cache_dir()) / "explore_plot.html").string());
+}
 
 const QColor EVEN_ROW(0xF5, 0xEB, 0xD4);
 const QColor ODD_ROW(0xFF, 0xFF, 0xFF);
@@ -71,7 +78,7 @@ bool highlights(StatisticResultsWidget::TableKind kind) {
 
 StatisticResultsWidget::StatisticResultsWidget(StatisticResultsOwner* owner, QWidget* parent,
                                                const std::map<std::string, FontSpec>& setting)
-    : QFrame(parent), owner_(owner), setting_(setting), explore_path_(QStringLiteral("explore_plot.html")) {
+    : QFrame(parent), owner_(owner), setting_(setting), explore_path_(default_explore_path()) {
   KelvorStyle::set_style(this, QStringLiteral("content_frame.TFrame"));
   setAccessibleName(QStringLiteral("Statistic result"));
   auto* outer = new QVBoxLayout(this);
@@ -583,6 +590,8 @@ void StatisticResultsWidget::open_explore_window() {
   page["layout"]["xaxis"]["rangeslider"]["visible"] = true;
   const QString path = QFileInfo(explore_path_).absoluteFilePath();
   try {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), ec);
     render::write_html_page(page, path.toStdString());
   } catch (const std::exception& error) {
     log::error("result_card", std::string("Explore page: ") + error.what());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,15 @@ SettingsWindow::SettingsWindow(QWidget* parent, std::string config_path)
   max_categ_ = spin(QStringLiteral("Largest category limit"), MIN_CATEG_LIMIT, MAX_CATEG_LIMIT, now.max_nr_categ);
   large_text_ = spin(QStringLiteral("Title font size"), MIN_FONT_SIZE, MAX_FONT_SIZE, GUISettings::LARGE_TEXT);
   small_text_ = spin(QStringLiteral("Text font size"), MIN_FONT_SIZE, MAX_FONT_SIZE, GUISettings::SMALL_TEXT);
+  paper_ = new QComboBox(this);
+  paper_->addItem(QStringLiteral("After the language setting"), static_cast<int>(global_settings::ReportPaper::Automatic));
+  paper_->addItem(QStringLiteral("A4"), static_cast<int>(global_settings::ReportPaper::A4));
+  paper_->addItem(QStringLiteral("US Letter"), static_cast<int>(global_settings::ReportPaper::Letter));
+  paper_->setCurrentIndex(paper_->findData(static_cast<int>(now.report_paper)));
+  paper_->setAccessibleName(QStringLiteral("Report paper"));
+  auto* paper_label = new QLabel(QStringLiteral("Report paper"), this);
+  paper_label->setBuddy(paper_);
+  form->addRow(paper_label, paper_);
   layout->addLayout(form);
 
   update_check_ = new QCheckBox(QStringLiteral("Check for a new version when the program starts"), this);
@@ -84,6 +94,7 @@ bool SettingsWindow::save() {
   s.large_text = large_text_->value();
   s.small_text = small_text_->value();
   s.check_for_updates = update_check_->isChecked();
+  s.report_paper = static_cast<global_settings::ReportPaper>(paper_->currentData().toInt());
   auto refuse = [this](const std::string& why) {
     problem_->setText(QString::fromStdString(why));
     problem_->setAccessibleName(problem_->text());

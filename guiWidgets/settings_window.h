@@ -6,6 +6,7 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -23,6 +24,7 @@ class SettingsWindow : public QDialog {
   QSpinBox* large_text_box() const { return large_text_; }
   QSpinBox* small_text_box() const { return small_text_; }
   QCheckBox* update_check_box() const { return update_check_; }
+  QComboBox* paper_box() const { return paper_; }
   QPushButton* save_button() const { return save_; }
   QLabel* problem_label() const { return problem_; }
 
@@ -40,6 +42,7 @@ class SettingsWindow : public QDialog {
   QSpinBox* large_text_ = nullptr;
   QSpinBox* small_text_ = nullptr;
   QCheckBox* update_check_ = nullptr;
+  QComboBox* paper_ = nullptr;
   QLabel* problem_ = nullptr;
   QPushButton* save_ = nullptr;
 };

@@ -74,27 +74,26 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   outer->addWidget(title_);
 
-  // The variable label of a statistics package file, in the italic text font.
-  subtitle_ = new ElidedLabel(this);
-  subtitle_->setAlignment(Qt::AlignCenter);
-  KelvorStyle::set_style(subtitle_, QStringLiteral("green.TLabel"));
-  if (parent_cf_) {
-    // The sheet's title font would win over setFont; a rule of the label's own wins over the sheet.
-    const FontSpec& italic = parent_cf_->font_table().at("text_font_italic");
-    subtitle_->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2pt; font-style: italic;")
-                                 .arg(QString::fromStdString(italic.family))
-                                 .arg(italic.size));
-  }
-  subtitle_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  subtitle_->hide();
-  outer->addWidget(subtitle_);
-
-  reason_ = new ElidedLabel(this);
-  reason_->setAlignment(Qt::AlignCenter);
-  KelvorStyle::set_style(reason_, QStringLiteral("green.TLabel"));
-  reason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  reason_->hide();
-  outer->addWidget(reason_);
+  // Under the title, in the italic text font: the variable label of a statistics package
+  // file, and why the variable has its type where that needs saying.
+  const auto add_note_line = [&] {
+    auto* line = new ElidedLabel(this);
+    line->setAlignment(Qt::AlignCenter);
+    KelvorStyle::set_style(line, QStringLiteral("green.TLabel"));
+    if (parent_cf_) {
+      // The sheet's title font would win over setFont; a rule of the label's own wins over the sheet.
+      const FontSpec& italic = parent_cf_->font_table().at("text_font_italic");
+      line->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2pt; font-style: italic;")
+                              .arg(QString::fromStdString(italic.family))
+                              .arg(italic.size));
+    }
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    line->hide();
+    outer->addWidget(line);
+    return line;
+  };
+  subtitle_ = add_note_line();
+  reason_ = add_note_line();
 
   auto* content = new QWidget(this);
   KelvorStyle::set_style(content, QStringLiteral("content_frame.TFrame"));
@@ -175,6 +174,7 @@ void DescriptiveVariableWidget::clear_variable() {
   subtitle_->clear();
   subtitle_->hide();
   reason_->clear();
+  reason_->setAccessibleName({});
   reason_->hide();
   table_->clear();
   table_->hide();
@@ -204,6 +204,7 @@ void DescriptiveVariableWidget::update_title() {
     reason_->show();
   } else {
     reason_->clear();
+    reason_->setAccessibleName({});
     reason_->hide();
   }
 }

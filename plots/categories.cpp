@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "stats/statistical_functions/category_codes.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
@@ -136,7 +137,7 @@ CountedCategories count_categories(const Column& column, size_t limit) {
   out.categories.reserve(shown.size());
   for (size_t i : shown) {
     Value v = column.at(t.first_row[i]);
-    std::string text = to_text(v);
+    std::string text = text::label(v);
     out.categories.push_back({std::move(v), std::move(text), t.counts[i]});
   }
   return out;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "plots/figure_style.h"
+#include "stats/statistical_functions/text_format.h"
 #include "plots/json_values.h"
 #include "plots/palette.h"
 #include "plots/plot_designer.h"
@@ -70,7 +71,7 @@ TypedFigure contingency_figure(const std::string& row_name, const std::string& c
                                std::string_view fig_type) {
   check_table(table);
   Figure row_categories = Figure::array();
-  for (const Value& label : table.index) row_categories.push_back(to_text(label));
+  for (const Value& label : table.index) row_categories.push_back(text::label(label));
 
   Figure figure = new_figure(style.title);
   const size_t n = table.column_count();

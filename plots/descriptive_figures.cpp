@@ -62,7 +62,8 @@ std::vector<double> all_edges(const OutlierSplit& split) {
 
 TypedFigure PLotDesigner::desc_histogram(const Column& values, const std::string& name, FigureSize size) {
   const OutlierSplit split = split_outliers(present_numeric(values, name));
-  Figure figure = new_figure(fmt::format("Histogram of {} with Outliers", name));
+  // "with Outliers" only when the figure shows some.
+  Figure figure = new_figure(fmt::format("Histogram of {}{}", name, split.has_outliers() ? " with Outliers" : ""));
   figure["data"].push_back(histogram_trace(kValuesName, split.normal, split.min_normal(), split.max_normal(),
                                            split.bin_width, 0));
   if (split.has_outliers()) figure["data"].push_back(outlier_histogram(split));
@@ -79,7 +80,7 @@ TypedFigure PLotDesigner::desc_area_plot(const Column& values, const std::string
   const OutlierSplit split = split_outliers(present_numeric(values, name));
   const std::vector<double> edges = all_edges(split);
   const std::vector<double> midpoints = bin_midpoints(edges);
-  Figure figure = new_figure(fmt::format("Frequency of {} with Outliers", name));
+  Figure figure = new_figure(fmt::format("Frequency of {}{}", name, split.has_outliers() ? " with Outliers" : ""));
   figure["data"].push_back(area_trace(kValuesName, midpoints, bin_counts(split.normal, edges), 0));
   if (split.has_outliers())
     figure["data"].push_back(area_trace("Outliers", midpoints, bin_counts(split.outliers, edges), 1));

@@ -5,11 +5,12 @@
 #include <stdexcept>
 
 #include "stats/statistical_functions/category_codes.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
 std::string group_label(const std::string& grouping_name, const Value& group) {
-  return grouping_name + ": " + to_text(group);
+  return grouping_name + ": " + text::label(group);
 }
 
 std::vector<GroupValues> group_values(const Column& grouping, const std::string& grouping_name,

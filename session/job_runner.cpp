@@ -57,7 +57,13 @@ void JobRunner::finish(Id id) {
   jobs_.erase(it);
   if (r->thread.joinable()) r->thread.join();
   const bool stopped = r->stop.requested();
-  if (!stopped && r->job.done) r->job.done();
+  if (!stopped && r->job.done) {
+    try {
+      r->job.done();
+    } catch (const std::exception& e) {  // never through the event loop
+      log::error("jobs", std::string("Handing over a worker's results failed: ") + e.what());
+    }
+  }
   emit jobFinished(id);
 }
 

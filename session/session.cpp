@@ -159,7 +159,21 @@ void Session::add_recomputed_qstats(std::vector<RecomputedPair> results) {
 
 // --- changes to the work -----------------------------------------------------------------------
 
+void Session::begin_reading() {
+  if (readers_++ == 0) emit readingChanged(true);
+}
+
+void Session::end_reading() {
+  if (readers_ > 0 && --readers_ == 0) emit readingChanged(false);
+}
+
+void Session::require_not_reading() const {
+  if (reading())
+    throw std::runtime_error("The data are in use by a running computation; try again when it has finished.");
+}
+
 void Session::change_type(const StatvarPtr& variable, const std::string& new_type) {
+  require_not_reading();
   Statvar changed = *variable;
   changed.change_type(new_type);  // all or nothing: throws before anything is pushed
   const std::string label = new_type.empty() ? new_type : std::string(1, char(std::toupper(new_type[0]))) + new_type.substr(1);
@@ -168,6 +182,7 @@ void Session::change_type(const StatvarPtr& variable, const std::string& new_typ
 }
 
 void Session::remove_outliers(const StatvarPtr& variable) {
+  require_not_reading();
   Statvar changed = *variable;
   changed.delete_outliers();
   undo_.push(new VariableChangeCommand(*this, "Remove Outliers (" + variable->name + ")", variable, std::move(changed)));
@@ -188,10 +203,12 @@ void Session::add_custom_analyses(std::vector<StatAnalysisPtr> analyses) {
 }
 
 void Session::save_figure(const StatvarPtr& variable, Figure figure, std::string fig_type) {
+  require_not_reading();
   undo_.push(new VariableFigureCommand(*this, variable, std::move(figure), std::move(fig_type)));
 }
 
 void Session::save_figure(const StatAnalysisPtr& analysis, Figure figure, std::string fig_type) {
+  require_not_reading();
   StatAnalysis changed = *analysis;
   changed.figure = std::move(figure);
   changed.fig_type = std::move(fig_type);
@@ -200,6 +217,7 @@ void Session::save_figure(const StatAnalysisPtr& analysis, Figure figure, std::s
 }
 
 void Session::replace_results(const StatAnalysisPtr& analysis, const StatAnalysis& rerun) {
+  require_not_reading();
   StatAnalysis changed = rerun;
   changed.statvars = analysis->statvars;
   changed.v1 = analysis->v1;

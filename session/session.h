@@ -12,6 +12,7 @@
 // a worker gets a detached copy of what it reads (state_copy.h).
 
 #include <QObject>
+#include <QPointer>
 #include <QUndoStack>
 #include <cstdint>
 #include <filesystem>
@@ -109,6 +110,12 @@ class Session : public QObject {
   void replace_results(const StatAnalysisPtr& analysis, const StatAnalysis& rerun);
 
   QUndoStack& undo_stack() { return undo_; }
+  // While a worker reads the session's own variables (generating descriptives or quick
+  // statistics, an export), their data must not change: the data changes above throw, and
+  // undo and redo wait (the windows disable them). Calls nest; each begin needs its end.
+  void begin_reading();
+  void end_reading();
+  bool reading() const { return readers_ > 0; }
   // Every worker on the work runs here; replacing the work stops and joins them all.
   JobRunner& jobs() { return jobs_; }
   const JobRunner& jobs() const { return jobs_; }
@@ -136,6 +143,7 @@ class Session : public QObject {
   // Quick pairs were dropped and want computing again (stale_quick_pairs()).
   void quickPairsStale();
   void modifiedChanged(bool modified);
+  void readingChanged(bool reading);
 
  private:
   friend class SessionCommand;
@@ -156,13 +164,31 @@ class Session : public QObject {
   std::string source_path_;
   std::string project_path_;
   QUndoStack undo_;
-  bool modified_without_undo_ = false;  // a recovered session, or changed results
+  bool modified_without_undo_ = false;  // a recovered session
+  int readers_ = 0;
+  void require_not_reading() const;
   uint64_t next_version_ = 1;
   std::map<const Statvar*, uint64_t> versions_;  // absent: 0, the version as loaded
   // The variable versions each custom analysis was computed on.
   std::map<const StatAnalysis*, VersionStamp> computed_on_;
   std::vector<QuickPair> stale_pairs_;
   JobRunner jobs_;  // last: its workers end before the work they read goes
+};
+
+// Keeps a session reading (Session::begin_reading) for its lifetime; nothing without one.
+class ReadingHold {
+ public:
+  explicit ReadingHold(Session* session) : session_(session) {
+    if (session_) session_->begin_reading();
+  }
+  ~ReadingHold() {
+    if (session_) session_->end_reading();
+  }
+  ReadingHold(const ReadingHold&) = delete;
+  ReadingHold& operator=(const ReadingHold&) = delete;
+
+ private:
+  QPointer<Session> session_;
 };
 
 }  // namespace morvane

@@ -5,13 +5,14 @@
 #include <stdexcept>
 
 #include "stats/statistical_functions/distributions.h"
+#include "stats/statistical_functions/model_names.h"
 
 namespace morvane {
 
 DataTable AnovaTable::to_table() const {
   DataTable table;
   table.columns = {"Sum Sq", "DF", "F-Value", "P-Value"};
-  for (const auto& r : terms) table.add_row(r.term, {r.sum_sq, r.df, r.f_value, r.p_value});
+  for (const auto& r : terms) table.add_row(effect_name(r.term), {r.sum_sq, r.df, r.f_value, r.p_value});
   table.add_row(std::string("Residual"), {residual_sum_sq, residual_df, Missing{}, Missing{}});
   return table;
 }

@@ -25,8 +25,8 @@ struct AnovaTable {
   std::vector<AnovaRow> terms;  // in model order
   double residual_sum_sq = 0, residual_df = 0;
 
-  // Columns "Sum Sq", "DF", "F-Value", "P-Value"; one row per term, then "Residual" with
-  // missing F and p.
+  // Columns "Sum Sq", "DF", "F-Value", "P-Value"; one row per term, named as a reader names
+  // the effect ("supp", "supp × dose"), then "Residual" with missing F and p.
   DataTable to_table() const;
   // The row of `term`; throws std::out_of_range when the model has none.
   const AnovaRow& row(const std::string& term) const;

@@ -7,7 +7,7 @@
 
 namespace morvane {
 
-// `effect_size` is used as given (Spearman's floor is the caller's); n is the number of pairs.
+// `effect_size` is the absolute coefficient; n is the number of pairs.
 PowerAnalysis correlation_power(double effect_size, double n, bool significant);
 
 }  // namespace morvane

@@ -81,7 +81,7 @@ TestResult spearman_correlation(const Column& first, const std::string& first_na
     c = pearson(x, y);
   }
   if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
-  return correlation_result(c, std::max(0.01, std::abs(c.r)), n, {"Spearman", "rho"}, first_name, second_name);
+  return correlation_result(c, std::abs(c.r), n, {"Spearman", "rho"}, first_name, second_name);
 }
 
 }  // namespace morvane

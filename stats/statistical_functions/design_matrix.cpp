@@ -19,7 +19,9 @@ std::string variable_of(const std::string& label) {
 
 }  // namespace
 
-std::string CategoricalPredictor::column_name(size_t level) const { return label + "[T." + levels.at(level) + "]"; }
+std::string CategoricalPredictor::column_name(size_t level) const {
+  return variable_of(label) + ": " + levels.at(level) + " (vs " + levels.at(reference) + ")";
+}
 
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> levels,
                                            std::span<const uint32_t> codes,
@@ -115,7 +117,7 @@ Eigen::Index width_factor(const Predictor& p) {
 void multiply_in(Eigen::Ref<Eigen::MatrixXd> block, std::vector<std::string>& names, Eigen::Index width,
                  const Predictor& predictor) {
   const auto join = [](const std::string& left, const std::string& right) {
-    return left.empty() ? right : left + ":" + right;
+    return left.empty() ? right : left + " × " + right;
   };
   if (const auto* numeric = std::get_if<NumericPredictor>(&predictor)) {
     const Eigen::Map<const Eigen::VectorXd> values(numeric->values.data(), block.rows());

@@ -4,7 +4,8 @@
 // Categorical predictors are treatment coded: one indicator column per level except the
 // reference level. A term is a product of predictors (an interaction when it holds more than
 // one); its columns are the products of its predictors' columns with the first predictor
-// varying fastest, so "C(a):C(b)" holds C(a)[T.a2]:C(b)[T.b2], C(a)[T.a3]:C(b)[T.b2], ...
+// varying fastest, so "C(a):C(b)" holds "a: a2 (vs a1) × b: b2 (vs b1)", "a: a3 (vs a1) × b:
+// b2 (vs b1)", ...: each column named as a reader names the comparison it estimates.
 // The reference level is dropped in every term, which codes a hierarchical model (every
 // sub-term of a term present, as in all models the tests fit) at full rank; an empty cell of a
 // factorial design leaves an all-zero column, which the least-squares fit detects as a rank
@@ -33,7 +34,7 @@ struct CategoricalPredictor {
   size_t reference = 0;             // position in `levels` of the level without a column
   std::vector<uint32_t> codes;      // per row, a position in `levels`
 
-  // "C(x)[T.b]"
+  // "x: b (vs a)": the level's column against the reference level.
   std::string column_name(size_t level) const;
 };
 

@@ -20,7 +20,7 @@
 namespace morvane {
 
 struct Coefficient {
-  std::string name;  // "Intercept", "x", "C(g)[T.b]", ...
+  std::string name;  // "Intercept", "x", "g: b (vs a)", ...
   double estimate = 0, std_error = 0, t = 0, p_value = 0, ci_low = 0, ci_high = 0;
 };
 

@@ -20,10 +20,10 @@ namespace {
 constexpr int kMaxIterations = 200;
 constexpr double kTolerance = 1e-10;
 
-// Treatment coding against the last level in ascending order.
-CategoricalPredictor against_last_level(const std::string& name, std::span<const std::string> texts) {
-  const std::string last = texts.empty() ? std::string() : *std::max_element(texts.begin(), texts.end());
-  return categorical_predictor("C(" + name + ", Treatment(reference='" + last + "'))", texts, last);
+// Treatment coding against the first level in ascending order, as R, SPSS and the textbooks
+// code a factor.
+CategoricalPredictor against_first_level(const std::string& name, std::span<const std::string> texts) {
+  return categorical_predictor("C(" + name + ")", texts);
 }
 
 struct NamedEstimate {
@@ -66,7 +66,7 @@ DataTable coefficient_table(const std::vector<NamedEstimate>& coefficients, cons
 CoefficientTableResult logistic_regression(const Column& outcome, const std::string& outcome_name,
                                            const std::vector<Column>& predictors,
                                            const std::vector<std::string>& names) {
-  const LogisticData data = prepare_logistic_data(outcome, predictors, names, against_last_level);
+  const LogisticData data = prepare_logistic_data(outcome, predictors, names, against_first_level);
   if (data.categories.size() != 2)
     return failure<CoefficientTableResult>("Outcome variable must be binary (two unique values).");
 
@@ -90,7 +90,8 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
 
   std::vector<std::string> lines{
       "Multiple Logistic Regression Results:",
-      "Outcome: " + outcome_name,
+      // The model is of the probability of the second outcome level.
+      "Outcome: " + outcome_name + " (modelling " + outcome_name + " = " + to_text(data.categories[1]) + ")",
       "Formula: " + formula,
       "N: " + std::to_string(s.n),
       "Log-Likelihood: " + text::fixed(s.log_likelihood, 3),

@@ -6,7 +6,8 @@
 // - a significant result gets no advice (the effect was detected; its power line stays);
 // - strong power gets no advice;
 // - an effect below the conventional "small" threshold of its measure (0.1 for Cohen's d,
-//   r, w, f and the rank-biserial correlation) is too small for a study of practical size,
+//   r, w, f and the rank-biserial correlation, 0.01 for a share of variance such as epsilon
+//   squared) is too small for a study of practical size,
 //   and so is one whose required total passes 100 times the current total or that no size
 //   detects: the advice says so and gives no number;
 // - otherwise the total that reaches power 0.8 at the observed effect, and the size per
@@ -20,7 +21,7 @@
 
 namespace morvane {
 
-// Below this an effect is negligible on any of the measures above.
+// Below this an effect is negligible on the measures above other than shares of variance.
 inline constexpr double kNegligibleEffect = 0.1;
 // A follow-up study needing more than this many times the current subjects is impractical.
 inline constexpr double kPracticalSizeFactor = 100;

@@ -84,7 +84,7 @@ double round_half_even(double x, int decimals) {
 
 std::string label(const Value& v) {
   if (const double* x = std::get_if<double>(&v); x && std::isfinite(*x) && *x == std::trunc(*x)) {
-    const std::string whole = shortest(*x);
+    const std::string whole = shortest(*x + 0.0);  // -0.0 reads "0"
     if (whole.ends_with(".0")) return whole.substr(0, whole.size() - 2);
   }
   return to_text(v);

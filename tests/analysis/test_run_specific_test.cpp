@@ -172,12 +172,21 @@ TEST(RunSpecificTest, ArgumentOrderMatchesTheReference) {
     const DataTable& anova = *model.anova_analysis;
     const auto& expected = ref[key];
     size_t found = 0;
+    // The reference names terms as statsmodels does ("C(sex):C(site)"), the table as a
+    // reader names the effect ("sex × site").
+    std::map<std::string, double> by_effect;
+    for (const auto& [term, f] : expected.items()) {
+      std::string effect = term;
+      for (const char* wrapper : {"C(", ")"})
+        for (size_t at; (at = effect.find(wrapper)) != std::string::npos;) effect.erase(at, std::string(wrapper).size());
+      for (size_t at; (at = effect.find(':')) != std::string::npos;) effect.replace(at, 1, " × ");
+      by_effect[effect] = f.get<double>();
+    }
     for (size_t r = 0; r < anova.row_count(); ++r) {
       const std::string term = to_text(anova.index[r]);
-      if (!expected.contains(term)) continue;
+      if (!by_effect.count(term)) continue;
       ++found;
-      EXPECT_NEAR(to_number(anova.cell(r, "F-Value")), expected[term].get<double>(), 1e-8 * expected[term].get<double>())
-          << term;
+      EXPECT_NEAR(to_number(anova.cell(r, "F-Value")), by_effect[term], 1e-8 * by_effect[term]) << term;
     }
     EXPECT_EQ(found, expected.size());
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,8 @@ TEST(Log, WritesInfoAndAboveOnly) {
   log::info("loader", "shown");
   log::error("analysis", "An error occurred:");
   log::close();
-  EXPECT_EQ(dir.log_text(), "INFO:loader:shown\nERROR:analysis:An error occurred:\n");
+  const std::regex expected(R"((\S+Z INFO:loader:shown\n)(\S+Z ERROR:analysis:An error occurred:\n))");
+  EXPECT_TRUE(std::regex_match(dir.log_text(), expected)) << dir.log_text();
 }
 
 TEST(Settings, RegistryAndFontTable) {

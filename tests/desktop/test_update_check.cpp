@@ -246,7 +246,7 @@ TEST(UpdateWindows, PromptAndARefusedDownload) {
   const auto old_dir = fs::current_path();
   fs::current_path(work);
 
-  QPointer<QWidget> prompt = show_update_prompt(server.base() + "/setup.exe");
+  QPointer<QWidget> prompt = show_update_prompt(server.base() + "/setup.exe", std::string(64, 'a'));
   ASSERT_TRUE(prompt);
   EXPECT_EQ(prompt->windowTitle(), QStringLiteral("Update Available"));
   EXPECT_GE(prompt->width(), 300);
@@ -266,8 +266,8 @@ TEST(UpdateWindows, PromptAndARefusedDownload) {
     return prompt.isNull();
   }, 2000));
 
-  // This platform has no signature check: the installer is deleted, never started, and the
-  // failure is shown once.
+  // The download is not the installer the answer announced: it is deleted, never started, and
+  // the failure is shown once.
   QMessageBox* box = nullptr;
   EXPECT_TRUE(QTest::qWaitFor([&] {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -304,7 +304,7 @@ TEST(UpdateWindows, ClosingTheDownloadWindowCancelsSilently) {
   });
   server.start();
   const fs::path target = fs::temp_directory_path() / ("morvane_slow_" + std::to_string(::getpid()));
-  QPointer<DownloadWindow> window = new DownloadWindow(server.base() + "/slow.exe", target.string());
+  QPointer<DownloadWindow> window = new DownloadWindow(server.base() + "/slow.exe", "", target.string());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Downloading Update"));
   EXPECT_EQ(window->size(), QSize(400, 100));
   EXPECT_EQ(KelvorStyle::style_of(window->progress_bar()), QString::fromLatin1(PROGRESS_STYLE));
@@ -321,4 +321,33 @@ TEST(UpdateWindows, ClosingTheDownloadWindowCancelsSilently) {
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
   fs::remove(target);
+}
+
+TEST(UpdateCheck, AnInstallerRunsOnlyWithTheChecksumOfTheAnswer) {
+  const fs::path file = fs::temp_directory_path() / ("morvane_installer_" + std::to_string(::getpid()));
+  std::ofstream(file, std::ios::binary) << "abc";
+  // SHA-256 of "abc" (FIPS 180-2, appendix B.1).
+  const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  std::string upper = abc;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    std::string sha256, failure_part;
+  };
+  const std::vector<Case> cases{
+      {abc, ""}, {upper, ""}, {"", "gives no checksum"}, {"abc", "not a SHA-256"},
+      {std::string(63, '0') + "1", "checksum differs"},
+  };
+  for (const auto& c : cases) {
+    std::string failure;
+    EXPECT_EQ(verify_installer_checksum(file.string(), c.sha256, failure), c.failure_part.empty()) << c.sha256;
+    EXPECT_NE(failure.find(c.failure_part), std::string::npos) << failure;
+  }
+  std::string failure;
+  EXPECT_FALSE(verify_installer_checksum((file.string() + ".gone"), abc, failure));
+  EXPECT_NE(failure.find("cannot be read"), std::string::npos);
+  fs::remove(file);
+
+  const auto offer = parse_update_answer(R"({"version": "2.0", "download_url": "http://127.0.0.1/x.exe", "changelog": "", "sha256": ")" + abc + "\"}");
+  ASSERT_TRUE(offer);
+  EXPECT_EQ(offer->sha256, abc);
 }

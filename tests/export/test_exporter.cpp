@@ -13,8 +13,8 @@
 #include "app/log.h"
 #include "docx_reader.h"
 #include "export/exporter.h"
-#include "export/png_size.h"
 #include "export/part_numbering.h"
+#include "export/png_size.h"
 #include "plots/render/render.h"
 #include "analysis/test_catalogue.h"
 
@@ -174,6 +174,22 @@ TEST_F(ExporterTest, SectionsOfAnAnalysisWithFigureAndOneWithout) {
   EXPECT_EQ(text_of(explanation.next_sibling("w:p").next_sibling("w:p")), "Result of T-Test\n");
   // The picture is 5.5 inches wide.
   EXPECT_EQ(package.document().select_node("//wp:extent").node().attribute("cx").as_llong(), 5029200);
+}
+
+TEST_F(ExporterTest, AResultSignificantOnlyBeforeTheAdjustmentSaysSoInTheDocument) {
+  auto lost = analysis(TEST_TTEST, variable("a"));
+  lost->result_text = "Result of T-Test\nInterpretation: Significant\n";
+  lost->p_value = 0.03;
+  lost->sig_p = true;
+  lost->q_value = 0.2;
+  lost->q_tests = 12;
+  const DocxPackage package = export_one({lost});
+  const std::string verdict = "Significant before adjustment (p = 0.030); not significant after adjusting for 12 tests, q = 0.20";
+  std::vector<std::string> paragraphs;
+  for (const auto& p : package.document().select_nodes("//w:body/w:p")) paragraphs.push_back(text_of(p.node()));
+  EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "Result of T-Test\nInterpretation: " + verdict + "\n"),
+            paragraphs.end());
+  EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), "Report of T-Test\n" + verdict + "."), paragraphs.end());
 }
 
 TEST_F(ExporterTest, ExportsRunningAtOnceKeepTheirOwnPictures) {

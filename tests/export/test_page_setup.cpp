@@ -4,7 +4,9 @@
 
 #include <QLocale>
 
+#include "app/global_settings.h"
 #include "export/apa_table.h"
+#include "export/exporter.h"
 #include "export/page_setup.h"
 #include "export/print_figure.h"
 #include "plots/render/render.h"
@@ -26,6 +28,18 @@ TEST(PageSetup, LetterWhereItIsTheCustomA4Elsewhere) {
   EXPECT_EQ(paper_named("a4"), Paper::A4);
   EXPECT_EQ(paper_named("LETTER"), Paper::Letter);
   EXPECT_FALSE(paper_named("legal"));
+}
+
+// The paper chosen in the settings wins over the locale's; the language stays the locale's.
+TEST(PageSetup, ExportersTakeThePaperTheUserChose) {
+  for (const auto& [chosen, paper] : {std::pair{global_settings::ReportPaper::A4, Paper::A4},
+                                      std::pair{global_settings::ReportPaper::Letter, Paper::Letter}}) {
+    global_settings::set_report_paper(chosen);
+    EXPECT_EQ(FileExporter().page_setup().paper, paper);
+    EXPECT_EQ(FileExporter().page_setup().language, page_setup_for(QLocale::system()).language);
+  }
+  global_settings::set_report_paper(global_settings::ReportPaper::Automatic);
+  EXPECT_EQ(FileExporter().page_setup().paper, page_setup_for(QLocale::system()).paper);
 }
 
 TEST(PageSetup, PaperKeepsTheOrientation) {

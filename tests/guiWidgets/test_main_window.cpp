@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -548,6 +549,8 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsFontSizesAndUpdateConsent) {
   s->small_text_box()->setValue(11);
   EXPECT_FALSE(s->update_check_box()->isChecked());  // no network use without consent
   s->update_check_box()->setChecked(true);
+  EXPECT_EQ(s->paper_box()->currentText(), "After the language setting");
+  s->paper_box()->setCurrentIndex(s->paper_box()->findText("A4"));
   QTest::mouseClick(s->save_button(), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return w->settings_window() == nullptr; }, 2000));
   EXPECT_EQ(global_settings::get_min_nr_categ(), 9);
@@ -563,6 +566,8 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsFontSizesAndUpdateConsent) {
   EXPECT_EQ(saved["LARGE_TEXT"], 18);
   EXPECT_EQ(saved["SMALL_TEXT"], 11);
   EXPECT_EQ(saved["CHECK_FOR_UPDATES"], true);
+  EXPECT_EQ(saved["REPORT_PAPER"], "A4");
+  EXPECT_EQ(global_settings::get_report_paper(), global_settings::ReportPaper::A4);
   EXPECT_TRUE(current_user_settings().check_for_updates);
   // What start-up reads back from that file.
   ConfigMap map;

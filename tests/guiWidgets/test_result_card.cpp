@@ -292,6 +292,17 @@ TEST(ResultCard, QValueLineSaysWhetherAResultSurvivesTheAdjustment) {
   h.load(chance);
   EXPECT_EQ(h.card->q_value_label()->text(),
             "Adjusted for 300 tests (false discovery rate): q = 0.031, still significant");
+
+  // Significant only before the adjustment: the result and the report say so themselves.
+  chance->p_value = 0.04;
+  chance->q_value = 0.41;
+  chance->result_text = "t = 2.1\nInterpretation: Significant\n";
+  chance->report_text = "The result was statistically significant.";
+  h.load(chance);
+  const QString verdict =
+      "Significant before adjustment (p = 0.040); not significant after adjusting for 300 tests, q = 0.41";
+  EXPECT_EQ(h.card->result_label()->text(), "t = 2.1\nInterpretation: " + verdict + "\n");
+  EXPECT_EQ(h.card->report_box()->toPlainText(), "The result was statistically significant.\n" + verdict + ".");
 }
 
 TEST(ResultCard, FigureTakesItsShareOfThePaneAndClicksOnlyWithoutAnOpenEditor) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,10 @@ TEST(UnsavedWork, EditMenuNamesTheCommandAndTheKeysUndoAndRedoIt) {
   EXPECT_FALSE(w.isWindowModified());
   EXPECT_FALSE(w.undo_action()->isEnabled());
   ASSERT_EQ(w.edit_menu()->actions().size(), 2);
+  // A key listed twice would make the shortcut ambiguous: it would do nothing.
+  const auto redo_keys = w.redo_action()->shortcuts();
+  EXPECT_EQ(QSet<QKeySequence>(redo_keys.begin(), redo_keys.end()).size(), redo_keys.size());
+  EXPECT_TRUE(redo_keys.contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
 
   const StatvarPtr dose = o.variable("dose");
   ASSERT_EQ(dose->type, kContinuous);
@@ -171,7 +176,12 @@ TEST(UnsavedWork, ATypeChangeRecomputesOnlyItsQuickPairsAndUndoBringsThemBack) {
   Opened o(folder.table("trial.csv"));
   VarnelGUI& w = *o.window;
   w.switch_to_qstats();
+  if (w.generating()) {  // the generation reads the variables: no change meanwhile
+    EXPECT_TRUE(w.session().reading());
+    EXPECT_THROW(w.session().change_type(o.variable("dose"), kLabel), std::runtime_error);
+  }
   ASSERT_TRUE(o.idle());
+  EXPECT_FALSE(w.session().reading());
   const auto before = w.qstats();
   const StatvarPtr dose = o.variable("dose"), weight = o.variable("weight");
   ASSERT_EQ(o.quick_pairs_of(dose), 3u);

@@ -117,7 +117,7 @@ TEST(MeansFigures, ShareLabelsErrorBarsAndAxes) {
       {&PLotDesigner::mean_error_bars, "Means ErrorBar", "Error Bar Plot"},
       {&PLotDesigner::mean_line, "Means Line", "Line Plot with Confidence Intervals"},
   };
-  const Figure labels = {"Dose: 0", "Dose: 1.0"};
+  const Figure labels = {"Dose: 0", "Dose: 1"};  // a whole floating-point group without ".0"
   for (const auto& [build, fig_type, title] : cases) {
     const auto f = build("Dose", "Pain", statistics({int64_t{0}, 1.0}), SIZE);
     EXPECT_EQ(f.fig_type, fig_type);

@@ -44,7 +44,7 @@ TEST(DescHistogram, WithoutOutliersDrawsOnlyTheNormalTrace) {
   EXPECT_DOUBLE_EQ(trace(f, 0)["xbins"]["start"].get<double>(), edges.front().get<double>());
   EXPECT_DOUBLE_EQ(trace(f, 0)["xbins"]["end"].get<double>(), edges.back().get<double>());
   EXPECT_NEAR(trace(f, 0)["xbins"]["size"].get<double>(), ref["bin_width"].get<double>(), 1e-13);
-  EXPECT_EQ(layout(f)["title"]["text"], "Histogram of Ratio with Outliers");
+  EXPECT_EQ(layout(f)["title"]["text"], "Histogram of Ratio");  // none to show
   EXPECT_EQ(layout(f)["xaxis"]["title"]["text"], "Ratio");
   EXPECT_EQ(layout(f)["yaxis"]["title"]["text"], "Frequency");
   EXPECT_EQ(layout(f)["barmode"], "stack");
@@ -62,6 +62,7 @@ TEST(DescHistogram, OutliersOnBothSidesStackOverTheirOwnBins) {
   const auto& ref = reference()["outliers"]["both_sides"];
   const auto f = PLotDesigner::desc_histogram(float_column(ref["values"]), "Weight", SIZE);
   ASSERT_EQ(f.figure["data"].size(), 2u);
+  EXPECT_EQ(layout(f)["title"]["text"], "Histogram of Weight with Outliers");
   const Figure& outliers = trace(f, 1);
   EXPECT_EQ(outliers["name"], "Outliers");
   EXPECT_EQ(trace(f, 0)["name"], "Values");
@@ -105,7 +106,7 @@ TEST(DescAreaPlot, CountsEachBinLikeNumpy) {
       EXPECT_EQ(trace(f, 1)["y"], ref["outlier_counts"]) << sample;
       EXPECT_EQ(trace(f, 1)["line"]["color"], PALETTE[1]);
     }
-    EXPECT_EQ(layout(f)["title"]["text"], "Frequency of V with Outliers");
+    EXPECT_EQ(layout(f)["title"]["text"], outliers ? "Frequency of V with Outliers" : "Frequency of V") << sample;
   }
 }
 
@@ -228,7 +229,7 @@ TEST(CategoryFigures, OrderByValueOrByTextForm) {
   for (bool b : {true, false, true}) flags.append(Value(b));
   const std::vector<std::pair<Column, Figure>> cases = {
       {ints, {"2", "9", "10"}},
-      {floats, {"0.25", "2.0"}},
+      {floats, {"0.25", "2"}},  // whole numbers without ".0"
       {flags, {"False", "True"}},
       {texts({"9", "10", "a", "9"}), {"10", "9", "a"}},
   };

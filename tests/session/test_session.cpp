@@ -259,3 +259,23 @@ TEST(StateCopy, SharesNothingAndKeepsTheSharingInside) {
   s.change_type(s.variables()[0], kLabel);
   EXPECT_NE(copy.variables[0]->type, kLabel);
 }
+
+TEST(Session, DataChangesWaitWhileAWorkerReadsTheVariables) {
+  morvane::testing::core_app();
+  Session s;
+  load_generated(s);
+  QSignalSpy reading(&s, &Session::readingChanged);
+  s.begin_reading();
+  s.begin_reading();  // nested: a generation and an export
+  EXPECT_THROW(s.change_type(s.variables()[0], kLabel), std::runtime_error);
+  EXPECT_THROW(s.remove_outliers(s.variables()[0]), std::runtime_error);
+  EXPECT_EQ(s.undo_stack().count(), 0);
+  s.remove_analysis(s.qstats()[0]);  // the list, not the data: allowed
+  s.end_reading();
+  EXPECT_TRUE(s.reading());
+  s.end_reading();
+  EXPECT_FALSE(s.reading());
+  EXPECT_EQ(reading.count(), 2);  // on and off once
+  s.change_type(s.variables()[0], kLabel);
+  EXPECT_EQ(s.undo_stack().count(), 2);
+}

@@ -109,7 +109,7 @@ void expect_anova(const DataTable& table, const Case& c) {
   ASSERT_EQ(table.row_count(), rows.size() + 1);
   for (size_t i = 0; i < rows.size(); ++i) {
     const Record& e = rows[i];
-    EXPECT_EQ(to_text(table.index[i]), e.words.at(2));
+    EXPECT_EQ(to_text(table.index[i]), testing::readable_term(e.words.at(2)));
     EXPECT_NEAR(number(table.cell(i, "Sum Sq")), e.number(3), 1e-9 * std::abs(e.number(3)) + 1e-12);
     EXPECT_EQ(number(table.cell(i, "DF")), e.number(4)) << e.words.at(2);
     EXPECT_NEAR(number(table.cell(i, "F-Value")), e.number(5), 1e-9 * std::abs(e.number(5)));
@@ -245,7 +245,7 @@ TEST_P(Ancova, TextsTablesAndRowsAgreeWithStatsmodels) {
 
   ASSERT_TRUE(result.anova_table.has_value());
   expect_anova(*result.anova_table, c);
-  EXPECT_EQ(to_text(result.anova_table->index[0]), "C(treatment_group)");
+  EXPECT_EQ(to_text(result.anova_table->index[0]), "treatment_group");
   EXPECT_EQ(to_text(result.anova_table->index[1]), "baseline");
 
   ASSERT_TRUE(result.group_statistics.has_value());
@@ -490,7 +490,7 @@ TEST(MultiFactorAnova, HigherOrderInteractionsNameTheirFirstTwoFactors) {
   EXPECT_NE(result.report_text.find("• A significant interaction was found between A and B (F(1, 40) = "),
             std::string::npos)
       << result.report_text;
-  EXPECT_EQ(to_text(result.anova_table->index[6]), "A:B:D");
+  EXPECT_EQ(to_text(result.anova_table->index[6]), "A × B × D");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct Case {
   Record fit;
   std::vector<Record> coefficients, anova;
   Record residual;
+  std::map<std::string, std::string> references;  // by term label, "C(g)" -> "beta"
 };
 
 std::map<std::string, Case> cases() {
@@ -34,6 +35,7 @@ std::map<std::string, Case> cases() {
     } else if (kind == "cat") {
       const std::vector<std::string> texts(r.words.begin() + 4, r.words.end());
       c.predictors.push_back(categorical_predictor(r.words.at(2), texts, r.words.at(3)));
+      c.references[r.words.at(2)] = r.words.at(3);
     } else if (kind == "term") {
       Term t;
       for (double p : r.numbers_from(2)) t.predictors.push_back(static_cast<size_t>(p));
@@ -80,7 +82,7 @@ TEST_P(ReferenceModel, AgreesWithStatsmodels) {
   ASSERT_EQ(rows.size(), c.coefficients.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const Record& e = c.coefficients[i];
-    EXPECT_EQ(rows[i].name, e.words.at(2));
+    EXPECT_EQ(rows[i].name, testing::readable_column(e.words.at(2), c.references));
     const double scale = 1e-6;  // coefficients of order 1; aliased ones are minimum-norm
     expect_close(rows[i].estimate, e.number(3), scale, rows[i].name + " estimate");
     expect_close(rows[i].std_error, e.number(4), scale, rows[i].name + " SE");
@@ -116,7 +118,7 @@ TEST(LinearModel, AnovaTableHasTheResidualRowLast) {
   const DataTable table = type2_anova(model).to_table();
   EXPECT_EQ(table.columns, (std::vector<std::string>{"Sum Sq", "DF", "F-Value", "P-Value"}));
   ASSERT_EQ(table.row_count(), 4u);
-  EXPECT_EQ(to_text(table.index[2]), "C(a):C(b)");
+  EXPECT_EQ(to_text(table.index[2]), "a × b");
   EXPECT_EQ(to_text(table.index[3]), "Residual");
   EXPECT_TRUE(is_missing(table.cell(3, "F-Value")));
   EXPECT_TRUE(is_missing(table.cell(3, "P-Value")));
@@ -131,7 +133,7 @@ TEST(DesignMatrix, ReferenceLevelIsChosenByTheCaller) {
   EXPECT_EQ(first.codes, (std::vector<uint32_t>{1, 0, 2, 0}));
 
   const DesignMatrix design({categorical_predictor("C(g)", texts, std::string("c"))}, main_effect_terms(1));
-  EXPECT_EQ(design.column_names(), (std::vector<std::string>{"Intercept", "C(g)[T.a]", "C(g)[T.b]"}));
+  EXPECT_EQ(design.column_names(), (std::vector<std::string>{"Intercept", "g: a (vs c)", "g: b (vs c)"}));
   Eigen::MatrixXd expected(4, 3);
   expected << 1, 0, 1, 1, 1, 0, 1, 0, 0, 1, 1, 0;
   EXPECT_EQ(design.matrix(), expected);
@@ -175,8 +177,8 @@ TEST(DesignMatrix, InteractionColumnsLetTheFirstFactorVaryFastest) {
                              categorical_predictor("C(b)", std::vector<std::string>{"b1", "b2", "b3"})},
                             {Term{{0, 1}}});
   EXPECT_EQ(design.column_names(),
-            (std::vector<std::string>{"Intercept", "C(a)[T.a2]:C(b)[T.b2]", "C(a)[T.a3]:C(b)[T.b2]",
-                                      "C(a)[T.a2]:C(b)[T.b3]", "C(a)[T.a3]:C(b)[T.b3]"}));
+            (std::vector<std::string>{"Intercept", "a: a2 (vs a1) × b: b2 (vs b1)", "a: a3 (vs a1) × b: b2 (vs b1)",
+                                      "a: a2 (vs a1) × b: b3 (vs b1)", "a: a3 (vs a1) × b: b3 (vs b1)"}));
 }
 
 TEST(DesignMatrix, RejectsPredictorsOfDifferentLengthAndUnknownTerms) {

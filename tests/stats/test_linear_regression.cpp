@@ -158,13 +158,23 @@ TEST_P(MultipleRegression, TextsAgreeWithStatsmodels) {
   }
   const TestResult result = multiple_linear_regression(c.column("outcome"), "score", predictors, names);
   ASSERT_TRUE(result.success) << result.result_text;
+  // Each categorical predictor is coded against its first level in ascending order.
+  std::map<std::string, std::string> references;
+  for (size_t i = 0; i < predictors.size(); ++i) {
+    if (predictors[i].is_numeric()) continue;
+    std::vector<std::string> levels;
+    for (size_t r = 0; r < predictors[i].size(); ++r)
+      if (!predictors[i].is_missing(r)) levels.emplace_back(predictors[i].text(r));
+    references["C(" + names[i] + ")"] = *std::min_element(levels.begin(), levels.end());
+  }
+  const auto name_of = [&](const Record& coef) { return testing::readable_column(coef.words.at(2), references); };
 
   const std::string df = s.words.at(3) + ", " + s.words.at(4);
   const double r2 = s.number(5), adj = s.number(6), fv = s.number(7), fp = s.number(8), power = s.number(9);
   const long additional = static_cast<long>(s.number(10));
   std::string formula = "score = ";
   for (size_t i = 1; i < c.coefficients.size(); ++i)
-    formula += (i > 1 ? " + (" : "(") + f(c.coefficients[i].number(3), 4) + " × " + c.coefficients[i].words.at(2) + ")";
+    formula += (i > 1 ? " + (" : "(") + f(c.coefficients[i].number(3), 4) + " × " + name_of(c.coefficients[i]) + ")";
   formula += " + " + f(c.coefficients[0].number(3), 4);
 
   std::vector<std::string> lines{
@@ -178,7 +188,7 @@ TEST_P(MultipleRegression, TextsAgreeWithStatsmodels) {
       "Coefficients:",
   };
   for (const Record& coef : c.coefficients)
-    lines.push_back("  " + coef.words.at(2) + ": " + f(coef.number(3), 4) + ", p = " +
+    lines.push_back("  " + name_of(coef) + ": " + f(coef.number(3), 4) + ", p = " +
                     fmt::format("{:.4g}", coef.number(4)));
   lines.emplace_back();
   const std::string advised =

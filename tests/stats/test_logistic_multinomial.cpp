@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/log.h"
+#include "base_reference.h"
 #include "test_logistic_fixture.h"
 #include "text_lines.h"
 
@@ -106,8 +107,22 @@ void expect_table(const DataTable& table, const nlohmann::json& rows) {
 
 class MultinomialRegression : public ::testing::TestWithParam<std::string> {};
 
+// The case with its coefficients named as the model names them: statsmodels' "C(arm)[T.b]"
+// is "arm: b (vs a)", each factor coded against its first level in ascending order.
+nlohmann::json readably_named(nlohmann::json c) {
+  std::map<std::string, std::string> references;
+  for (const auto& p : c.at("predictors")) {
+    std::vector<std::string> levels;
+    for (const auto& v : p.at("values"))
+      if (v.is_string()) levels.push_back(v.get<std::string>());
+    if (!levels.empty()) references["C(" + p.at("name").get<std::string>() + ")"] = *std::min_element(levels.begin(), levels.end());
+  }
+  for (auto& k : c["results"]["coefficients"]) k["name"] = testing::readable_column(k.at("name"), references);
+  return c;
+}
+
 TEST_P(MultinomialRegression, TextsAndTableAgreeWithStatsmodels) {
-  const auto& c = logistic_cases().at(GetParam());
+  const nlohmann::json c = readably_named(logistic_cases().at(GetParam()));
   const RegressionInput in = input_of(c);
   const CoefficientTableResult result = multiple_multinomial_regression(in.outcome, "group", in.predictors, in.names);
   ASSERT_TRUE(result.success) << result.result_text;

@@ -20,7 +20,7 @@ struct ExpectedTexts {
   std::string result, report;
 };
 
-ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome_name) {
+ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome_name, const std::string& modelled) {
   const auto& r = c.at("results");
   const auto& coefs = r.at("coefficients");
   std::string pieces;
@@ -38,7 +38,7 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
 
   std::vector<std::string> lines{
       "Multiple Logistic Regression Results:",
-      "Outcome: " + outcome_name,
+      "Outcome: " + outcome_name + " (modelling " + outcome_name + " = " + modelled + ")",
       "Formula: " + formula,
       "N: " + std::to_string(r.at("nobs").get<int>()),
       "Log-Likelihood: " + f(r.at("llf"), 3),
@@ -100,12 +100,17 @@ void expect_table(const DataTable& table, const nlohmann::json& coefs) {
 
 class LogisticRegression : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(LogisticRegression, TextsAndTableAgreeWithStatsmodels) {
-  const auto& c = logistic_cases().at(GetParam());
+TEST_P(LogisticRegression, TextsAndTableAgreeWithStatsmodelsAndGlm) {
+  // The model's fit from statsmodels, its coefficients from R's glm, which codes a factor
+  // against its first level as the analysis does.
+  static const nlohmann::json glm = load("logistic/first_level_reference.json");
+  const auto& first_level = glm.at(GetParam());
+  nlohmann::json c = logistic_cases().at(GetParam());
+  c["results"]["coefficients"] = first_level.at("coefficients");
   const RegressionInput in = input_of(c);
   const CoefficientTableResult result = multiple_logistic_regression(in.outcome, "response", in.predictors, in.names);
   ASSERT_TRUE(result.success) << result.result_text;
-  const ExpectedTexts expected = expected_texts(c, "response");
+  const ExpectedTexts expected = expected_texts(c, "response", first_level.at("modelled"));
   expect_same_lines(result.result_text, expected.result);
   expect_same_lines(result.report_text, expected.report);
   EXPECT_EQ(result.significant, c.at("results").at("llr_pvalue").get<double>() < 0.05);
@@ -113,7 +118,7 @@ TEST_P(LogisticRegression, TextsAndTableAgreeWithStatsmodels) {
   expect_table(*result.summary_table, c.at("results").at("coefficients"));
 }
 
-// mixed: outcome "no"/"yes" (the log-odds of "yes"), a text predictor a/b/c coded against c,
+// mixed: outcome "no"/"yes" (the log-odds of "yes"), a text predictor a/b/c coded against a,
 // missing cells, rows sorted by p while the text keeps model order; intercept_best: a 0/1
 // outcome whose intercept has the smallest p-value.
 INSTANTIATE_TEST_SUITE_P(Statsmodels, LogisticRegression, ::testing::Values("mixed", "intercept_best"));

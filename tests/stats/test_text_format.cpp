@@ -77,6 +77,16 @@ TEST(TextFormat, EffectSizesKeepASignificantDigit) {
   EXPECT_EQ(effect_size(INFINITY), "inf");
 }
 
+TEST(TextFormat, LabelsOfGroupsAndCategories) {
+  EXPECT_EQ(label(Value{8.0}), "8");
+  EXPECT_EQ(label(Value{-0.0}), "0");
+  EXPECT_EQ(label(Value{10.5}), "10.5");
+  EXPECT_EQ(label(Value{1e20}), "1e+20");
+  EXPECT_EQ(label(Value{std::nan("")}), "nan");
+  EXPECT_EQ(label(Value{int64_t{12}}), "12");
+  EXPECT_EQ(label(Value{std::string("male")}), "male");
+}
+
 TEST(TextFormat, LinesToText) {
   EXPECT_EQ(join_lines({"a", "b", ""}), "a\nb\n");
   EXPECT_EQ(join_lines({}), "");
