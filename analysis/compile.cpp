@@ -8,6 +8,7 @@
 #include "app/global_settings.h"
 
 #include "plots/plot_designer.h"
+#include "plots/plot_types.h"
 #include "analysis/failure_log.h"
 #include "analysis/statanalysis.h"
 #include "stats/statistical_functions/anova_analysis.h"
@@ -49,12 +50,15 @@ void store_kgroup(StatAnalysis& a, const KGroupResult& r) {
 struct Runner {
   StatAnalysis& a;
   FigureSize size;
+  StatAnalysis::Drawing drawing;
 
   bool chi_squared(const Statvar& x, const Statvar& y) {
     const auto r = chi_squared_analysis(x.data, x.name, y.data, y.name);
     store(a, r);
     a.contingency_table = r.contingency_table;
-    if (r.success) draw(PLotDesigner::stack_bar_plot_percent(x.name, y.name, *r.contingency_table, size));
+    if (r.success)
+      draw(PlotTypes::STACK_BAR_PERCENT,
+           [&] { return PLotDesigner::stack_bar_plot_percent(x.name, y.name, *r.contingency_table, size); });
     return finish(TEST_CHISQUARE);
   }
 
@@ -88,12 +92,16 @@ struct Runner {
   // Tests of means draw the group means; rank tests draw the distributions.
   bool finish_with_means(const Statvar& group, const Statvar& outcome, const std::string& name) {
     if (a.success)
-      draw(PLotDesigner::mean_bar(group.name, outcome.name, std::get<GroupStatistics>(*a.group_statistics), size));
+      draw(PlotTypes::MEAN_BAR, [&] {
+        return PLotDesigner::mean_bar(group.name, outcome.name, std::get<GroupStatistics>(*a.group_statistics), size);
+      });
     return finish(name);
   }
 
   bool finish_with_boxes(const Statvar& group, const Statvar& outcome, const std::string& name) {
-    if (a.success) draw(PLotDesigner::multi_boxplot(group.data, group.name, outcome.data, outcome.name, size));
+    if (a.success)
+      draw(PlotTypes::MULTI_BOX,
+           [&] { return PLotDesigner::multi_boxplot(group.data, group.name, outcome.data, outcome.name, size); });
     return finish(name);
   }
 
@@ -102,11 +110,20 @@ struct Runner {
     const bool pearson = is_normal(x) && is_normal(y);
     store(a, pearson ? pearson_correlation(y.data, y.name, x.data, x.name)
                      : spearman_correlation(y.data, y.name, x.data, x.name));
-    if (a.success) draw(PLotDesigner::scatter_plot_with_line(x.data, x.name, y.data, y.name, size));
+    if (a.success)
+      draw(PlotTypes::SCATTER_LINE,
+           [&] { return PLotDesigner::scatter_plot_with_line(x.data, x.name, y.data, y.name, size); });
     return finish(pearson ? TEST_PEARSONCORRELATION : TEST_SPEARMANCORRELATION);
   }
 
-  void draw(TypedFigure built) {
+  // `plot_type` is what `build` names its figure; a run without figures names it alone.
+  template <class Build>
+  void draw(std::string_view plot_type, Build build) {
+    if (drawing == StatAnalysis::Drawing::numbers_only) {
+      a.fig_type = std::string(plot_type);
+      return;
+    }
+    TypedFigure built = build();
     a.figure = std::move(built.figure);
     a.fig_type = std::move(built.fig_type);
   }
@@ -141,16 +158,16 @@ random_source::SeedScope StatAnalysis::seed_scope(std::string_view test_name) co
   return random_source::SeedScope(random_source::seed_from(global_settings::get_random_seed(), parts));
 }
 
-bool StatAnalysis::compile(double width, double aspect_ratio) {
+bool StatAnalysis::compile(double width, double aspect_ratio, Drawing drawing) {
   reset_results();
   const auto seed = seed_scope("automatic");
   const std::optional<bool> ran =
-      at_boundary([&] { return std::optional<bool>(run_compile(width, aspect_ratio)); }, std::optional<bool>());
+      at_boundary([&] { return std::optional<bool>(run_compile(width, aspect_ratio, drawing)); }, std::optional<bool>());
   if (!ran) result_text = "An unknown error occurred.";
   return ran.value_or(false);
 }
 
-bool StatAnalysis::run_compile(double width, double aspect_ratio) {
+bool StatAnalysis::run_compile(double width, double aspect_ratio, Drawing drawing) {
   const auto* second = std::get_if<StatvarPtr>(&statvars[1]);
   if (!second || !*second) return false;
   const Statvar& x = *std::get<StatvarPtr>(statvars[0]);
@@ -169,7 +186,7 @@ bool StatAnalysis::run_compile(double width, double aspect_ratio) {
 
   v1 = std::get<StatvarPtr>(statvars[0]);
   v2 = statvars[1];
-  Runner run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}};
+  Runner run{*this, FigureSize{static_cast<int>(width), figure_height(width, aspect_ratio)}, drawing};
   if (is_grouping(x) && is_grouping(y)) return run.chi_squared(x, y);
   if (x.type == kBinary && y_cont) return run.two_groups(x, y);
   if (x_cont && y.type == kBinary) return run.two_groups(y, x);

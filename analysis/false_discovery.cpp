@@ -30,10 +30,12 @@ void assign_q_values(const std::vector<StatAnalysisPtr>& quick) {
     p.push_back(*a->p_value);
   }
   const std::vector<double> q = adjust_p_values(p, PAdjustMethod::FdrBh);
-  for (size_t i = 0; i < tested.size(); ++i) {
-    tested[i]->q_value = q[i];
-    tested[i]->q_tests = static_cast<int>(tested.size());
-  }
+  for (size_t i = 0; i < tested.size(); ++i) set_q_value(*tested[i], q[i], static_cast<int>(tested.size()));
+}
+
+void set_q_value(StatAnalysis& a, double q, int tests) {
+  a.q_value = q;
+  a.q_tests = tests;
 }
 
 std::optional<std::string> q_value_line(const StatAnalysis& a) {

@@ -17,6 +17,10 @@ namespace morvane {
 // the others.
 void assign_q_values(const std::vector<StatAnalysisPtr>& quick);
 
+// Gives one analysis its q-value among `tests` adjusted ones: what assign_q_values does to
+// each, also for an analysis built again later from its kept numbers.
+void set_q_value(StatAnalysis& analysis, double q, int tests);
+
 // "Adjusted for {q_tests} tests (false discovery rate): q = {q}, {verdict}" where the verdict
 // is "still significant" (q < 0.05), "likely a chance finding among many tests" (p < 0.05 but
 // not q) or "not significant"; nothing for an analysis without a q-value.

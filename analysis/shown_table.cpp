@@ -69,7 +69,7 @@ bool labels_are_row_numbers(const DataTable& table) {
 std::string label_text(const Value& label) {
   // Labels are the data's own values: "True" stays "True", only a midnight time goes.
   if (is_missing(label) || std::holds_alternative<DateTime>(label)) return shown_cell(label, Numbers::Exact);
-  return to_text(label);
+  return text::label(label);
 }
 
 std::string column_cell(const std::string& column, const Value& value, Numbers numbers) {

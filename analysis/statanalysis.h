@@ -66,10 +66,15 @@ class StatAnalysis {
   std::optional<DataTable> summary_table;
   std::optional<nlohmann::ordered_json> kmf_dict;  // fitted survival curves by group
 
+  // Whether a run draws its figure. Without it the figure stays absent while `fig_type` still
+  // names the figure a drawing run would make: a battery of thousands of tests keeps only
+  // their numbers and draws a figure when one is shown.
+  enum class Drawing { figure, numbers_only };
+
   // Chooses a test from the types of the first two variables, runs it and builds its
   // figure; false when the test failed or none applies. Never throws: an unforeseen failure
   // sets result_text to "An unknown error occurred." and is logged.
-  bool compile(double width, double aspect_ratio);
+  bool compile(double width, double aspect_ratio, Drawing drawing = Drawing::figure);
 
   // Runs the test of the given name text on the items in their role order (see
   // test_roles.h) and, when it succeeds, builds its figure; the test's success flag, or
@@ -87,7 +92,7 @@ class StatAnalysis {
   static int figure_height(double width, double aspect_ratio);
 
  private:
-  bool run_compile(double width, double aspect_ratio);
+  bool run_compile(double width, double aspect_ratio, Drawing drawing);
   // Every run starts from the items alone, so a failed rerun shows nothing of an earlier one.
   void reset_results();
   // The random draws of a run: seeded from the project's seed, the test and the item names.

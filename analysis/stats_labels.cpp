@@ -21,6 +21,11 @@ std::string number_text(const nlohmann::ordered_json& v) {
   return v.dump();
 }
 
+// A category as the group labels show it: a whole number of a floating-point column reads "8".
+std::string category_text(const nlohmann::ordered_json& v) {
+  return v.is_number_float() ? text::label(Value{v.get<double>()}) : number_text(v);
+}
+
 std::string decimals(const nlohmann::ordered_json& v, int places) {
   return text::fixed(v.get<double>(), places);
 }
@@ -87,7 +92,7 @@ std::vector<StatsLabel> Statvar::get_stats_labels() const {
     rows.emplace_back("Max", without_midnight(number_text(d["max"])));
   } else if (type == kCategorical) {
     rows.emplace_back("N of categories", number_text(d["nr_categ"]));
-    rows.emplace_back("Top category", number_text(d["top_categ"]));
+    rows.emplace_back("Top category", category_text(d["top_categ"]));
     rows.emplace_back("Top category count", decimals(d["top_categ_c"], 0));
     rows.emplace_back("Top category %", decimals(d["top_categ_p"], 3));
     rows.emplace_back("Top category valid %", decimals(d["top_categ_fp"], 3));

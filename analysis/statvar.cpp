@@ -170,16 +170,16 @@ std::pair<double, double> outlier_fences(const Column& column) {
   return {q1 - 1.5 * iqr, q3 + 1.5 * iqr};
 }
 
-Statvar::Statvar(const Value& column_name, const Column& column) {
+Statvar::Statvar(const Value& column_name, const Column& column, DateOrder date_order) {
   name = NameCleaner::instance().clean(column_name);
   data = convert_series_dtype(column);
-  if (auto dates = detect_dates(column)) {
+  if (auto dates = detect_dates(column, date_order)) {
     data = std::move(*dates);
     type = kDatetime;
   }
 }
 
-Statvar::Statvar(const Value& column_name, Column&& column) {
+Statvar::Statvar(const Value& column_name, Column&& column, DateOrder date_order) {
   name = NameCleaner::instance().clean(column_name);
   // Whole-number floating-point columns become integer ones; any other column is its own
   // data, and dates are detected in the column as it came.
@@ -189,10 +189,10 @@ Statvar::Statvar(const Value& column_name, Column&& column) {
   if (kept) {
     converted = Column();
     data = std::move(column);
-    dates = detect_dates(data);
+    dates = detect_dates(data, date_order);
   } else {
     data = std::move(converted);
-    dates = detect_dates(column);
+    dates = detect_dates(column, date_order);
   }
   if (dates) {
     data = std::move(*dates);
@@ -338,13 +338,14 @@ ParsedVariables parse_columns(TableRef& table, bool consume) {
     try {
       if constexpr (!std::is_const_v<TableRef>)
         if (consume) {
-          out.variables.push_back(std::make_shared<Statvar>(name, cleaned ? std::move(*cleaned) : std::move(stored)));
+          out.variables.push_back(std::make_shared<Statvar>(name, cleaned ? std::move(*cleaned) : std::move(stored),
+                                                                    table.date_order));
           out.variables.back()->label = label;
           out.variables.back()->measure = measure;
           stored = Column();
           continue;
         }
-      out.variables.push_back(std::make_shared<Statvar>(name, column));
+      out.variables.push_back(std::make_shared<Statvar>(name, column, table.date_order));
       out.variables.back()->label = label;
       out.variables.back()->measure = measure;
     } catch (const std::exception& e) {

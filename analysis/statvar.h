@@ -29,11 +29,12 @@ using StatsLabel = std::pair<std::string, std::string>;
 class Statvar {
  public:
   Statvar() = default;
-  // Cleans the name through the shared cleaner, restores integer columns and detects dates.
-  Statvar(const Value& column_name, const Column& column);
+  // Cleans the name through the shared cleaner, restores integer columns and detects dates,
+  // read in `date_order`.
+  Statvar(const Value& column_name, const Column& column, DateOrder date_order = DateOrder::Automatic);
   // The same, taking the column's cells over instead of copying them where they need no
   // conversion.
-  Statvar(const Value& column_name, Column&& column);
+  Statvar(const Value& column_name, Column&& column, DateOrder date_order = DateOrder::Automatic);
 
   std::string name;
   std::string label;  // the variable label a statistics package file gives; empty when none

@@ -36,7 +36,7 @@ std::string item_names(const AnalysisItem& item) {
 std::optional<std::string> failure_line(const std::vector<AnalysisItem>& items, const std::string& result_text) {
   if (items.size() < 2 || !std::holds_alternative<StatvarPtr>(items[0]) || std::holds_alternative<double>(items[1]))
     return std::nullopt;
-  return "Statistics for (" + item_names(items[0]) + ", " + item_names(items[1]) + ") - " + result_text;
+  return pair_failure_line(item_names(items[0]), item_names(items[1]), result_text);
 }
 
 bool same_variable_names(const std::vector<AnalysisItem>& items) {
@@ -77,6 +77,10 @@ AnalysisRun run_analyses(const std::vector<std::vector<AnalysisItem>>& steps, co
 }
 
 }  // namespace
+
+std::string pair_failure_line(const std::string& first, const std::string& second, const std::string& result_text) {
+  return "Statistics for (" + first + ", " + second + ") - " + result_text;
+}
 
 std::vector<std::string> describe_each(const std::vector<StatvarPtr>& variables, double figure_height,
                                        const WorkerControl& control, bool* stopped, const VariableDelivery& deliver) {

@@ -43,6 +43,10 @@ std::vector<std::string> describe_each(const std::vector<StatvarPtr>& variables,
                                        const WorkerControl& control, bool* stopped = nullptr,
                                        const VariableDelivery& deliver = {});
 
+// "Statistics for ({first}, {second}) - {result text}": how a run lists a pair whose test
+// failed or did not apply.
+std::string pair_failure_line(const std::string& first, const std::string& second, const std::string& result_text);
+
 // Called with each successful analysis, in result order, while the worker still runs.
 using AnalysisDelivery = std::function<void(const StatAnalysisPtr&)>;
 

@@ -18,21 +18,6 @@ std::string environment(const char* name) {
   return v ? v : "";
 }
 
-// Whether a file can be created in `dir`: tried, since permission bits do not tell (a
-// read-only mount, or a user with rights beyond the bits).
-bool can_write_in(const std::filesystem::path& dir) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return false;
-  const auto probe = dir / ".morvane-write-probe";
-  bool ok = false;
-  {
-    std::ofstream out(probe, std::ios::app);
-    ok = static_cast<bool>(out);
-  }
-  std::filesystem::remove(probe, ec);
-  return ok;
-}
-
 }  // namespace
 
 std::string get_user_data_dir() {
@@ -61,9 +46,35 @@ std::string get_user_cache_dir() {
 #endif
 }
 
-std::string get_files_dir(const std::string& app_dir) {
-  if (can_write_in(app_dir)) return app_dir;
-  const std::string dir = get_user_data_dir();
+namespace {
+// $VARIABLE/morvane when it names an absolute folder, else ~/FALLBACK/morvane.
+std::string xdg_folder(const char* variable, const fs::path& fallback) {
+  const std::string xdg = environment(variable);
+  if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "morvane").string();
+  return (fs::path(environment("HOME")) / fallback / "morvane").string();
+}
+}  // namespace
+
+std::string get_user_state_dir() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return get_user_data_dir();
+#else
+  return xdg_folder("XDG_STATE_HOME", fs::path(".local") / "state");
+#endif
+}
+
+std::string get_user_config_dir() {
+#if defined(_WIN32)
+  return get_user_data_dir();
+#elif defined(__APPLE__)
+  return (fs::path(environment("HOME")) / "Library" / "Preferences" / "Morvane").string();
+#else
+  return xdg_folder("XDG_CONFIG_HOME", ".config");
+#endif
+}
+
+std::string get_files_dir() {
+  const std::string dir = get_user_state_dir();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   return dir;

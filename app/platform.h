@@ -18,10 +18,19 @@ std::string get_user_data_dir();
 // ~/Library/Caches/Morvane on macOS, %LOCALAPPDATA%\Morvane\Cache on Windows. Not created.
 std::string get_user_cache_dir();
 
-// Where the program writes its own files ("demo.log", "display_fig"): the application
-// directory when the program may write there, otherwise the user's data folder, created when
-// missing. An installed program in a system folder thus still logs.
-std::string get_files_dir(const std::string& app_dir);
+// The user's folder for the program's state (the log, the recovery file):
+// $XDG_STATE_HOME/morvane (else ~/.local/state/morvane) on Linux, the data folder elsewhere.
+// Not created.
+std::string get_user_state_dir();
+
+// The user's folder for the program's settings ("config.json" written by the settings window):
+// $XDG_CONFIG_HOME/morvane (else ~/.config/morvane) on Linux, ~/Library/Preferences/Morvane on
+// macOS, the data folder on Windows. Not created.
+std::string get_user_config_dir();
+
+// Where the program writes its log ("demo.log"): the user's state folder, created when
+// missing; never beside the program or in the working directory.
+std::string get_files_dir();
 
 // Blocks of 4 MiB and more (the columns of tables from about half a million rows up) get
 // memory of their own that goes back to the system when freed (glibc; elsewhere nothing).

@@ -13,6 +13,8 @@ namespace morvane {
 
 namespace fs = std::filesystem;
 
+std::string user_config_path() { return (fs::path(get_user_config_dir()) / "config.json").string(); }
+
 std::string resolve_resource_path(const std::string& app_dir, const std::string& configured) {
   const fs::path p(configured);
   return p.is_absolute() ? configured : (fs::path(app_dir) / p).string();
@@ -38,17 +40,23 @@ StartupInfo start_up(const std::string& app_dir) {
   info.app_dir = app_dir;
   AppSettings::setting();  // the font table takes the base sizes as they are now
 
-  info.files_dir = get_files_dir(app_dir);
+  info.files_dir = get_files_dir();
   log::open((fs::path(info.files_dir) / "demo.log").string());
   log::info("startup", "Start main");
 
   std::error_code ec;
-  fs::create_directories(fs::path(info.files_dir) / "display_fig", ec);
+  fs::create_directories(fs::path(get_user_cache_dir()) / "display_fig", ec);
   log::info("startup", "Make display_fig");
 
+  // The installed configuration, then what the user chose in the settings window.
   const auto config_path = (fs::path(app_dir) / "config.json").string();
   log::info("startup", "Config file: " + config_path);
   overlay_config_file(info.config, config_path);
+  const auto user_config = user_config_path();
+  if (fs::exists(user_config, ec)) {
+    log::info("startup", "User config file: " + user_config);
+    overlay_config_file(info.config, user_config);
+  }
 
   info.version = info.config.at("VERSION");
   info.image_path = resolve_resource_path(app_dir, info.config.at("IMAGE_PATH"));

@@ -174,6 +174,8 @@ void store_user_settings(const std::string& path, const UserSettings& s) {
   size(SMALL_TEXT_KEY, s.small_text);
   doc[CHECK_FOR_UPDATES_KEY] = s.check_for_updates;
   doc[REPORT_PAPER_KEY] = paper_name(s.report_paper);
+  std::error_code folder_error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folder_error);
   const std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

@@ -38,6 +38,16 @@ void BM_ReadDelimited(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDelimited)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// The same table with semicolons and decimal commas, as Excel writes it in most of Europe.
+void BM_ReadDelimitedDecimalComma(benchmark::State& state) {
+  std::string text = make_table(static_cast<int>(state.range(0)));
+  for (char& c : text) c = c == ',' ? ';' : c == '.' ? ',' : c;
+  const morvane::TextLayout layout(';', {',', morvane::Thousands::Dot});
+  for (auto _ : state) benchmark::DoNotOptimize(morvane::read_delimited(text, layout));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadDelimitedDecimalComma)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 // The whole loader on a file: reading, UTF-8 check, sniffing, parsing.
 void BM_LoadCsvFile(benchmark::State& state) {
   const auto path = std::filesystem::temp_directory_path() / "morvane_bench_load.csv";

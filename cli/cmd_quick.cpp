@@ -1,15 +1,21 @@
-// morvane-cli quick FILE [--width W] [--window-width W] [--figures DIR]: what the desktop program's
+// morvane-cli quick FILE [--width W] [--window-width W] [--figures DIR] [--export DIR]
+// [--project OUT] [--variables A,B,C] [--max-pairs N]: what the desktop program's
 // quick-statistics worker computes, as JSON. Variables are described first, as the
-// descriptives worker does before the quick statistics can start.
+// descriptives worker does before the quick statistics can start. The JSON is written as the
+// analyses are built again from their kept numbers, so a battery of millions of tests is
+// never held whole.
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
 #include <iostream>
 
 #include "app/gui_settings.h"
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/quick_project.h"
 #include "cli/window_geometry.h"
@@ -17,35 +23,96 @@
 #include "cli/report_files.h"
 
 namespace morvane::cli {
+namespace {
+
+// What chooses the pairs (the options are declared in command_line.cpp): --variables A,B,C
+// tests only the pairs among these (in the order of the table); --max-pairs N only the first
+// N pairs.
+struct PairOptions {
+  std::vector<std::string> variables;
+  uint64_t max_pairs = 0;  // 0: every pair
+};
+
+PairOptions pair_options(const Args& args) {
+  PairOptions out;
+  if (const auto names = option(args, "--variables"); !names.empty()) {
+    out.variables = split_list(names);
+    if (std::find(out.variables.begin(), out.variables.end(), "") != out.variables.end())
+      throw UsageError("--variables needs names separated by single commas, not \"" + names + "\".");
+  }
+  if (const auto text = option(args, "--max-pairs"); !text.empty()) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out.max_pairs);
+    if (error != std::errc() || end != text.data() + text.size() || out.max_pairs == 0)
+      throw UsageError("--max-pairs needs a whole number of pairs above 0, not \"" + text + "\".");
+  }
+  return out;
+}
+
+QuickPairs chosen_pairs(const std::vector<StatvarPtr>& variables, const PairOptions& options) {
+  std::vector<uint32_t> chosen;
+  if (!options.variables.empty()) {
+    try {
+      chosen = places_of(variables, options.variables);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(e.what());
+    }
+  }
+  return QuickPairs(variables, chosen, options.max_pairs);
+}
+
+std::string figure_stem(size_t k, const StatAnalysis& a) {
+  return fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name);
+}
+
+// {"analyses": [...], "failed": [...], then `files` (what --export and --report wrote)}, the
+// analyses written as they are built.
+void write_document(const QuickResults& results, const std::vector<std::string>& failed,
+                    const nlohmann::ordered_json& files) {
+  std::cout << "{\"analyses\":[";
+  each_analysis_text(
+      results, {}, [](const StatAnalysis& a) { return analysis_json(a).dump(); },
+      [](size_t k, std::string&& text) { std::cout << (k ? "," : "") << text; });
+  std::cout << "],\"failed\":" << nlohmann::ordered_json(failed).dump();
+  for (const auto& [name, value] : files.items()) std::cout << ",\"" << name << "\":" << value.dump();
+  std::cout << "}\n";
+}
+
+}  // namespace
 
 int run_quick(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
+  const PairOptions pair_choice = pair_options(args);
   // Refused before the work.
   if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);
   const PageSetup page_setup = report_page_setup(args);
-  const auto variables = describe_with_progress(load_table(files[0]), window_figure_height(args));
-  const auto quick = quick_statistics_with_progress(variables.variables, quick_width(args));
+  const auto variables = describe_with_progress(load_table(files[0], load_options(args)), window_figure_height(args));
+  const QuickRun quick =
+      quick_battery_with_progress(variables.variables, chosen_pairs(variables.variables, pair_choice), quick_width(args));
 
-  nlohmann::ordered_json out;
-  out["analyses"] = nlohmann::ordered_json::array();
-  for (const auto& a : quick.analyses) out["analyses"].push_back(analysis_json(*a));
-  out["failed"] = quick.failed;
+  std::vector<std::string> failed = quick.failed;
   if (const auto dir = option(args, "--figures"); !dir.empty()) {
-    std::vector<std::pair<std::string, const Figure*>> figures;
-    for (size_t k = 0; k < quick.analyses.size(); ++k) {
-      const auto& a = *quick.analyses[k];
-      figures.emplace_back(fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name), &*a.figure);
-    }
-    for (const auto& failure : write_png_figures(dir, figures)) out["failed"].push_back("Figure " + failure);
+    const auto figure_failures = write_png_figures(dir, quick.results.size(), [&](size_t k) {
+      const auto a = quick.results.analysis(k);
+      if (!a->figure) throw std::runtime_error("the analysis has no figure");
+      return std::pair(figure_stem(k, *a), *a->figure);
+    });
+    for (const auto& failure : figure_failures) failed.push_back("Figure " + failure);
   }
-  // --project OUT.tavrel: the project the desktop program would save at this point.
-  if (const auto path = option(args, "--project"); !path.empty()) save_quick_project(path, variables, quick);
-  // --export DIR writes the results documents there.
-  if (const auto dir = option(args, "--export"); !dir.empty()) out["export"] = export_results_reports(quick.analyses, dir, page_setup);
-  // --report FILE.html or FILE.pdf writes them as one page.
-  if (const auto page = option(args, "--report"); !page.empty()) out["report"] = export_results_page(quick.analyses, page, page_setup);
-  std::cout << out.dump() << '\n';
+  // Files first, so that a failure to write them leaves standard output empty. Projects and
+  // reports take every analysis whole.
+  const auto project = option(args, "--project"), dir = option(args, "--export"), page = option(args, "--report");
+  nlohmann::ordered_json written = nlohmann::ordered_json::object();
+  if (!project.empty() || !dir.empty() || !page.empty()) {
+    const auto whole = whole_analyses(quick.results);
+    // --project OUT.tavrel: the project the desktop program would save at this point.
+    if (!project.empty()) save_quick_project(project, variables, whole);
+    // --export DIR writes the results documents there.
+    if (!dir.empty()) written["export"] = export_results_reports(whole, dir, page_setup);
+    // --report FILE.html or FILE.pdf writes them as one page.
+    if (!page.empty()) written["report"] = export_results_page(whole, page, page_setup);
+  }
+  write_document(quick.results, failed, written);
   return 0;
 }
 

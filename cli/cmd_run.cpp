@@ -15,6 +15,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/window_geometry.h"
 #include "analysis/statanalysis.h"
@@ -116,8 +117,8 @@ void split_condition_columns(const std::string& test, std::vector<ItemArgument>&
 // since some tests decide by its type.
 class Variables {
  public:
-  explicit Variables(const std::string& file) : file_(file) {
-    for (const auto& v : parse_dataframe(load_table(file)).variables) by_name_[v->name] = v;
+  Variables(const std::string& file, const LoadOptions& options) : file_(file) {
+    for (const auto& v : parse_dataframe(load_table(file, options)).variables) by_name_[v->name] = v;
   }
 
   StatvarPtr get(const std::string& name) {
@@ -136,15 +137,6 @@ class Variables {
   std::string file_;
   std::map<std::string, StatvarPtr> by_name_;
 };
-
-std::vector<std::string> split_list(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
-    parts.push_back(text.substr(start, comma - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
 
 double parse_number(const std::string& text) {
   size_t used = 0;
@@ -237,7 +229,7 @@ int run_run(const Args& args) {
   split_condition_columns(test, arguments);
   check_items(test, roles, arguments);
 
-  Variables variables(files[0]);
+  Variables variables(files[0], load_options(args));
   std::vector<AnalysisItem> items;
   if (dates) items = date_items(*dates, unit, variables);
   for (size_t k = dates ? 2 : 0; k < arguments.size(); ++k) items.push_back(to_item(arguments[k], variables));

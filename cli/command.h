@@ -25,6 +25,8 @@ using Args = std::vector<std::string>;
 
 // Value of "--name VALUE" in args, or `fallback`.
 std::string option(const Args& args, const std::string& name, const std::string& fallback = "");
+// "A,B,C" split at its commas: {"A", "B", "C"}.
+std::vector<std::string> split_list(const std::string& text);
 // Positional arguments: those after "--", else those not starting with "--" and not an
 // option's value.
 std::vector<std::string> positionals(const Args& args);

@@ -7,6 +7,7 @@
 
 #include "app/config.h"
 #include "cli/commands.h"
+#include "cli/load_options.h"
 
 namespace morvane::cli {
 namespace {
@@ -26,27 +27,31 @@ std::vector<OptionSpec> with(std::vector<OptionSpec> own, const std::vector<Opti
   return own;
 }
 
+constexpr const char* kStandardInput = "FILE \"-\" reads delimited text from standard input.\n";
+
 std::vector<CommandSpec> make_specs() {
   return {
       {"load", {"FILE"}, "the table's rows and columns: {\"rows\", \"columns\": [{\"name\", \"kind\", \"missing\"}], \"read_as\"}",
-       {}, "", run_load},
+       load_option_specs(), kStandardInput, run_load},
       {"describe", {"FILE"}, "every variable: type, descriptives, summary rows and figure type",
        with({{"--figures", "DIR", "writes every descriptive figure as a PNG file into DIR"},
              {"--export", "OUT.docx", "writes the descriptives report"},
              {"--paper", "A4|Letter", "the reports' paper (default: after the locale)"}},
-            window_options()),
-       "", run_describe},
+            with(window_options(), load_option_specs())),
+       kStandardInput, run_describe},
       {"quick", {"FILE"}, "every usable pair of variables tested: {\"analyses\", \"failed\"}",
        with({{"--width", "W", "the figure width in pixels"},
              {"--figures", "DIR", "writes every figure as a PNG file into DIR"},
              {"--export", "DIR", "writes the results reports into DIR"},
              {"--report", "FILE.html|FILE.pdf", "writes the results as one HTML page or PDF file"},
              {"--paper", "A4|Letter", "the reports' paper (default: after the locale)"},
-             {"--project", "OUT.tavrel", "saves the project the desktop program would save"}},
-            window_options()),
-       "", run_quick},
+             {"--project", "OUT.tavrel", "saves the project the desktop program would save"},
+             {"--variables", "A,B,...", "tests only the pairs among these variables, in table order"},
+             {"--max-pairs", "N", "tests only the first N pairs (default: every pair)"}},
+            with(window_options(), load_option_specs())),
+       kStandardInput, run_quick},
       {"run", {"FILE"}, "one chosen test on variables of FILE: {\"analysis\": ...}",
-       {{"--test", "NAME", "the test's name text, e.g. \"Kaplan-Meier Analysis\" (listed below)"},
+       with({{"--test", "NAME", "the test's name text, e.g. \"Kaplan-Meier Analysis\" (listed below)"},
         {"--item", "NAME", "a variable, in the test's role order", true},
         {"--list", "A,B,...", "a list of variables (predictors, factors, covariates)", true},
         {"--number", "N", "a number (the comparisons count of the paired tests)", true},
@@ -56,7 +61,8 @@ std::vector<CommandSpec> make_specs() {
         {"--width", "W", "the figure width in pixels"},
         {"--window-width", "W", "the desktop window's width the figure is sized for"},
         {"--figures", "DIR", "writes the figure as DIR/analysis.png"}},
-       run_details(), run_run},
+            load_option_specs()),
+       std::string(kStandardInput) + '\n' + run_details(), run_run},
       {"project", {"FILE.tavrel"}, "the state a project file restores", {}, "", run_project},
       {"render", {"FIGURE.json", "OUT"}, "paints a figure description: PNG, JPEG, WEBP, SVG, PDF or HTML by OUT's extension",
        {{"--scale", "S", "the scale factor, above 0 and at most 20 (default 1)"}}, "", run_render},

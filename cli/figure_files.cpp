@@ -11,17 +11,24 @@ namespace morvane::cli {
 
 std::vector<std::string> write_png_figures(const std::string& dir,
                                            const std::vector<std::pair<std::string, const Figure*>>& figures) {
+  return write_png_figures(dir, figures.size(),
+                           [&](size_t i) { return std::pair(figures[i].first, *figures[i].second); });
+}
+
+std::vector<std::string> write_png_figures(const std::string& dir, size_t count, const FigureMaker& figure_at) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) throw CliError("Figures", "cannot create the folder " + dir + ": " + ec.message());
   render::ensure_gui_application();
   std::atomic<size_t> next{0};
-  std::vector<std::string> failures(figures.size());  // each slot written by one thread only
+  std::vector<std::string> failures(count);  // each slot written by one thread only
   auto loop = [&] {
-    for (size_t i = next++; i < figures.size(); i = next++) {
-      const std::string file = figures[i].first + ".png";
+    for (size_t i = next++; i < count; i = next++) {
+      std::string file = "figure " + std::to_string(i + 1);  // until the figure names itself
       try {
-        render::render_to_file(*figures[i].second, (std::filesystem::path(dir) / file).string());
+        const auto [stem, figure] = figure_at(i);
+        file = stem + ".png";
+        render::render_to_file(figure, (std::filesystem::path(dir) / file).string());
       } catch (const std::exception& e) {
         failures[i] = file + ": " + e.what();
       }

@@ -24,6 +24,15 @@ std::string option(const Args& args, const std::string& name, const std::string&
   return fallback;
 }
 
+std::vector<std::string> split_list(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+    parts.push_back(text.substr(start, comma - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 std::vector<std::string> positionals(const Args& args) {
   if (const auto dashes = end_of_options(args); dashes != args.end()) return {dashes + 1, args.end()};
   std::vector<std::string> out;

@@ -9,6 +9,7 @@
 namespace morvane::cli {
 
 // Throws CliError titled "Error Saving Project" when the file cannot be written.
-void save_quick_project(const std::string& path, const DescribedVariables& described, const AnalysisRun& quick);
+void save_quick_project(const std::string& path, const DescribedVariables& described,
+                        const std::vector<StatAnalysisPtr>& quick);
 
 }  // namespace morvane::cli

@@ -11,11 +11,9 @@ DescribedVariables describe_with_progress(Table table, double figure_height) {
   return out;
 }
 
-AnalysisRun quick_statistics_with_progress(const std::vector<StatvarPtr>& variables, double width) {
-  size_t usable = 0;
-  for (const auto& v : variables) usable += v->type != kLabel && v->type != kDatetime;
-  ProgressLine progress("Generating Statistics", static_cast<long>(usable * (usable - (usable > 0)) / 2));
-  return quick_statistics(variables, width, progress.control());
+QuickRun quick_battery_with_progress(const std::vector<StatvarPtr>& variables, const QuickPairs& pairs, double width) {
+  ProgressLine progress("Generating Statistics", static_cast<long>(pairs.size()));
+  return quick_battery(variables, pairs, width, progress.control());
 }
 
 }  // namespace morvane::cli

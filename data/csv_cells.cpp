@@ -14,7 +14,7 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Decimal syntax: sign, digits with at most one point, optional exponent; or inf/infinity.
-bool is_decimal_syntax(std::string_view f) {
+bool is_decimal_syntax(std::string_view f, char point) {
   size_t i = 0;
   if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
   const std::string_view rest = f.substr(i);
@@ -25,7 +25,7 @@ bool is_decimal_syntax(std::string_view f) {
   }
   size_t digits = 0;
   while (i < f.size() && is_digit(f[i])) ++i, ++digits;
-  if (i < f.size() && f[i] == '.') {
+  if (i < f.size() && f[i] == point) {
     ++i;
     while (i < f.size() && is_digit(f[i])) ++i, ++digits;
   }
@@ -71,14 +71,14 @@ struct ShortDecimal {
   bool has_point = false;
 };
 
-std::optional<ShortDecimal> short_word_decimal(std::string_view f) {
+std::optional<ShortDecimal> short_word_decimal(std::string_view f, char mark = '.') {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   const size_t n = f.size();
   if (n == 0 || n > 8) return std::nullopt;
   uint64_t word = load_word(f.data(), n);
   size_t digits = n;
   ShortDecimal result;
-  const uint64_t x = word ^ (kOnes * '.');
+  const uint64_t x = word ^ (kOnes * static_cast<unsigned char>(mark));
   const uint64_t points = (x - kOnes) & ~x & 0x8080808080808080ULL;
   const size_t point = points ? static_cast<size_t>(__builtin_ctzll(points)) / 8 : n;
   if (point < n) {  // drop the point's byte
@@ -103,7 +103,7 @@ std::optional<ShortDecimal> short_word_decimal(std::string_view f) {
 // Clinger's fast path: plain decimals whose digits form an integer below 2^53, with at most
 // 22 decimals. Both the integer and the power of ten are exact doubles, so one division
 // rounds correctly.
-bool parse_short_decimal(std::string_view f, double& out) {
+bool parse_short_decimal(std::string_view f, double& out, char point) {
   static constexpr std::array<double, 23> powers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -111,7 +111,7 @@ bool parse_short_decimal(std::string_view f, double& out) {
   const char* const end = p + f.size();
   const bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
-  if (const auto word = short_word_decimal({p, static_cast<size_t>(end - p)})) {
+  if (const auto word = short_word_decimal({p, static_cast<size_t>(end - p)}, point)) {
     const double value = static_cast<double>(word->mantissa) / powers[word->decimals];
     out = negative ? -value : value;
     return true;
@@ -121,7 +121,7 @@ bool parse_short_decimal(std::string_view f, double& out) {
   while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
   const size_t int_digits = static_cast<size_t>(p - int_start);
   size_t decimals = 0;
-  if (p < end && *p == '.') {
+  if (p < end && *p == point) {
     const char* const frac_start = ++p;
     while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
     decimals = static_cast<size_t>(p - frac_start);
@@ -178,10 +178,16 @@ bool parse_int(std::string_view f, int64_t& out) {
   return ec == std::errc() && end == f.data() + f.size();
 }
 
-bool parse_double(std::string_view f, double& out) {
-  if (parse_short_decimal(f, out)) return true;
-  if (!is_decimal_syntax(f)) return false;
+bool parse_double(std::string_view f, double& out, char point) {
+  if (parse_short_decimal(f, out, point)) return true;
+  if (!is_decimal_syntax(f, point)) return false;
   if (f[0] == '+') f.remove_prefix(1);
+  std::string with_point;
+  if (point != '.') {  // the standard parser reads only a point
+    with_point.assign(f);
+    std::replace(with_point.begin(), with_point.end(), point, '.');
+    f = with_point;
+  }
   const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), out);
   if (ec == std::errc::result_out_of_range) {
     const bool negative = f[0] == '-';

@@ -31,7 +31,7 @@ inline bool is_false_word(std::string_view f) { return f == "False" || f == "FAL
 bool parse_int(std::string_view cell, int64_t& out);
 
 // A decimal number (sign, digits, point, exponent; inf and infinity), correctly rounded;
-// values beyond the double range become infinity or zero.
-bool parse_double(std::string_view cell, double& out);
+// values beyond the double range become infinity or zero. `point` is the decimal mark.
+bool parse_double(std::string_view cell, double& out, char point = '.');
 
 }  // namespace morvane::csv_cells

@@ -11,6 +11,7 @@
 #include "data/header_names.h"
 #include "data/large_buffers.h"
 #include "data/loader_error.h"
+#include "data/number_format.h"
 #include "data/text_window.h"
 
 namespace morvane {
@@ -23,6 +24,24 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // What a column holds so far. Numbers start as integers and widen to floating point;
 // anything that is not the column's kind turns it into text.
 enum class Mode : uint8_t { Unknown, Int, Float, Bool, Text };
+
+// A cell as a number of the file's format. Most cells hold no thousands separator and are
+// read directly; the others are rewritten in the plain form first.
+bool read_int(std::string_view cell, const NumberFormat& numbers, int64_t& out) {
+  if (parse_int(cell, out)) return true;
+  if (numbers.thousands == Thousands::None) return false;
+  char room[kPlainNumberRoom];
+  const auto plain = to_plain_number(cell, numbers, room);
+  return plain && parse_int(*plain, out);
+}
+
+bool read_double(std::string_view cell, const NumberFormat& numbers, double& out) {
+  if (parse_double(cell, out, numbers.decimal)) return true;
+  if (numbers.thousands == Thousands::None) return false;
+  char room[kPlainNumberRoom];
+  const auto plain = to_plain_number(cell, numbers, room);
+  return plain && parse_double(*plain, out);
+}
 
 // One column's cells in the kind seen so far.
 struct ColumnBuilder {
@@ -75,20 +94,25 @@ struct ColumnBuilder {
   }
 
   // Adds a present cell; false when it does not fit the column's kind (it becomes text).
-  bool add(std::string_view raw) {
+  // Numbers are read in the file's format; a cell whose marks break it reads as no number.
+  bool add(std::string_view raw, const NumberFormat& numbers) {
+    if (mode == Mode::Text) {
+      add_text(raw);
+      return true;
+    }
     const std::string_view f = trim_spaces(raw);
     switch (mode) {
       case Mode::Unknown:
       case Mode::Int: {
         int64_t i;
-        if (parse_int(f, i)) {
+        if (read_int(f, numbers, i)) {
           if (mode == Mode::Unknown) reserve_ints();
           mode = Mode::Int;
           ints.push_back(i);
           break;
         }
         double d;
-        if (parse_double(f, d)) {
+        if (read_double(f, numbers, d)) {
           to_float();
           floats.push_back(d);
           ++rows;
@@ -104,7 +128,7 @@ struct ColumnBuilder {
       }
       case Mode::Float: {
         double d;
-        if (!parse_double(f, d)) return false;
+        if (!read_double(f, numbers, d)) return false;
         floats.push_back(d);
         ++rows;
         return true;
@@ -114,8 +138,7 @@ struct ColumnBuilder {
         ints.push_back(is_true_word(f));
         break;
       case Mode::Text:
-        add_text(raw);
-        return true;
+        break;  // taken above
     }
     missing.push_back(0);
     ++rows;
@@ -249,8 +272,8 @@ struct RowBlock {
 
 class DelimitedReader {
  public:
-  DelimitedReader(const TextOrigin& origin, char delimiter, const CsvLimits& limits)
-      : origin_(origin), delimiter_(delimiter), limits_(limits) {}
+  DelimitedReader(const TextOrigin& origin, const TextLayout& layout, const CsvLimits& limits)
+      : origin_(origin), delimiter_(layout.delimiter), numbers_(layout.numbers), limits_(limits) {}
 
   Table read() {
     RowStream stream(origin_, delimiter_);
@@ -311,7 +334,7 @@ class DelimitedReader {
     ColumnBuilder& column = builders_[c];
     // No missing-value marker reads as a number or a truth value, so the column's own kind
     // is tried first (a text column takes every cell, its markers as missing).
-    if (column.add(raw)) return true;
+    if (column.add(raw, numbers_)) return true;
     if (!is_missing_marker(raw)) return false;
     column.add_missing();
     return true;
@@ -337,6 +360,7 @@ class DelimitedReader {
 
   TextOrigin origin_;
   char delimiter_;
+  NumberFormat numbers_;
   CsvLimits limits_;
   size_t columns_ = 0;
   size_t rows_ = 0;
@@ -354,13 +378,13 @@ void check_first_line(std::string_view text, const CsvLimits& limits) {
                     " bytes; the file does not look like a table.");
 }
 
-Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits) {
+Table read_delimited(std::string_view text, const TextLayout& layout, const CsvLimits& limits) {
   check_first_line(text, limits);
-  return DelimitedReader(TextOrigin::memory(text), delimiter, limits).read();
+  return DelimitedReader(TextOrigin::memory(text), layout, limits).read();
 }
 
-Table read_delimited_file(const TextOrigin& origin, char delimiter, const CsvLimits& limits) {
-  return DelimitedReader(origin, delimiter, limits).read();
+Table read_delimited_file(const TextOrigin& origin, const TextLayout& layout, const CsvLimits& limits) {
+  return DelimitedReader(origin, layout, limits).read();
 }
 
 }  // namespace morvane

@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+#include "data/number_format.h"
 #include "data/table.h"
 
 namespace morvane {
@@ -24,12 +25,20 @@ struct CsvLimits {
 // reading further: a text that is one huge line is refused before it is read whole.
 void check_first_line(std::string_view text, const CsvLimits& limits = {});
 
+// How the text is split into cells and how its numbers are written. A plain character
+// converts to the layout of that delimiter with plain numbers.
+struct TextLayout {
+  TextLayout(char delimiter_ = ',', NumberFormat numbers_ = {}) : delimiter(delimiter_), numbers(numbers_) {}
+  char delimiter;
+  NumberFormat numbers;
+};
+
 // Throws ReadError for a row with more fields than the header, a text without any line,
 // or a header past the limits. `text` must be valid UTF-8.
-Table read_delimited(std::string_view text, char delimiter, const CsvLimits& limits = {});
+Table read_delimited(std::string_view text, const TextLayout& layout, const CsvLimits& limits = {});
 
 // The same for a file, read through a window: the file is never held in memory whole, and is
 // checked to be UTF-8 text as it is read. The caller checks the first line beforehand.
-Table read_delimited_file(const TextOrigin& origin, char delimiter, const CsvLimits& limits = {});
+Table read_delimited_file(const TextOrigin& origin, const TextLayout& layout, const CsvLimits& limits = {});
 
 }  // namespace morvane

@@ -80,15 +80,21 @@ std::optional<char> sniff_delimiter(std::string_view sample) {
   static const std::string preferred = ",\t;|: ";
   const double required = lines.size() >= 10 ? 0.9 : 1.0;
   std::optional<char> best;
+  // A candidate that splits the header like the rows beats one the header lacks: in
+  // "a;b\n1,5;2,5" the commas are decimal marks, not fields.
+  bool best_splits_header = false;
   int best_rank = 1 << 20, best_mode = 0;
   for (int c = 0; c < 128; ++c) {
     if (!is_candidate(static_cast<unsigned char>(c))) continue;
     const auto [mode, share] = consistency(per_line, static_cast<unsigned char>(c));
     if (mode == 0 || share < required) continue;
+    const bool splits_header = per_line.front()[c] == mode;
     const auto pos = preferred.find(static_cast<char>(c));
     const int rank = pos == std::string::npos ? static_cast<int>(preferred.size()) : static_cast<int>(pos);
-    if (rank < best_rank || (rank == best_rank && mode > best_mode)) {
+    if (best_splits_header && !splits_header) continue;
+    if ((splits_header && !best_splits_header) || rank < best_rank || (rank == best_rank && mode > best_mode)) {
       best = static_cast<char>(c);
+      best_splits_header = splits_header;
       best_rank = rank;
       best_mode = mode;
     }

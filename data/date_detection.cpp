@@ -1,5 +1,6 @@
 #include "data/date_detection.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace morvane {
@@ -31,24 +32,75 @@ std::string_view trim(std::string_view s) {
   return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
-// The column read with one parser: the date-times, or nothing when over a third failed.
+// A column read with one parser: the date-times, failed entries missing.
+struct ReadDates {
+  Column dates{ValueKind::DateTime};
+  size_t failed = 0;          // missing entries included
+  size_t failed_present = 0;  // entries that held text the parser refused
+
+  // More than one third failed.
+  bool rejected() const { return 3 * failed > dates.size(); }
+};
+
 template <typename Parse>
-std::optional<Column> read_with(const Column& column, Parse parse) {
+ReadDates read_with(const Column& column, Parse parse) {
   const size_t n = column.size();
-  Column dates(ValueKind::DateTime);
-  dates.reserve(n);
-  size_t failed = 0;
+  ReadDates read;
+  read.dates.reserve(n);
   for (size_t i = 0; i < n; ++i) {
-    const std::optional<DateTime> d = column.is_missing(i) ? std::nullopt : parse(trim(column.text(i)));
+    const bool present = !column.is_missing(i);
+    const std::optional<DateTime> d = present ? parse(trim(column.text(i))) : std::nullopt;
     if (d) {
-      dates.append(*d, column.label(i));
-    } else {
-      dates.append(Missing{}, column.label(i));
-      ++failed;
+      read.dates.append(*d, column.label(i));
+      continue;
     }
+    read.dates.append(Missing{}, column.label(i));
+    ++read.failed;
+    read.failed_present += present;
   }
-  if (3 * failed > n) return std::nullopt;  // more than one third
-  return dates;
+  return read;
+}
+
+ReadDates read_format(const Column& column, std::string_view format) {
+  return read_with(column, [format](std::string_view text) -> std::optional<DateTime> {
+    const std::optional<Date> d = parse_date(text, format);
+    if (!d) return std::nullopt;
+    return DateTime{int64_t{d->days} * kMicrosPerDay};
+  });
+}
+
+// Slash dates, the column deciding: day first only when month first fails somewhere and day
+// first reads every present entry.
+std::optional<Column> read_slash_dates(const Column& column) {
+  ReadDates month_first = read_format(column, "%m/%d/%Y");
+  if (month_first.failed_present == 0 && !month_first.rejected()) return std::move(month_first.dates);
+  ReadDates day_first = read_format(column, "%d/%m/%Y");
+  if (day_first.failed_present == 0 && !day_first.rejected()) return std::move(day_first.dates);
+  if (!month_first.rejected()) return std::move(month_first.dates);
+  if (!day_first.rejected()) return std::move(day_first.dates);
+  return std::nullopt;
+}
+
+std::optional<Column> read_formats(const Column& column, std::initializer_list<std::string_view> formats) {
+  for (auto format : formats)
+    if (ReadDates read = read_format(column, format); !read.rejected()) return std::move(read.dates);
+  return std::nullopt;
+}
+
+std::optional<Column> read_text_dates(const Column& column, DateOrder order) {
+  switch (order) {
+    case DateOrder::Automatic:
+      if (auto dates = read_formats(column, {"%d-%m-%Y", "%Y-%m-%d"})) return dates;
+      if (auto dates = read_slash_dates(column)) return dates;
+      return read_formats(column, {"%Y.%m.%d", "%d.%m.%Y"});
+    case DateOrder::MonthFirst:
+      return read_formats(column, {"%d-%m-%Y", "%Y-%m-%d", "%m/%d/%Y", "%d/%m/%Y", "%Y.%m.%d", "%d.%m.%Y"});
+    case DateOrder::DayFirst:
+      return read_formats(column, {"%d-%m-%Y", "%Y-%m-%d", "%d/%m/%Y", "%Y.%m.%d", "%d.%m.%Y"});
+    case DateOrder::YearFirst:
+      return read_formats(column, {"%Y-%m-%d", "%Y/%m/%d", "%Y.%m.%d"});
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -117,7 +169,7 @@ std::optional<DateTime> parse_iso_datetime(std::string_view text) {
   return DateTime{local - offset_minutes * 60'000'000};
 }
 
-std::optional<Column> detect_dates(const Column& column) {
+std::optional<Column> detect_dates(const Column& column, DateOrder order) {
   if (column.kind() == ValueKind::DateTime) {
     Column dates(ValueKind::Date);
     dates.reserve(column.size());
@@ -134,15 +186,10 @@ std::optional<Column> detect_dates(const Column& column) {
     return dates;
   }
   if (column.kind() != ValueKind::Text) return std::nullopt;
-  for (auto format : kDateFormats) {
-    const auto at_midnight = [format](std::string_view text) -> std::optional<DateTime> {
-      const std::optional<Date> d = parse_date(text, format);
-      if (!d) return std::nullopt;
-      return DateTime{int64_t{d->days} * kMicrosPerDay};
-    };
-    if (auto dates = read_with(column, at_midnight)) return dates;
-  }
-  return read_with(column, parse_iso_datetime);
+  if (auto dates = read_text_dates(column, order)) return dates;
+  ReadDates iso = read_with(column, parse_iso_datetime);
+  if (iso.rejected()) return std::nullopt;
+  return std::move(iso.dates);
 }
 
 }  // namespace morvane

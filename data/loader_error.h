@@ -26,4 +26,10 @@ class ReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Bytes that are not UTF-8: the loader may then read the file in another encoding.
+class NotUtf8Error : public ReadError {
+ public:
+  using ReadError::ReadError;
+};
+
 }  // namespace morvane

@@ -1,5 +1,10 @@
 #include "data/name_cleaner.h"
 
+#include <QChar>
+
+#include <string_view>
+#include <utility>
+
 namespace morvane {
 
 NameCleaner& NameCleaner::instance() {
@@ -9,8 +14,24 @@ NameCleaner& NameCleaner::instance() {
 
 namespace {
 
-bool is_word_char(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+// The code point starting at text[i] and its length in bytes; the text is valid UTF-8.
+std::pair<char32_t, size_t> code_point_at(std::string_view text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (i + length > text.size()) return {0xFFFD, text.size() - i};
+  char32_t cp = lead & (0x3F >> (length - 1));
+  for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (byte(k) & 0x3F);
+  return {cp, length};
+}
+
+// Letters and digits of any script stand in a name, with the accents that combine with them;
+// an underscore is one of the characters replaced, so that runs of them collapse.
+bool keeps(char32_t cp, bool after_kept) {
+  if (cp < 0x80) return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
+  if (QChar::isLetterOrNumber(cp)) return true;
+  return after_kept && QChar::isMark(cp);
 }
 
 std::string trim_white(const std::string& s) {
@@ -33,14 +54,18 @@ std::string header_text(const Value& name) {
 }  // namespace
 
 std::string clean_name_text(const std::string& name) {
+  const std::string text = trim_white(name);
   std::string out;
-  for (unsigned char c : trim_white(name)) {
-    const char keep = is_word_char(c) ? static_cast<char>(c) : '_';
-    if (keep == '_' && !out.empty() && out.back() == '_') continue;
-    // A multi-byte character is one run of non-word bytes, so it becomes one underscore.
-    out.push_back(keep);
+  bool after_kept = false;
+  for (size_t i = 0; i < text.size();) {
+    const auto [cp, length] = code_point_at(text, i);
+    const bool kept = keeps(cp, after_kept);
+    if (kept) out.append(text, i, length);
+    else if (out.empty() || out.back() != '_') out.push_back('_');  // a run of others is one underscore
+    after_kept = kept;
+    i += length;
   }
-  if (!out.empty() && out[0] >= '0' && out[0] <= '9') out = "var_" + out;
+  if (!out.empty() && QChar::isDigit(code_point_at(out, 0).first)) out = "var_" + out;
   return out;
 }
 

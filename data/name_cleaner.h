@@ -1,6 +1,7 @@
 #pragma once
-// Column names made into variable names: letters, digits and underscores only, not starting
-// with a digit, unique among the names handed out since the last reset.
+// Column names made into variable names: letters and digits of any script (Größe, âge, 体重)
+// with single underscores where anything else stood, not starting with a digit, unique among
+// the names handed out since the last reset.
 
 #include <map>
 #include <mutex>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/column.h"
+#include "data/date_order.h"
 #include "data/measure.h"
 #include "data/value.h"
 
@@ -29,6 +30,11 @@ inline constexpr size_t kMaxTableColumns = 20'000;
 struct Table {
   std::vector<NamedColumn> columns;
   size_t rows = 0;
+  // How the dates of its text columns are to be read, as the user chose when loading.
+  DateOrder date_order = DateOrder::Automatic;
+  // How a delimited text was read, for the user to see: ("encoding", "Windows-1252"),
+  // ("delimiter", ";"), ("decimal", "comma"), ("thousands", "point"). Empty for other files.
+  std::vector<std::pair<std::string, std::string>> read_as;
 };
 
 }  // namespace morvane

@@ -84,7 +84,7 @@ std::optional<size_t> find_invalid_utf8(std::string_view text) {
 
 void require_text(std::string_view text, const std::string& what, size_t base) {
   if (auto bad = find_invalid_utf8(text))
-    throw ReadError(what + " is not valid UTF-8 text (invalid byte at offset " +
+    throw NotUtf8Error(what + " is not valid UTF-8 text (invalid byte at offset " +
                     std::to_string(base + *bad) + ").");
   if (const void* nul = std::memchr(text.data(), '\0', text.size()))
     throw ReadError(what + " is not a text file (it holds a NUL byte at offset " +

@@ -9,6 +9,7 @@
 
 #include "data/compound_file.h"
 #include "data/loader_error.h"
+#include "data/sheet_choice.h"
 #include "data/text_source.h"
 #include "data/workbook_columns.h"
 #include "data/xlsx_reader.h"
@@ -164,7 +165,8 @@ struct Globals {
   SharedStrings strings;
   std::vector<bool> date_xf;  // per cell format: does its number format show a date?
   bool date1904 = false;
-  std::optional<uint32_t> first_sheet;
+  // The worksheets (sheet type 0) as the workbook lists them: name and stream offset.
+  std::vector<std::pair<std::string, uint32_t>> sheets;
 };
 
 void check_bof(const std::optional<Record>& r) {
@@ -192,9 +194,13 @@ Globals read_globals(std::string_view stream) {
         break;
       }
       case kBoundSheet:
-        need(*r, 6);
-        // The first worksheet (sheet type 0), as the workbook lists them.
-        if (!g.first_sheet && static_cast<uint8_t>(r->data[5]) == 0) g.first_sheet = u32(r->data, 0);
+        need(*r, 8);
+        if (static_cast<uint8_t>(r->data[5]) == 0) {
+          Reader name({r->data.substr(6)});
+          const uint8_t count = name.u8();
+          const bool wide = name.u8() & 1;
+          g.sheets.emplace_back(name.chars(count, wide), u32(r->data, 0));
+        }
         break;
       case kSst: {
         Reader reader = records.continued(*r);
@@ -216,7 +222,7 @@ done:
     const auto it = custom_date_formats.find(f);
     g.date_xf.push_back(it != custom_date_formats.end() ? it->second : is_builtin_date_format(f));
   }
-  if (!g.first_sheet) fail("it has no worksheet");
+  if (g.sheets.empty()) fail("it has no worksheet");
   return g;
 }
 
@@ -258,9 +264,9 @@ class SheetReader {
     }
   }
 
-  Table read(std::string_view stream) {
-    if (*g_.first_sheet >= stream.size()) fail("the worksheet lies past the end of the workbook stream");
-    RecordStream records(stream, *g_.first_sheet);
+  Table read(std::string_view stream, uint32_t sheet_offset) {
+    if (sheet_offset >= stream.size()) fail("the worksheet lies past the end of the workbook stream");
+    RecordStream records(stream, sheet_offset);
     const auto bof = records.next();
     check_bof(bof);
     int depth = 1;  // charts embedded in the sheet bring their own BOF ... EOF
@@ -347,25 +353,44 @@ class SheetReader {
   CellGrid grid_;
 };
 
-}  // namespace
-
-Table read_xls_bytes(std::string_view bytes) {
+Globals workbook_globals(std::string_view bytes, std::string& stream) {
   bool found = false;
-  std::string stream = compound_file_stream(bytes, u"Workbook", found);
+  stream = compound_file_stream(bytes, u"Workbook", found);
   if (!found) {
     compound_file_stream(bytes, u"Book", found);
     if (found) fail("it is in an Excel 5.0/95 format, which is not read; save it as an Excel 97-2003 or newer workbook");
     fail("it holds no workbook stream");
   }
-  const Globals globals = read_globals(stream);
-  return SheetReader(globals).read(stream);
+  return read_globals(stream);
 }
 
-Table read_xls(const std::string& path) {
-  const std::string bytes = read_file(path, kMaxFileBytes + 1);
+std::string workbook_bytes(const std::string& path) {
+  std::string bytes = read_file(path, kMaxFileBytes + 1);
   if (bytes.size() > kMaxFileBytes)
     throw ReadError("The workbook is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, more than this reader accepts.");
-  return read_xls_bytes(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+Table read_xls_bytes(std::string_view bytes, const std::optional<std::string>& sheet) {
+  std::string stream;
+  const Globals globals = workbook_globals(bytes, stream);
+  std::vector<std::string> names;
+  for (const auto& entry : globals.sheets) names.push_back(entry.first);
+  return SheetReader(globals).read(stream, globals.sheets[choose_sheet(names, sheet)].second);
+}
+
+Table read_xls(const std::string& path, const std::optional<std::string>& sheet) {
+  return read_xls_bytes(workbook_bytes(path), sheet);
+}
+
+std::vector<std::string> xls_sheet_names(const std::string& path) {
+  std::string stream;
+  const Globals globals = workbook_globals(workbook_bytes(path), stream);
+  std::vector<std::string> names;
+  for (const auto& entry : globals.sheets) names.push_back(entry.first);
+  return names;
 }
 
 }  // namespace morvane

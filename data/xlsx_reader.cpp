@@ -1,7 +1,5 @@
 #include "data/xlsx_reader.h"
 
-#include <zip.h>
-
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -11,106 +9,64 @@
 #include <vector>
 
 #include "data/loader_error.h"
+#include "data/sheet_choice.h"
 #include "data/workbook_columns.h"
 #include "data/xml_pull.h"
+#include "data/zip_archive.h"
 
 namespace morvane {
 namespace {
 
-constexpr zip_uint64_t kMaxPartBytes = 256ull << 20;  // a part larger than this is refused
 constexpr size_t kMaxColumns = 16'384;                // Excel's own limits
 constexpr size_t kMaxRows = 1'048'576;
 constexpr size_t kMaxStyles = 1'000'000;
 constexpr size_t kMaxSharedStrings = CellGrid::kMaxCells;
 
-// ---------------------------------------------------------------- the zip container
-
-class Archive {
- public:
-  explicit Archive(const std::string& path) {
-    int error = 0;
-    zip_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!zip_) {
-      zip_error_t ze;
-      zip_error_init_with_code(&ze, error);
-      const std::string why = zip_error_strerror(&ze);
-      zip_error_fini(&ze);
-      throw ReadError("The workbook cannot be opened: " + why + ".");
-    }
-  }
-  // A workbook held in memory; `bytes` must outlive the archive.
-  explicit Archive(std::string_view bytes) {
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &ze);
-    if (source) {
-      zip_ = zip_open_from_source(source, ZIP_RDONLY, &ze);
-      if (!zip_) zip_source_free(source);
-    }
-    if (!zip_) {
-      const std::string why = zip_error_strerror(&ze);
-      zip_error_fini(&ze);
-      throw ReadError("The workbook cannot be opened: " + why + ".");
-    }
-    zip_error_fini(&ze);
-  }
-  ~Archive() { zip_discard(zip_); }
-  Archive(const Archive&) = delete;
-  Archive& operator=(const Archive&) = delete;
-
-  bool has(const std::string& name) const { return zip_name_locate(zip_, name.c_str(), 0) >= 0; }
-
-  // The part as a stream of XML events; it is inflated in chunks as the parser asks, and no
-  // more than the size limit is ever inflated.
-  XmlPull open(const std::string& name) const {
-    zip_stat_t st;
-    if (zip_stat(zip_, name.c_str(), 0, &st) != 0) throw ReadError("The workbook has no part " + name + ".");
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartBytes)
-      throw ReadError("The workbook part " + name + " is larger than the reader accepts.");
-    // Checked before it is owned: a shared_ptr would hand a null pointer to zip_fclose.
-    zip_file_t* opened = zip_fopen(zip_, name.c_str(), 0);
-    if (!opened) throw ReadError("The workbook part " + name + " cannot be read.");
-    std::shared_ptr<zip_file_t> file(opened, zip_fclose);
-    auto total = std::make_shared<zip_uint64_t>(0);
-    return XmlPull(
-        [file, total, name](char* into, size_t size) -> size_t {
-          const zip_int64_t n = zip_fread(file.get(), into, size);
-          if (n < 0) throw ReadError("The workbook part " + name + " is truncated or corrupt.");
-          *total += static_cast<zip_uint64_t>(n);
-          if (*total > kMaxPartBytes) throw ReadError("The workbook part " + name + " is larger than the reader accepts.");
-          return static_cast<size_t>(n);
-        },
-        name);
-  }
-
- private:
-  zip_t* zip_ = nullptr;
-};
-
 using Event = XmlPull::Event;
 
 // ---------------------------------------------------------------- workbook parts
 
-std::string first_sheet_path(const Archive& zip, bool& date1904) {
+struct SheetEntry {
+  std::string name;
   std::optional<std::string> rid;
-  {
-    XmlPull xml = zip.open("xl/workbook.xml");
-    bool in_sheets = false, seen_sheet = false;
-    for (Event e; (e = xml.next()) != Event::Done;) {
-      if (e == Event::End && xml.name() == "sheets") in_sheets = false;
-      if (e != Event::Start) continue;
-      if (xml.name() == "workbookPr") {
-        const auto* d = xml.attribute("date1904");
-        date1904 = d && (*d == "1" || *d == "true");
-      } else if (xml.name() == "sheets") {
-        in_sheets = true;
-      } else if (in_sheets && xml.name() == "sheet" && !seen_sheet) {
-        seen_sheet = true;
-        if (const auto* id = xml.attribute("id")) rid = *id;
-      }
+};
+
+// The worksheets the workbook lists, in order, and its date system.
+std::vector<SheetEntry> listed_sheets(const Archive& zip, bool& date1904) {
+  std::vector<SheetEntry> sheets;
+  XmlPull xml = zip.open("xl/workbook.xml");
+  bool in_sheets = false;
+  for (Event e; (e = xml.next()) != Event::Done;) {
+    if (e == Event::End && xml.name() == "sheets") in_sheets = false;
+    if (e != Event::Start) continue;
+    if (xml.name() == "workbookPr") {
+      const auto* d = xml.attribute("date1904");
+      date1904 = d && (*d == "1" || *d == "true");
+    } else if (xml.name() == "sheets") {
+      in_sheets = true;
+    } else if (in_sheets && xml.name() == "sheet") {
+      if (sheets.size() >= kMaxColumns) throw ReadError("The workbook lists more sheets than the reader accepts.");
+      const auto* name = xml.attribute("name");
+      const auto* id = xml.attribute("id");
+      sheets.push_back({name ? *name : "Sheet" + std::to_string(sheets.size() + 1),
+                        id ? std::optional<std::string>(*id) : std::nullopt});
     }
-    if (!seen_sheet) throw ReadError("The workbook has no worksheet.");
   }
+  if (sheets.empty()) throw ReadError("The workbook has no worksheet.");
+  return sheets;
+}
+
+std::vector<std::string> names_of(const std::vector<SheetEntry>& sheets) {
+  std::vector<std::string> names;
+  for (const auto& sheet : sheets) names.push_back(sheet.name);
+  return names;
+}
+
+// The part holding the chosen worksheet.
+std::string sheet_path(const Archive& zip, const std::optional<std::string>& choice, bool& date1904) {
+  const auto sheets = listed_sheets(zip, date1904);
+  const size_t chosen = choose_sheet(names_of(sheets), choice);
+  const auto& rid = sheets[chosen].rid;
   if (rid && zip.has("xl/_rels/workbook.xml.rels")) {
     XmlPull xml = zip.open("xl/_rels/workbook.xml.rels");
     for (Event e; (e = xml.next()) != Event::Done;) {
@@ -122,7 +78,7 @@ std::string first_sheet_path(const Archive& zip, bool& date1904) {
       return "xl/" + *target;
     }
   }
-  return "xl/worksheets/sheet1.xml";
+  return "xl/worksheets/sheet" + std::to_string(chosen + 1) + ".xml";
 }
 
 // Shared strings stored back to back, so the table costs what its text costs.
@@ -373,19 +329,26 @@ bool is_date_format_code(const std::string& code) {
 
 namespace {
 
-Table read_workbook(const Archive& zip) {
+Table read_workbook(const Archive& zip, const std::optional<std::string>& sheet) {
   bool date1904 = false;
-  const std::string sheet_path = first_sheet_path(zip, date1904);
+  const std::string path = sheet_path(zip, sheet, date1904);
   const auto strings = shared_strings(zip);
   const auto dates = date_styles(zip);
-  XmlPull sheet = zip.open(sheet_path);
-  return read_cells(sheet, CellContext{strings, dates, date1904});
+  XmlPull cells = zip.open(path);
+  return read_cells(cells, CellContext{strings, dates, date1904});
 }
 
 }  // namespace
 
-Table read_xlsx(const std::string& path) { return read_workbook(Archive(path)); }
+Table read_xlsx(const std::string& path, const std::optional<std::string>& sheet) {
+  return read_workbook(Archive(path), sheet);
+}
 
-Table read_xlsx_bytes(std::string_view bytes) { return read_workbook(Archive(bytes)); }
+Table read_xlsx_bytes(std::string_view bytes) { return read_workbook(Archive(bytes), std::nullopt); }
+
+std::vector<std::string> xlsx_sheet_names(const std::string& path) {
+  bool date1904 = false;
+  return names_of(listed_sheets(Archive(path), date1904));
+}
 
 }  // namespace morvane

@@ -221,7 +221,10 @@ std::string FileExporter::export_statistics_to_html(const std::vector<StatAnalys
     const auto images = print_images(stats, queue);
     const std::string page = results_html_page(
         stats, false_discovery_summary(stats),
-        [&](size_t i) { return images[i] ? std::optional(html::png_data_url(*images[i])) : std::nullopt; },
+        [&](size_t i) {
+          return images[i] ? std::optional(ReportFigure{html::png_data_url(*images[i]), docx::png_size(*images[i])})
+                           : std::nullopt;
+        },
         page_setup_.language);
     write_text_file(output_file, page);
     for (size_t i = 0; i < stats.size(); ++i) post(queue);
@@ -238,7 +241,10 @@ std::string FileExporter::export_statistics_to_pdf(const std::vector<StatAnalysi
       if (images[i]) resources.emplace_back(name(i), *images[i]);
     const std::string page = results_html_page(
         stats, false_discovery_summary(stats),
-        [&](size_t i) { return images[i] ? std::optional(name(i)) : std::nullopt; }, page_setup_.language);
+        [&](size_t i) {
+          return images[i] ? std::optional(ReportFigure{name(i), docx::png_size(*images[i])}) : std::nullopt;
+        },
+        page_setup_.language);
     print_html_to_pdf(page, resources, page_setup_, output_file);
     for (size_t i = 0; i < stats.size(); ++i) post(queue);
   });

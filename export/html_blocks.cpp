@@ -63,10 +63,10 @@ std::string table(const ShownTable& shown) {
   return out + "</tbody></table>\n";
 }
 
-std::string image(std::string_view source, int width_px, std::string_view description) {
-  return fmt::format(R"(<p><img src="{}" width="{}" alt="{}"></p>)"
+std::string image(std::string_view source, int width_px, int height_px, std::string_view description) {
+  return fmt::format(R"(<p style="line-height:100%"><img src="{}" width="{}" height="{}" alt="{}"></p>)"
                      "\n",
-                     escaped(source), width_px, escaped(description));
+                     escaped(source), width_px, height_px, escaped(description));
 }
 
 std::string png_data_url(std::string_view png) {

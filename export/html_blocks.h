@@ -23,9 +23,9 @@ std::string heading(std::string_view text, int level);
 // symbols of the header in italics.
 std::string table(const ShownTable& table);
 
-// <img> of `source` (a URL or a data: URL) `width_px` wide, with `description` as its
-// alternative text.
-std::string image(std::string_view source, int width_px, std::string_view description);
+// <img> of `source` (a URL or a data: URL) at `width_px` × `height_px`, with `description` as
+// its alternative text.
+std::string image(std::string_view source, int width_px, int height_px, std::string_view description);
 
 // A data: URL of PNG bytes.
 std::string png_data_url(std::string_view png);

@@ -26,19 +26,22 @@ constexpr std::string_view kStyle =
 
 class HtmlWriter {
  public:
-  explicit HtmlWriter(const std::optional<std::string>& figure_source) : figure_source_(figure_source) {}
+  explicit HtmlWriter(const std::optional<ReportFigure>& figure) : figure_(figure) {}
 
   void operator()(const OutlineHeading& h) { out += html::heading(h.text, h.level); }
   void operator()(const OutlineParagraph& p) { out += html::paragraph(p.text); }
   void operator()(const OutlineTable& t) { out += html::table(t.table); }
   void operator()(const OutlineFigure&) {
-    if (figure_source_) out += html::image(*figure_source_, report_figure_width_px(), "Figure");
+    if (!figure_ || figure_->pixels.width <= 0) return;
+    const int width = report_figure_width_px();
+    const int height = static_cast<int>(std::lround(double(width) * figure_->pixels.height / figure_->pixels.width));
+    out += html::image(figure_->source, width, height, "Figure");
   }
 
   std::string out;
 
  private:
-  const std::optional<std::string>& figure_source_;
+  const std::optional<ReportFigure>& figure_;
 };
 
 QPageSize page_size(Paper paper) { return QPageSize(paper == Paper::A4 ? QPageSize::A4 : QPageSize::Letter); }
@@ -47,8 +50,8 @@ QPageSize page_size(Paper paper) { return QPageSize(paper == Paper::A4 ? QPageSi
 
 int report_figure_width_px() { return static_cast<int>(std::lround(kResultsFigureInches * 96)); }
 
-std::string outline_html(const std::vector<OutlineBlock>& outline, const std::optional<std::string>& figure_source) {
-  HtmlWriter writer(figure_source);
+std::string outline_html(const std::vector<OutlineBlock>& outline, const std::optional<ReportFigure>& figure) {
+  HtmlWriter writer(figure);
   for (const OutlineBlock& block : outline) std::visit(writer, block);
   return std::move(writer.out);
 }
@@ -61,8 +64,8 @@ std::string results_html_page(const std::vector<StatAnalysisPtr>& analyses, cons
       html::escaped(language), kStyle);
   if (preface) page += html::paragraph(*preface);
   for (size_t i = 0; i < analyses.size(); ++i) {
-    const std::optional<std::string> source = figure_source(i);
-    page += outline_html(result_outline(*analyses[i], source.has_value()), source);
+    const std::optional<ReportFigure> figure = figure_source(i);
+    page += outline_html(result_outline(*analyses[i], figure.has_value()), figure);
   }
   return page + "</body></html>\n";
 }

@@ -9,16 +9,23 @@
 
 #include "analysis/statanalysis.h"
 #include "export/page_setup.h"
+#include "export/png_size.h"
 #include "export/result_outline.h"
 
 namespace morvane {
 
-// Where the HTML finds the figure of an analysis: its image source (a data: URL, or a name
-// the document resolves), or nothing for an analysis shown without one.
-using FigureSource = std::function<std::optional<std::string>(size_t analysis)>;
+// A figure as the HTML shows it: its image source (a data: URL, or a name the document
+// resolves) and its pixel size, whose proportions it keeps at the report's width (Qt's
+// printing scales an image by the width alone and would stretch it).
+struct ReportFigure {
+  std::string source;
+  docx::PixelSize pixels;
+};
+// The figure of an analysis, or nothing for an analysis shown without one.
+using FigureSource = std::function<std::optional<ReportFigure>(size_t analysis)>;
 
-// The outline's blocks as HTML; the figure block shows `figure_source` when there is one.
-std::string outline_html(const std::vector<OutlineBlock>& outline, const std::optional<std::string>& figure_source);
+// The outline's blocks as HTML; the figure block shows `figure` when there is one.
+std::string outline_html(const std::vector<OutlineBlock>& outline, const std::optional<ReportFigure>& figure);
 
 // A whole page: a title, the preface paragraph when there is one, each analysis's outline.
 std::string results_html_page(const std::vector<StatAnalysisPtr>& analyses, const std::optional<std::string>& preface,

@@ -10,6 +10,7 @@
 #include "guiWidgets/browser_opener.h"
 #include "guiWidgets/gui.h"
 #include "guiWidgets/recent_files.h"
+#include "guiWidgets/results_report_export.h"
 #include "guiWidgets/welcome_screen.h"
 #include "session/session.h"
 
@@ -63,7 +64,7 @@ void fill_recent_menu(QMenu* menu, VarnelGUI& window, QSettings& settings) {
   if (paths.isEmpty()) menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
 }
 
-void keep_recent_files(VarnelGUI& window, QSettings& settings) {
+void add_file_menu(VarnelGUI& window, QSettings& settings) {
   auto* file = new QMenu(QStringLiteral("&File"), &window);
   file->setAccessibleName(QStringLiteral("File"));
   // The window's own Ctrl+O opens the dialog; the menu shows the key beside its item.
@@ -74,9 +75,13 @@ void keep_recent_files(VarnelGUI& window, QSettings& settings) {
   recent->setAccessibleName(QStringLiteral("Open Recent"));
   QObject::connect(recent, &QMenu::aboutToShow, recent,
                    [recent, &window, &settings] { fill_recent_menu(recent, window, settings); });
+  file->addSeparator();
+  new ResultsReportExport(window, *file);
   QMenuBar* bar = window.menuBar();
   bar->insertMenu(window.edit_menu() ? window.edit_menu()->menuAction() : nullptr, file);
+}
 
+void keep_recent_files(VarnelGUI& window, QSettings& settings) {
   auto show_on_welcome = [&window, &settings] {
     if (window.welcome_screen()) window.welcome_screen()->set_recent_files(RecentFiles(settings).paths());
   };
@@ -107,6 +112,7 @@ QString help_page_for(bool navigating, NavOption view) {
 void adopt_desktop_habits(VarnelGUI& window, QSettings& settings) {
   remember_geometry(window, settings);
   add_view_help(window);
+  add_file_menu(window, settings);
   keep_recent_files(window, settings);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What users expect of a desktop program around its main window: it comes back where they
-// left it, File > Open Recent and the welcome screen list what they opened lately, and F1 opens
-// the help of the view on screen.
+// left it, File > Open Recent and the welcome screen list what they opened lately, File exports
+// the results as an HTML or PDF report, and F1 opens the help of the view on screen.
 
 #include <QString>
 

@@ -1,10 +1,12 @@
 #include "guiWidgets/gui.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -26,17 +28,21 @@
 #include <thread>
 
 #include "analysis/progress.h"
+#include "analysis/battery_estimate.h"
 #include "analysis/false_discovery.h"
 #include "analysis/workers.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
 #include "app/log.h"
 #include "app/platform.h"
+#include "app/startup.h"
 #include "desktop/style.h"
 #include "app/user_settings.h"
 #include "data/fileloader.h"
 #include "guiWidgets/browser_opener.h"
+#include "guiWidgets/battery_dialog.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/import_preview.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
 #include "guiWidgets/welcome_screen.h"
@@ -113,7 +119,7 @@ QString VarnelGUI::title_for(const std::string& version) {
 }
 
 VarnelGUI::VarnelGUI(QWidget* root, const std::string& version, std::optional<std::string> load_path)
-    : QMainWindow(root), version_(version), config_path_((fs::path(get_app_dir()) / "config.json").string()),
+    : QMainWindow(root), version_(version), config_path_(user_config_path()),
       clock_([] { return std::chrono::steady_clock::now(); }) {
   if (load_path && ends_with(*load_path, PROJECT_EXT)) project_path_ = load_path;
   setWindowFlag(Qt::Window, true);
@@ -212,6 +218,13 @@ void VarnelGUI::build_edit_menu() {
   connect(&stack, &QUndoStack::indexChanged, this, &VarnelGUI::update_edit_actions);
   connect(&stack, &QUndoStack::cleanChanged, this, &VarnelGUI::update_edit_actions);
   connect(&session_, &Session::readingChanged, this, &VarnelGUI::update_edit_actions);
+  // A table copied from a spreadsheet: on the welcome screen or over a loaded table.
+  edit_menu_->addSeparator();
+  QAction* paste = edit_menu_->addAction(QStringLiteral("Paste Table"));
+  paste->setShortcut(QKeySequence::Paste);
+  connect(paste, &QAction::triggered, this, [this] {
+    if (welcome_ || open_->isEnabled()) paste_table();
+  });
   update_edit_actions();
 }
 
@@ -241,6 +254,12 @@ void VarnelGUI::connect_session() {
     if (!job_ || job_->kind != NavOption::qstat) give_qstats(false);
   });
   connect(&session_, &Session::quickPairsStale, this, &VarnelGUI::recompute_stale_pairs);
+  // A variable joined or left the work (a command of data preparation): the views follow.
+  connect(&session_, &Session::variablesChanged, this, [this] {
+    if (job_) return;  // a generation hands its lists over itself
+    give_desc_vars();
+    if (cstat_view_.widget) cstat_view_.update_variables(session_.variables());
+  });
   // A saved plot edit or its undo: the quick analysis shown draws again.
   connect(&session_, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
     const auto& quick = session_.qstats();
@@ -440,28 +459,66 @@ QString VarnelGUI::choose_path(const QString& title, const QString& filters, boo
   return QFileDialog::getOpenFileName(this, title, QString(), filters);
 }
 
+QString VarnelGUI::choose_save_path(const QString& title, const QString& filters, const QString& suffix) {
+  QString path;
+  if (path_chooser_) {
+    path = path_chooser_(title, filters);
+  } else {
+    QFileDialog dialog(this, title, QString(), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the caller asks, for every chooser alike
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
+  }
+  if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
+  return path;
+}
+
 void VarnelGUI::select_file() {
   QStringList filters;
   for (const auto& f : FileLoader::dialog_filters()) filters << q(f.pattern());
   const std::string path = choose_path(QStringLiteral("Open a file"), filters.join(QStringLiteral(";;")), false)
                                .toStdString();
   if (!names_a_file(path)) return;
-  open_path(path);
+  if (ends_with(path, PROJECT_EXT)) {
+    open_path(path);
+    return;
+  }
+  if (const auto options = load_options_chooser_ ? load_options_chooser_(path) : ask_load_options(this, path))
+    open_path(path, *options);
 }
 
-bool VarnelGUI::open_path(const std::string& path) {
+bool VarnelGUI::open_path(const std::string& path, const LoadOptions& options) {
   if (!names_a_file(path)) return false;
   if (ends_with(path, PROJECT_EXT)) {
     load_project(path);
     return true;
   }
   if (busy() || !settle_unsaved_changes(QStringLiteral("opening another file"))) return true;
+  load_options_ = options;
   file_path_ = path;
+  pasted_.reset();
   file_label_->setText(q(path));
   file_label_->setAccessibleDescription(q(path));
   show_bars();
   load_data();
   return true;
+}
+
+void VarnelGUI::paste_table() {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (text.trimmed().isEmpty()) {
+    message(QStringLiteral("Paste Table"), QStringLiteral("The clipboard holds no table to paste."));
+    return;
+  }
+  if (busy() || !settle_unsaved_changes(QStringLiteral("pasting a table"))) return;
+  pasted_ = text.toStdString();
+  file_path_.clear();
+  load_options_ = {};
+  file_label_->setText(QStringLiteral("Pasted table"));
+  file_label_->setAccessibleDescription(file_label_->text());
+  show_bars();
+  load_data();
 }
 
 // Reading and parsing a large table takes seconds: it runs on the worker thread while the
@@ -474,9 +531,11 @@ void VarnelGUI::load_data() {
   job_ = std::make_unique<Generation>(session_);
   job_->reading = true;
   Generation* g = job_.get();
-  g->start([g, path = file_path_] {
+  g->start([g, path = file_path_, pasted = pasted_, options = load_options_] {
     try {
-      g->parsed = parse_dataframe(FileLoader().load(path));  // the variables take over the columns
+      // The variables take over the columns.
+      g->parsed = parse_dataframe(pasted ? FileLoader().load_text(*pasted, "The pasted table", options)
+                                         : FileLoader().load(path, options));
     } catch (const LoaderError& e) {
       g->read_failure = e.printed();
     } catch (const std::exception& e) {
@@ -508,7 +567,8 @@ void VarnelGUI::finish_load() {
     }
     loading_.reset();
     // Nothing generated yet, and no analyses of the previous file stay.
-    session_.load_variables(std::move(parsed.variables), file_path_);
+    session_.load_variables(std::move(parsed.variables), file_path_,
+                            load_options_ == LoadOptions{} ? std::nullopt : std::optional(load_options_));
     if (cstat_view_.widget) {
       cstat_view_.refresh_stats();
       cstat_view_.update_variables(session_.variables());
@@ -738,14 +798,26 @@ void VarnelGUI::start_descriptives() {
   poll_timer_.start(PROGRESS_POLL_MS);
 }
 
+std::optional<std::vector<StatvarPtr>> VarnelGUI::variables_to_pair() {
+  const auto& variables = session_.variables();
+  if (QuickPairs(variables).size() <= kAskAbovePairs) return variables;
+  const double width = this->width() * 5.0 / 9.0 - 30;
+  QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, QuickPairs(variables), width),
+                         worker_threads());
+  if (ask.exec() != QDialog::Accepted) return std::nullopt;
+  return ask.chosen();
+}
+
 void VarnelGUI::start_qstats() {
   if (job_) return;
+  const auto chosen = variables_to_pair();
+  if (!chosen) return;
   loading_ = NavOption::qstat;
   session_.set_qstats({}, false);
   save_->setEnabled(false);
   open_->setEnabled(false);
   enable_progress_bar(QStringLiteral("Generating Statistics"));
-  const long n = static_cast<long>(session_.variables().size());
+  const long n = static_cast<long>(chosen->size());
   set_progress_maximum(static_cast<int>(n * (n - 1) / 2));
   pb_queue_ = std::make_shared<ProgressQueue>();
 
@@ -754,7 +826,7 @@ void VarnelGUI::start_qstats() {
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
-  g->start([g, vars = session_.variables(), width] {
+  g->start([g, vars = *chosen, width] {
     const WorkerControl control{g->queue.get(), &g->stop, worker_threads()};
     AnalysisRun run;
     try {

@@ -21,6 +21,7 @@
 
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
+#include "data/load_options.h"
 #include "guiWidgets/views.h"
 #include "session/autosave.h"
 #include "session/session.h"
@@ -67,8 +68,11 @@ class VarnelGUI : public QMainWindow {
   void open_help();
 
   // Opens a data file or project as "Open" does after its dialog (also for dropped files).
-  // False when the path names no file. A data file is read on the worker thread.
-  bool open_path(const std::string& path);
+  // False when the path names no file. A data file is read on the worker thread, with the
+  // choices of the import preview.
+  bool open_path(const std::string& path, const LoadOptions& options = {});
+  // Loads the clipboard's text as a table (Ctrl+V): the tab-separated text a spreadsheet copies.
+  void paste_table();
 
   // After a crash or a killed process the recovery file is still there: asks "Recover the
   // work from {time}?" and restores it as unsaved work, or removes it. True when recovered.
@@ -96,7 +100,15 @@ class VarnelGUI : public QMainWindow {
   // dialog's title and filter text and returns the chosen path, empty when cancelled.
   using PathChooser = std::function<QString(const QString& title, const QString& filters)>;
   void set_path_chooser(PathChooser chooser) { path_chooser_ = std::move(chooser); }
-  // Where "⚙️" keeps its settings (the application directory's "config.json" by default).
+  // A save dialog for a file ending in `suffix` (added when the name has none), through the
+  // path chooser when set. It asks nothing about a file that is there: the caller does.
+  QString choose_save_path(const QString& title, const QString& filters, const QString& suffix);
+  // An information or error box over the window that does not wait for its answer.
+  void message_box(bool error, const QString& title, const QString& text);
+  // Asked in place of the import preview when set: the choices for loading a file, nothing to cancel.
+  using LoadOptionsChooser = std::function<std::optional<LoadOptions>(const std::string& path)>;
+  void set_load_options_chooser(LoadOptionsChooser chooser) { load_options_chooser_ = std::move(chooser); }
+  // Where "⚙️" keeps its settings (user_config_path() by default).
   void set_config_path(std::string path) { config_path_ = std::move(path); }
   // The clock of the progress text's remaining time.
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -166,6 +178,9 @@ class VarnelGUI : public QMainWindow {
   void set_generation_buttons(bool enabled, bool navigation);
   void start_descriptives();
   void start_qstats();
+  // The variables quick statistics pair: all of them, unless the battery would be so large
+  // that the user is asked first (and may choose some or stop); nothing when stopped.
+  std::optional<std::vector<StatvarPtr>> variables_to_pair();
   void finish_load();
   void finish_generation();
   void stop_generation();
@@ -184,7 +199,6 @@ class VarnelGUI : public QMainWindow {
   void recompute_stale_pairs();
   void show_restored_work();
   bool save_for_prompt();
-  void message_box(bool error, const QString& title, const QString& text);
   QString choose_path(const QString& title, const QString& filters, bool save);
   bool busy() const { return static_cast<bool>(job_); }
 
@@ -192,6 +206,9 @@ class VarnelGUI : public QMainWindow {
   std::optional<std::string> project_path_;
   std::string config_path_;
   PathChooser path_chooser_;
+  LoadOptionsChooser load_options_chooser_;
+  LoadOptions load_options_;           // how the open data file is read
+  std::optional<std::string> pasted_;  // the pasted table's text, in place of a file
   Clock clock_;
 
   Session session_;

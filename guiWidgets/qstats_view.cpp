@@ -35,6 +35,8 @@ namespace {
 // The scrollbar works on fractions of its trough; Qt's on integers of this resolution.
 constexpr int RESOLUTION = 100000;
 constexpr size_t STATS_PER_FILE = 100;
+// Above this many results an export asks before it starts.
+constexpr size_t ASK_ABOVE_EXPORT = 10000;
 const QString EXPORT_LABEL = QStringLiteral("Export Statistics");
 
 bool inside(const QWidget* widget, const QPoint& global) {
@@ -379,8 +381,30 @@ bool QstatsContentFrameWidget::wheel(int step, const QPoint& point) {
 
 void QstatsContentFrameWidget::export_qstats(bool displayed) {
   if (export_) return;  // one export at a time; its buttons are disabled meanwhile
+  std::vector<StatAnalysisPtr> stats = displayed ? display_stats_ : all_stats_;
+  if (stats.size() <= ASK_ABOVE_EXPORT) {
+    start_export(std::move(stats));
+    return;
+  }
+  // A report of many thousands of results takes long to write and to read: asked first.
+  const size_t count = stats.size(), parts = (count + STATS_PER_FILE - 1) / STATS_PER_FILE;
+  auto question = std::make_shared<QPointer<CustomMessageWindow>>();
+  *question = new CustomMessageWindow(
+      window(), QStringLiteral("Export to file"),
+      QStringLiteral("Exporting %1 results writes %2 documents of up to %3 results each, which takes a while. "
+                     "Export them all?")
+          .arg(count)
+          .arg(parts)
+          .arg(STATS_PER_FILE),
+      QStringLiteral("WARNING"), QStringLiteral("Export"),
+      [guard = QPointer<QstatsContentFrameWidget>(this), question, stats = std::move(stats)]() mutable {
+        if (*question) (*question)->close_window();
+        if (guard && !guard->export_) guard->start_export(std::move(stats));
+      });
+}
+
+void QstatsContentFrameWidget::start_export(std::vector<StatAnalysisPtr> stats) {
   try {
-    std::vector<StatAnalysisPtr> stats = displayed ? display_stats_ : all_stats_;
     const QString folder =
         ask_folder_ ? ask_folder_(this)
                     : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder to Save Files"));

@@ -57,6 +57,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   // The work its analyses belong to (for undoable plot edits).
   void set_session(Session* session) { session_ = session; }
   Session* session() const override { return session_; }
+  // Exports all or the displayed analyses; more than 10,000 are asked about first.
   void export_qstats(bool displayed);
   // Loads the shown analysis again when the card shows it without the q-value it now has
   // (the q-values arrive when the whole run is done).
@@ -111,6 +112,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void on_slider_released();
   void on_scrollbar_action(int action);
   bool wheel(int step, const QPoint& global_position);
+  void start_export(std::vector<StatAnalysisPtr> stats);
   void show_export_progress(long tokens);
   void finish_export(const QString& status);
 

@@ -574,12 +574,12 @@ void StatisticResultsWidget::copy_all() {
   if (!stat_ || !copy_all_->isEnabled()) return;
   const bool with_figure = stat_->figure && figure_->isVisible();
   const auto outline = result_outline(*stat_, with_figure);
-  std::optional<std::string> figure_source;
+  std::optional<ReportFigure> shown_figure;
   if (with_figure) {
-    const auto figure = figure_mime(*stat_->figure, figure_->size());
-    figure_source = html::png_data_url(figure->data(QStringLiteral("image/png")).toStdString());
+    const std::string png = figure_mime(*stat_->figure, figure_->size())->data(QStringLiteral("image/png")).toStdString();
+    shown_figure = ReportFigure{html::png_data_url(png), docx::png_size(png)};
   }
-  QGuiApplication::clipboard()->setMimeData(html_mime(outline_html(outline, figure_source), outline_text(outline)).release());
+  QGuiApplication::clipboard()->setMimeData(html_mime(outline_html(outline, shown_figure), outline_text(outline)).release());
 }
 
 void StatisticResultsWidget::open_explore_window() {

@@ -13,6 +13,7 @@
 #include "plots/palette.h"
 #include "plots/plot_designer.h"
 #include "plots/text_wrap.h"
+#include "stats/statistical_functions/text_format.h"
 
 namespace morvane {
 
@@ -35,7 +36,7 @@ std::vector<Value> sorted_distinct(std::vector<Value> values) {
 
 Figure text_forms(const std::vector<Value>& values) {
   Figure out = Figure::array();
-  for (const Value& v : values) out.push_back(to_text(v));
+  for (const Value& v : values) out.push_back(text::label(v));
   return out;
 }
 
@@ -54,7 +55,7 @@ Figure cell_means_trace(const GroupStatistics2& rows, const Value& second, size_
     half_widths.push_back(present ? number_or_null(row->ci_high - row->mean) : Figure(nullptr));
   }
   return {{"type", "bar"},
-          {"name", to_text(second)},
+          {"name", text::label(second)},
           {"x", x},
           {"y", std::move(means)},
           {"error_y", error_bars(half_widths)},
@@ -99,7 +100,7 @@ TypedFigure PLotDesigner::mean_bar_groups(const std::vector<std::string>& factor
   check_rows(rows);
   Figure labels = Figure::array(), means = Figure::array(), texts = Figure::array(), half_widths = Figure::array();
   for (const auto& row : rows) {
-    labels.push_back(group_label(to_text(row.first), row.second));
+    labels.push_back(group_label(text::label(row.first), row.second));
     means.push_back(number_or_null(row.mean));
     texts.push_back(number_or_null(round_to(row.mean, 2)));
     half_widths.push_back(number_or_null(row.ci_high - row.mean));

@@ -10,6 +10,7 @@
 #include "plots/categories.h"
 #include "stats/statistical_functions/complete_rows.h"
 #include "stats/statistical_functions/design_matrix.h"
+#include "stats/statistical_functions/text_format.h"
 #include "stats/statistical_functions/value_order.h"
 
 namespace morvane {
@@ -27,7 +28,7 @@ void fill_categories(FramePredictor& p, const std::vector<Value>& cells) {
     p.codes.push_back(position.at(v));
     ++counts[p.codes.back()];
   }
-  for (const Value& v : distinct) p.category_texts.push_back(to_text(v));
+  for (const Value& v : distinct) p.category_texts.push_back(text::label(v));
   p.categories = std::move(distinct);
   // max_element keeps the first of equal counts: the smallest category.
   p.typical = static_cast<double>(std::max_element(counts.begin(), counts.end()) - counts.begin());

@@ -5,6 +5,9 @@
 #include <unordered_map>
 
 #include "project/analysis_codec.h"
+#include "project/load_options_codec.h"
+#include "project/optional_fields.h"
+#include "project/quick_codec.h"
 #include "project/statvar_codec.h"
 
 namespace morvane {
@@ -74,6 +77,10 @@ StoredJson encode_project(const ProjectState& state) {
     for (const auto& v : *list) variables.add(v, "variable");
   for (const auto* list : {&state.qstats, &state.cstats})
     for (const auto& a : *list) analyses.add(a, "analysis");
+  if (state.quick) {
+    for (const auto& v : state.quick->variables()) variables.add(v, "variable");
+    for (const auto& [k, whole] : state.quick->kept()) analyses.add(whole, "analysis");
+  }
   for (const auto* a : analyses.order()) add_variables_of(variables, *a);
 
   StoredJson stored_variables = StoredJson::array();
@@ -94,6 +101,9 @@ StoredJson encode_project(const ProjectState& state) {
                      {"gen_qstat", state.gen_qstat},
                      {"gen_cstat", state.gen_cstat},
                      {"random_seed", static_cast<int64_t>(state.random_seed)}};
+  write_optional(record["state"], "load_options", state.load_options, encode_load_options);
+  if (state.quick)
+    record["state"]["quick"] = encode_quick_results(*state.quick, variables.positions(), analyses.positions());
   return record;
 }
 
@@ -117,6 +127,9 @@ ProjectState decode_project(StoredJson& record) {
   out.gen_qstat = state.at("gen_qstat").boolean();
   out.gen_cstat = state.at("gen_cstat").boolean();
   if (const auto seed = state.find("random_seed")) out.random_seed = static_cast<uint64_t>(seed->integer());
+  out.load_options = read_optional(state, "load_options", decode_load_options);
+  if (const auto quick = state.find("quick"))
+    out.quick = std::make_shared<QuickResults>(decode_quick_results(*quick, variables, analyses));
   return out;
 }
 

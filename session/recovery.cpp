@@ -1,27 +1,15 @@
 #include "session/recovery.h"
 
-#include <QStandardPaths>
-#include <cstdlib>
 #include <system_error>
 
+#include "app/platform.h"
 #include "project/project_file.h"
 
 namespace morvane {
 
 namespace fs = std::filesystem;
 
-fs::path default_recovery_path() {
-#if defined(__linux__)
-  fs::path state;
-  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) state = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) state = fs::path(home) / ".local" / "state";
-  else state = fs::temp_directory_path();
-  return state / "morvane" / "recovery.tavrel";
-#else
-  return fs::path(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString()) /
-         "recovery.tavrel";
-#endif
-}
+fs::path default_recovery_path() { return fs::path(get_user_state_dir()) / "recovery.tavrel"; }
 
 void write_recovery(const ProjectState& state, const fs::path& path) {
   std::error_code ec;

@@ -13,8 +13,7 @@
 
 namespace morvane {
 
-// $XDG_STATE_HOME/morvane/recovery.tavrel (else ~/.local/state/morvane/…) on Linux, the
-// application's local data folder elsewhere. Not created.
+// "recovery.tavrel" in the user's state folder (get_user_state_dir). Not created.
 std::filesystem::path default_recovery_path();
 
 // Throws ProjectError (titled "Error Saving Project") when it cannot be written.

@@ -76,8 +76,10 @@ class Session : public QObject {
   bool empty() const { return state_.variables.empty(); }
 
   // --- replacing the work (the undo stack starts empty again) -----------------------------
-  // A freshly read data file: its variables, nothing generated, nothing to save yet.
-  void load_variables(std::vector<StatvarPtr> variables, std::string source_path);
+  // A freshly read data file: its variables, nothing generated, nothing to save yet; the
+  // choices it was read with, when the user made them.
+  void load_variables(std::vector<StatvarPtr> variables, std::string source_path,
+                      std::optional<LoadOptions> load_options = std::nullopt);
   // A project's state as read from `source_path`; `modified` for a recovered session, which
   // is not saved anywhere yet.
   void restore(ProjectState state, std::string source_path, bool modified = false);
@@ -135,6 +137,8 @@ class Session : public QObject {
   void workReplaced();
   // The variable's type, data, descriptives or figure changed.
   void variableChanged(const StatvarPtr& variable);
+  // A variable joined or left the list (a computed variable, for instance).
+  void variablesChanged();
   void descVarsChanged();
   void qstatsChanged();
   void cstatsChanged();
@@ -150,6 +154,8 @@ class Session : public QObject {
 
   // The raw edits the commands make; each emits what it changed.
   void swap_variable(const StatvarPtr& variable, Statvar& other, uint64_t& other_version);
+  void insert_variable(size_t index, const StatvarPtr& variable);
+  void erase_variable(const StatvarPtr& variable);
   DroppedQuick drop_quick_pairs_of(const StatvarPtr& variable);
   void put_back_quick(const StatvarPtr& variable, const DroppedQuick& dropped);
   std::vector<StatAnalysisPtr>& list_of(const StatAnalysis& analysis);

@@ -14,8 +14,8 @@
 
 namespace morvane::testing {
 
-// Each test program keeps the program's own files (the recovery file, temporary figures,
-// explore pages) in a folder of its own, never in the user's.
+// Each test program keeps the program's own files (settings, log, recovery file, temporary
+// figures, explore pages) in a folder of its own, never in the user's.
 inline std::filesystem::path state_folder() {
   return std::filesystem::temp_directory_path() / ("morvane-test-state-" + std::to_string(::getpid()));
 }
@@ -24,6 +24,7 @@ inline void isolate_state_folder() {
   static const bool done = [] {
     ::setenv("XDG_STATE_HOME", state_folder().c_str(), 1);
     ::setenv("XDG_CACHE_HOME", state_folder().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", state_folder().c_str(), 1);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(state_folder(), ec);

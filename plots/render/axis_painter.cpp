@@ -11,7 +11,6 @@ namespace morvane::render {
 
 namespace {
 
-constexpr double label_gap = 4;   // between tick end and labels
 constexpr double title_gap = 10;  // between labels and the axis title
 const QColor default_axis_color(0x44, 0x44, 0x44);
 
@@ -97,6 +96,29 @@ AxisDecor plan_axis(const Axis& axis, const TextStyle& global) {
   return decor;
 }
 
+void clear_corner(AxisDecor& x_decor, const Axis& x, double x_line, const Axis& y, const AxisDecor& y_decor,
+                  double y_line) {
+  if (x_decor.far_side || y_decor.far_side || !x_decor.show_labels || !y_decor.show_labels) return;
+  if (x.ticks.empty() || y.ticks.empty() || y_decor.angle != 0) return;
+  // How far the shown y labels reach below the x axis line (pixels grow downwards).
+  double overhang = 0;
+  for (std::size_t i = 0; i < y.ticks.size(); i += y_decor.stride) {
+    const double half = text_size(text_lines(y.ticks[i].label), y_decor.tick_style).height() / 2;
+    overhang = std::max(overhang, y.pixel(y.ticks[i].position) + half - x_line);
+  }
+  if (overhang <= 0) return;
+  // How far the first shown x label reaches left of its tick: half its width when level,
+  // all of it when turned to end at the tick.
+  const Tick* first = &x.ticks.front();
+  for (std::size_t i = 0; i < x.ticks.size(); i += x_decor.stride)
+    if (x.pixel(x.ticks[i].position) < x.pixel(first->position)) first = &x.ticks[i];
+  const double width = text_size(text_lines(first->label), x_decor.tick_style).width();
+  const double reach = x_decor.angle == 0 ? width / 2 : width;
+  const double y_labels_end = y_line - y_decor.tick_length - y_decor.label_gap;
+  if (x.pixel(first->position) - reach >= y_labels_end) return;
+  x_decor.label_gap = std::max(x_decor.label_gap, overhang + 2 - x_decor.tick_length);
+}
+
 void paint_grid(QPainter& painter, const Axis& axis, double across_from, double across_to) {
   const Json& spec = *axis.spec;
   if (!axis.visible) return;
@@ -151,7 +173,7 @@ void paint_axis(QPainter& painter, const Axis& axis, const AxisDecor& decor, dou
     }
   }
   if (decor.show_labels) {
-    const double offset = line + sign * (decor.tick_length + label_gap);
+    const double offset = line + sign * (decor.tick_length + decor.label_gap);
     for (std::size_t i = 0; i < axis.ticks.size(); i += decor.stride) {
       const Tick& t = axis.ticks[i];
       const QStringList lines = text_lines(t.label);
@@ -173,7 +195,7 @@ void paint_axis(QPainter& painter, const Axis& axis, const AxisDecor& decor, dou
   }
   if (!decor.title.isEmpty()) {
     const double middle = (axis.pixel_low + axis.pixel_high) / 2;
-    const double reach = decor.tick_length + (decor.show_labels ? label_gap + decor.label_depth : 0) + title_gap;
+    const double reach = decor.tick_length + (decor.show_labels ? decor.label_gap + decor.label_depth : 0) + title_gap;
     if (x) {
       draw_text(painter, decor.title, decor.title_style, QPointF(middle, line + sign * reach), HAlign::Center,
                 decor.far_side ? VAlign::Bottom : VAlign::Top);

@@ -255,6 +255,18 @@ void FigureScene::place_axes_once() {
     make_ticks(axis);
   }
   for (auto& [id, axis] : axes_) decor_[id] = plan_axis(axis, font_);
+  for (const auto& [id, axis] : axes_) {
+    const Axis* y = partner(axis);
+    if (axis.letter == 'x' && y) clear_corner(decor_[id], axis, anchor_line(axis), *y, decor_.at(y->id), anchor_line(*y));
+  }
+}
+
+const Axis* FigureScene::partner(const Axis& axis) const {
+  const char other = axis.letter == 'x' ? 'y' : 'x';
+  const Axis* found = this->axis(text_or(*axis.spec, "anchor", ""));
+  if (!found || found->letter != other) found = this->axis(std::string(1, other) + number_suffix(axis.id));
+  if (!found) found = this->axis(std::string(1, other));
+  return found;
 }
 
 const Axis* FigureScene::axis(const std::string& id) const {
@@ -264,17 +276,13 @@ const Axis* FigureScene::axis(const std::string& id) const {
 
 double FigureScene::anchor_line(const Axis& axis) const {
   const bool far = decor_.count(axis.id) && decor_.at(axis.id).far_side;
-  const char other = axis.letter == 'x' ? 'y' : 'x';
-  const std::string anchor = text_or(*axis.spec, "anchor", "");
-  if (anchor == "free") {
+  if (text_or(*axis.spec, "anchor", "") == "free") {
     const double position = std::clamp(number_or(*axis.spec, "position", 0), 0.0, 1.0);
     return axis.letter == 'x' ? plot_.bottom() - position * plot_.height() : plot_.left() + position * plot_.width();
   }
-  const Axis* partner = this->axis(anchor);
-  if (!partner || partner->letter != other) partner = this->axis(std::string(1, other) + number_suffix(axis.id));
-  if (!partner) partner = this->axis(std::string(1, other));
-  if (!partner) return axis.letter == 'x' ? (far ? plot_.top() : plot_.bottom()) : (far ? plot_.right() : plot_.left());
-  const double a = partner->pixel_low, b = partner->pixel_high;
+  const Axis* other = partner(axis);
+  if (!other) return axis.letter == 'x' ? (far ? plot_.top() : plot_.bottom()) : (far ? plot_.right() : plot_.left());
+  const double a = other->pixel_low, b = other->pixel_high;
   if (axis.letter == 'x') return far ? std::min(a, b) : std::max(a, b);
   return far ? std::max(a, b) : std::min(a, b);
 }
@@ -306,11 +314,8 @@ void FigureScene::paint(QPainter& painter) const {
   for (const auto& [id, axis] : axes_) {
     // Grid lines span the panel of the axis this one is anchored to.
     const double line = anchor_line(axis);
-    const char other = axis.letter == 'x' ? 'y' : 'x';
-    const Axis* partner = this->axis(text_or(*axis.spec, "anchor", ""));
-    if (!partner || partner->letter != other) partner = this->axis(std::string(1, other) + number_suffix(id));
-    if (!partner) partner = this->axis(std::string(1, other));
-    const double from = partner ? partner->pixel_low : line, to = partner ? partner->pixel_high : line;
+    const Axis* other = partner(axis);
+    const double from = other ? other->pixel_low : line, to = other ? other->pixel_high : line;
     paint_grid(painter, axis, from, to);
   }
 

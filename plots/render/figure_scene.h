@@ -37,6 +37,9 @@ class FigureScene {
   void place_axes();
   void place_axes_once();
   double anchor_line(const Axis& axis) const;
+  // The axis of the other letter that `axis` is drawn against: its anchor, else the one of the
+  // same number, else the first; nullptr when there is none.
+  const Axis* partner(const Axis& axis) const;
   QRectF panel(const Artist& artist) const;
   void paint_title(QPainter& painter) const;
 

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "plots/render/color.h"
 #include "plots/render/error_bars.h"
@@ -193,6 +196,36 @@ void ScatterArtist::paint_markers(QPainter& painter, const Axis& x, const Axis& 
   }
 }
 
+namespace {
+
+struct TextPlace {
+  QPointF anchor;
+  HAlign h;
+  VAlign v;
+};
+
+// A point's text at a plotly text position ("top left", "middle right", ...), `gap` pixels
+// from the point's centre on the sides it names.
+TextPlace text_place(const std::string& where, QPointF point, double gap) {
+  TextPlace place{point, HAlign::Center, VAlign::Middle};
+  if (where.rfind("top", 0) == 0) place.v = VAlign::Bottom, place.anchor.ry() -= gap;
+  if (where.rfind("bottom", 0) == 0) place.v = VAlign::Top, place.anchor.ry() += gap;
+  if (where.find("left") != std::string::npos) place.h = HAlign::Right, place.anchor.rx() -= gap;
+  if (where.find("right") != std::string::npos) place.h = HAlign::Left, place.anchor.rx() += gap;
+  return place;
+}
+
+// Where a text goes when its own position is taken: the other side first, then the corners.
+constexpr std::array<const char*, 9> kFallbackPlaces{"middle right", "middle left", "top right",
+                                                     "bottom right", "top left",    "bottom left",
+                                                     "top center",   "bottom center", "middle center"};
+
+}  // namespace
+
+// Close values of neighbouring points would print on one another, and a text at the panel's
+// edge would be cut off: a text that meets an earlier one or leaves the panel moves to the
+// first free place around its point, and is left out when there is none, so the texts shown
+// stay readable.
 void ScatterArtist::paint_texts(QPainter& painter, const Axis& x, const Axis& y) const {
   const TextStyle global = text_style(member(layout_, "font"), TextStyle{});
   const TextStyle style = text_style(info["textfont"], global);
@@ -200,21 +233,29 @@ void ScatterArtist::paint_texts(QPainter& painter, const Axis& x, const Axis& y)
   const Json& positions = info["textposition"];
   const double size = marker_size(member(info["marker"], "size"));
   const double gap = has("markers") ? size / 2 + 2 : 0;
+  const QRectF panel = QRectF(QPointF(x.pixel_low, y.pixel_low), QPointF(x.pixel_high, y.pixel_high)).normalized();
+  std::vector<QRectF> taken;
   for (const Point& p : points_) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
     const Json& label = per_point(texts, p.index);
     if (label.is_null()) continue;
-    const std::string where = per_point(positions, p.index).is_string()
+    const std::string asked = per_point(positions, p.index).is_string()
                                   ? per_point(positions, p.index).get<std::string>()
                                   : "middle center";
-    VAlign v = VAlign::Middle;
-    HAlign h = HAlign::Center;
-    QPointF at = pixel_of(x, y, p.x, p.y);
-    if (where.rfind("top", 0) == 0) v = VAlign::Bottom, at.ry() -= gap;
-    if (where.rfind("bottom", 0) == 0) v = VAlign::Top, at.ry() += gap;
-    if (where.find("left") != std::string::npos) h = HAlign::Right, at.rx() -= gap;
-    if (where.find("right") != std::string::npos) h = HAlign::Left, at.rx() += gap;
-    draw_text(painter, text_lines(as_label(label)), style, at, h, v);
+    const QStringList lines = text_lines(as_label(label));
+    const QPointF point = pixel_of(x, y, p.x, p.y);
+    const auto fits = [&](const TextPlace& place) {
+      const QRectF box = text_box(lines, style, place.anchor, place.h, place.v);
+      if (!panel.contains(box)) return false;
+      return std::none_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); });
+    };
+    std::optional<TextPlace> chosen;
+    if (const TextPlace own = text_place(asked, point, gap); fits(own)) chosen = own;
+    for (const char* where : kFallbackPlaces)
+      if (!chosen && fits(text_place(where, point, gap))) chosen = text_place(where, point, gap);
+    if (!chosen) continue;
+    taken.push_back(text_box(lines, style, chosen->anchor, chosen->h, chosen->v));
+    draw_text(painter, lines, style, chosen->anchor, chosen->h, chosen->v);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Scatter traces: markers, lines (with dashes and step shapes), fills down to zero or closed on
-// themselves, per-point texts and error bars.
+// themselves, per-point texts (kept clear of one another and inside the panel) and error bars.
 
 #include <QPointF>
 #include <vector>

@@ -67,6 +67,13 @@ QSizeF text_size(const QStringList& lines, const TextStyle& style) {
   return {width, style.size * (1 + line_spacing * (lines.size() - 1))};
 }
 
+QRectF text_box(const QStringList& lines, const TextStyle& style, QPointF anchor, HAlign h, VAlign v) {
+  const QSizeF size = text_size(lines, style);
+  const double left = h == HAlign::Center ? size.width() / 2 : h == HAlign::Right ? size.width() : 0;
+  const double above = v == VAlign::Middle ? size.height() / 2 : v == VAlign::Bottom ? size.height() : 0;
+  return QRectF(anchor - QPointF(left, above), size);
+}
+
 void draw_text(QPainter& painter, const QStringList& lines, const TextStyle& style, QPointF anchor,
                HAlign h, VAlign v, double degrees) {
   if (lines.isEmpty()) return;

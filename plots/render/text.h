@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QStringList>
 
@@ -32,6 +33,9 @@ QSizeF text_size(const QStringList& lines, const TextStyle& style);
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
+
+// The box draw_text() fills with unrotated lines aligned at `anchor`.
+QRectF text_box(const QStringList& lines, const TextStyle& style, QPointF anchor, HAlign h, VAlign v);
 
 // Draws the lines aligned at `anchor`, rotated by `degrees` (clockwise) about it.
 void draw_text(QPainter& painter, const QStringList& lines, const TextStyle& style, QPointF anchor,

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -154,5 +156,58 @@ TEST(CliQuick, EverySuccessfulAnalysisCarriesItsQValue) {
     const auto text = a["result_text"].get<std::string>();
     EXPECT_EQ(text.find("Interpretation: Significant before adjustment") != std::string::npos, lost) << text;
     EXPECT_EQ(text.find("Interpretation: Significant\n") == std::string::npos, lost || !a["sig_p"].get<bool>());
+  }
+}
+
+namespace {
+
+// Exit status and standard error of a command whose standard output is thrown away.
+std::pair<int, std::string> run_failing(const std::string& args) {
+  const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string err;
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) err.append(buffer.data(), n);
+  return {WEXITSTATUS(pclose(pipe)), err};
+}
+
+std::vector<std::string> pair_names(const nlohmann::json& out) {
+  std::vector<std::string> pairs;
+  for (const auto& a : out["analyses"]) pairs.push_back(a["items"][0].get<std::string>() + "," + a["items"][1].get<std::string>());
+  return pairs;
+}
+
+}  // namespace
+
+TEST(CliQuick, ChosenVariablesAndAPairLimitTestOnlyThosePairsInTableOrder) {
+  // Named out of order and with a date among them: the pairs follow the table, the date is left out.
+  const auto chosen = run_cli("quick " + kSample + " --width 800 --variables height_cm,sex,visit_date,age");
+  EXPECT_EQ(pair_names(chosen), (std::vector<std::string>{"age,sex", "age,height_cm", "sex,height_cm"}));
+  EXPECT_TRUE(chosen["failed"].empty());
+
+  const auto whole = run_cli("quick " + kSample + " --width 800");
+  const auto first_five = run_cli("quick " + kSample + " --width 800 --max-pairs 5");
+  ASSERT_EQ(first_five["analyses"].size() + first_five["failed"].size(), 5u);
+  // The same pairs and tests as the whole run begins with; the false discovery adjustment
+  // counts the five tests that ran.
+  for (size_t k = 0; k < first_five["analyses"].size(); ++k) {
+    EXPECT_EQ(first_five["analyses"][k]["items"], whole["analyses"][k]["items"]);
+    EXPECT_EQ(first_five["analyses"][k]["statistic"], whole["analyses"][k]["statistic"]);
+    EXPECT_EQ(first_five["analyses"][k]["p_value"], whole["analyses"][k]["p_value"]);
+    EXPECT_GE(first_five["analyses"][k]["q_value"].get<double>(), first_five["analyses"][k]["p_value"].get<double>());
+  }
+}
+
+TEST(CliQuick, UnknownVariablesAndABadPairLimitAreRefusedByName) {
+  const auto [status, err] = run_failing("quick " + kSample + " --variables age,weight,nope");
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.find("Unknown variables: weight, nope"), std::string::npos) << err;
+  const auto [empty_status, empty_err] = run_failing("quick " + kSample + " --variables age,,sex");
+  EXPECT_EQ(empty_status, 2);
+  EXPECT_NE(empty_err.find("--variables needs names separated by single commas"), std::string::npos) << empty_err;
+  for (const char* bad : {"0", "-3", "12x", "many"}) {
+    const auto [bad_status, bad_err] = run_failing("quick " + kSample + " --max-pairs " + bad);
+    EXPECT_EQ(bad_status, 2) << bad;
+    EXPECT_NE(bad_err.find("--max-pairs needs a whole number of pairs above 0"), std::string::npos) << bad_err;
   }
 }

@@ -2,6 +2,9 @@
 
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "app/log.h"
 #include "analysis/statvar.h"
@@ -129,6 +132,19 @@ TEST(Compile, StoresTheFieldsOfEachTest) {
   EXPECT_EQ(failed.result_text, "No p-value. Analysis could not be performed.");
   EXPECT_FALSE(failed.contingency_table);  // a failed test returns no table
   EXPECT_FALSE(failed.figure);
+}
+
+TEST(Compile, FishersExactTestDecidesASmallTwoByTwoTable) {
+  // R's chisq.test and fisher.test on the table [[3, 1], [1, 3]]: every expected count is 2.
+  const auto ref = nlohmann::json::parse(
+      std::ifstream(std::string(MORVANE_FIXTURES) + "/stats/chisq_expected_reference.json"))["published"]["small_two_by_two"];
+  StatAnalysis chi({variable("first", Column::from_texts(ref["first"].get<std::vector<std::string>>())),
+                    variable("second", Column::from_texts(ref["second"].get<std::vector<std::string>>()))});
+  ASSERT_TRUE(chi.compile(800, 0.6)) << chi.result_text;
+  EXPECT_EQ(chi.test, TEST_CHISQUARE);
+  ASSERT_TRUE(chi.p_value);
+  EXPECT_NEAR(*chi.p_value, ref["fisher_p"].get<double>(), 1e-12);
+  EXPECT_NE(chi.result_text.find("Fisher's Exact Test P-value: "), std::string::npos) << chi.result_text;
 }
 
 TEST(Compile, UnforeseenFailuresAreCaught) {

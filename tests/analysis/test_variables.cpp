@@ -71,7 +71,13 @@ TEST(NameCleaner, CleansAndKeepsNamesUnique) {
   EXPECT_EQ(cleaner.clean(std::string("Age ")), "Age_2");
   EXPECT_EQ(cleaner.clean(std::string("Age")), "Age_3");
   EXPECT_EQ(cleaner.clean(std::string("%-*")), "_");
-  EXPECT_EQ(cleaner.clean(std::string("caf\xc3\xa9 cr\xc3\xa8me")), "caf_cr_me");
+  // Letters of every script stay, combining accents with them; symbols and blanks do not.
+  EXPECT_EQ(cleaner.clean(std::string("caf\xc3\xa9 cr\xc3\xa8me")), "caf\xc3\xa9_cr\xc3\xa8me");
+  EXPECT_EQ(cleaner.clean(std::string("Gr\xc3\xb6\xc3\x9f" "e (cm)")), "Gr\xc3\xb6\xc3\x9f" "e_cm_");
+  EXPECT_EQ(cleaner.clean(std::string("\xe4\xbd\x93\xe9\x87\x8d")), "\xe4\xbd\x93\xe9\x87\x8d");  // 体重
+  EXPECT_EQ(cleaner.clean(std::string("a\xcc\x82ge \xe2\x82\xac")), "a\xcc\x82ge_");  // âge with a combining accent, €
+  EXPECT_EQ(cleaner.clean(std::string("__x__y")), "_x_y");
+  EXPECT_EQ(cleaner.clean(std::string("\xd9\xa3rd")), "var_\xd9\xa3rd");  // an Arabic-Indic digit first
   // Workbook headers that are numbers are cleaned in their text form.
   EXPECT_EQ(cleaner.clean(int64_t{2021}), "var_2021");
   EXPECT_EQ(cleaner.clean(2.5), "var_2_5");
@@ -93,8 +99,11 @@ TEST(DateDetection, FormatsAndTheOneThirdRule) {
       {{"03/04/2021", "05/06/2021"}, true, "2021-03-04 00:00:00"},      // both at most 12: month first
       {{"25/12/2020", "26/12/2020", "27/12/2020"}, true, "2020-12-25 00:00:00"},  // day first
       {{"2021.03.04", "2021.12.31"}, true, "2021-03-04 00:00:00"},
-      // Day first, but only a third has a day above 12: month first wins, those are missing.
-      {{"13/01/2020", "02/01/2020", "03/01/2020"}, true, ""},
+      // One day above 12 and every entry reads day first: the column is day first.
+      {{"02/01/2020", "13/01/2020", "03/01/2020"}, true, "2020-01-02 00:00:00"},
+      // Day first cannot read one entry either: month first, the one it fails missing.
+      {{"13/01/2020", "02/01/2020", "03/01/2020", "04/01/2020", "01/13/2020"}, true, ""},
+      {{"31.12.2023", "1.2.2024"}, true, "2023-12-31 00:00:00"},
       {{"2021-02-30", "x", "2021-01-01"}, false, ""},
       {{"1", "2", "3"}, false, ""},
   };

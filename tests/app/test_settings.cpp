@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,25 +21,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh application directory with an optional config.json.
+// A fresh application directory with an optional config.json, and fresh user folders
+// (state, config, cache) below it.
 struct AppDir {
   fs::path path;
   explicit AppDir(const std::string& config = "", bool with_config = false) {
     path = fs::temp_directory_path() /
-           ("morvane_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+           ("morvane_app_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path);
     fs::create_directories(path);
     if (with_config) std::ofstream(path / "config.json") << config;
+    for (const char* name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      ::setenv(name, (path / "user" / name).c_str(), 1);
+    }
   }
   ~AppDir() {
     log::close();
+    for (const auto& [name, old] : saved_) {
+      if (old) ::setenv(name.c_str(), old->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
     fs::remove_all(path);
   }
+  fs::path state() const { return path / "user" / "XDG_STATE_HOME" / "morvane"; }
+  fs::path user_config() const { return path / "user" / "XDG_CONFIG_HOME" / "morvane" / "config.json"; }
   std::string log_text() const {
-    std::ifstream in(path / "demo.log");
+    std::ifstream in(state() / "demo.log");
     return {std::istreambuf_iterator<char>(in), {}};
   }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace
@@ -50,7 +67,11 @@ TEST(Startup, DefaultsWithoutConfigFile) {
   EXPECT_EQ(global_settings::get_icon_png_path(), (dir.path / "src/img/icon.png").string());
   EXPECT_EQ(global_settings::get_docs_port(), 8082);
   EXPECT_EQ(info.version_url, Config::defaults().at("DOMAIN") + "/check_version");
-  EXPECT_TRUE(fs::is_directory(dir.path / "display_fig"));
+  // The program's own files are in the user's folders, never beside the program.
+  EXPECT_EQ(info.files_dir, dir.state().string());
+  EXPECT_TRUE(fs::is_directory(dir.path / "user" / "XDG_CACHE_HOME" / "morvane" / "display_fig"));
+  EXPECT_FALSE(fs::exists(dir.path / "demo.log"));
+  EXPECT_FALSE(fs::exists(dir.path / "display_fig"));
   const auto text = dir.log_text();
   EXPECT_NE(text.find("INFO:startup:Start main\n"), std::string::npos);
   EXPECT_NE(text.find("INFO:startup:Make display_fig\n"), std::string::npos);
@@ -58,26 +79,17 @@ TEST(Startup, DefaultsWithoutConfigFile) {
   EXPECT_EQ(text.find("Config loaded"), std::string::npos);
 }
 
-// An application directory the program may not write to (here: below a regular file, which
-// even root cannot create anything in) sends the log and display_fig to the user's data folder.
-TEST(Startup, UnwritableApplicationDirectoryUsesTheUserDataFolder) {
-  AppDir dir;
-  std::ofstream(dir.path / "plain_file") << "x";
-  const fs::path app_dir = dir.path / "plain_file" / "bin";
-  const std::string old_xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-  setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
-  const auto info = start_up(app_dir.string());
-  log::info("startup", "after");
-  if (old_xdg.empty()) unsetenv("XDG_DATA_HOME");
-  else setenv("XDG_DATA_HOME", old_xdg.c_str(), 1);
-
-  EXPECT_EQ(info.files_dir, (dir.path / "data" / "morvane").string());
-  EXPECT_TRUE(fs::is_directory(dir.path / "data" / "morvane" / "display_fig"));
-  std::ifstream in(dir.path / "data" / "morvane" / "demo.log");
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_NE(text.find("INFO:startup:Start main\n"), std::string::npos);
-  // A writable application directory keeps them.
-  EXPECT_EQ(get_files_dir(dir.path.string()), dir.path.string());
+// The settings the user chose (the settings window writes them to the user's config folder)
+// win over the installed config.json.
+TEST(Startup, TheUsersConfigFileWinsOverTheInstalledOne) {
+  AppDir dir(R"({"VERSION": "2.0", "DOCS_PORT": "9000"})", true);
+  fs::create_directories(dir.user_config().parent_path());
+  std::ofstream(dir.user_config()) << R"({"DOCS_PORT": "9100"})";
+  EXPECT_EQ(user_config_path(), dir.user_config().string());
+  const auto info = start_up(dir.path.string());
+  EXPECT_EQ(info.version, "2.0");
+  EXPECT_EQ(global_settings::get_docs_port(), 9100);
+  EXPECT_NE(dir.log_text().find("User config file: " + dir.user_config().string()), std::string::npos);
 }
 
 TEST(Startup, PartialConfigReplacesOnlyItsKeys) {
@@ -104,7 +116,8 @@ TEST(Startup, BrokenConfigChangesNothing) {
 
 TEST(Log, WritesInfoAndAboveOnly) {
   AppDir dir;
-  const auto file = (dir.path / "demo.log").string();
+  fs::create_directories(dir.state());
+  const auto file = (dir.state() / "demo.log").string();
   log::open(file);
   log::debug("x", "hidden");
   log::info("loader", "shown");

@@ -57,6 +57,8 @@ TEST(CsvSniffer, ProposesTheConsistentDelimiter) {
       {"name|age\n\"Smith|Jr\"|40\nLee|31\n", '|'},
       {"a,b\n\"x, y\",2\n3,4\n", ','},
       {"12:30,1\n13:45,2\n", ','},  // comma wins over a colon that is just as regular
+      // Decimal commas as regular as the semicolons: the header has only the semicolons.
+      {"x;y;z\n" + [] { std::string rows; for (int i = 0; i < 12; ++i) rows += "1,5;2,25;3\n"; return rows; }(), ';'},
       {"value\n1\n2\n", std::nullopt},
       {"", std::nullopt},
   };
@@ -86,7 +88,7 @@ TEST(CsvLoad, ChoosesDelimiterAndLogsIt) {
 }
 
 TEST(CsvLoad, RefusesOtherExtensionsBeforeOpening) {
-  for (const std::string path : {"/nonexistent/data.CSV", "/nonexistent/data", "/nonexistent/data.txt",
+  for (const std::string path : {"/nonexistent/data.docx", "/nonexistent/data", "/nonexistent/data.gz",
                                  "/no.dot/data"}) {
     try {
       FileLoader().load(path);
@@ -95,7 +97,8 @@ TEST(CsvLoad, RefusesOtherExtensionsBeforeOpening) {
       EXPECT_EQ(e.title(), "File Type");
       EXPECT_EQ(e.printed(),
                 "('File Type', \"This file type is not allowed. At this moment we can load "
-                "only:['csv', 'xls', 'xlsx', 'rtf', 'sav', 'zsav', 'por', 'dta', 'sas7bdat', 'xpt']\")");
+                "only:['csv', 'tsv', 'txt', 'csv.gz', 'tsv.gz', 'txt.gz', 'xls', 'xlsx', 'ods', 'rtf', 'sav', 'zsav', "
+                "'por', 'dta', 'sas7bdat', 'xpt']\")");
     }
   }
 }
@@ -299,8 +302,10 @@ TEST(CsvBadInput, EndsInAClearReadError) {
   };
   const std::string png_header("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
   const std::vector<Case> cases{
-      {"invalid utf-8", "a,b\n1,\xff\xfe\n", "not valid UTF-8 text (invalid byte at offset 6)"},
-      {"binary renamed", png_header, "not valid UTF-8"},
+      {"neither UTF-8 nor Windows-1252", "a,b\n1,\xff\x81\n",
+       "The file bad.csv is neither UTF-8 nor Windows-1252 text: the byte 0x81, which no character has, at offset 7 "
+       "(line 2)."},
+      {"binary renamed", png_header, "The file bad.csv is not a text file (it holds a NUL byte at offset 8)."},
       {"nul bytes", std::string("a,b\n1,\0\n", 8), "NUL byte"},
       {"empty", "", "No columns to parse from file"},
       {"blank lines", "\n\n  \r\n\n", "No columns to parse from file"},

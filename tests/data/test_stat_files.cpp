@@ -270,12 +270,12 @@ TEST(StatFiles, VariablesMatchTheSameRowsReadFromCsv) {
 
 TEST(StatFiles, ExtensionsAndDialogFilters) {
   try {
-    FileLoader().load(kFixtures + "survey.SAV");
+    FileLoader().load(kFixtures + "survey.sas");
     FAIL();
   } catch (const LoaderError& e) {
     EXPECT_EQ(e.message(),
-              "This file type is not allowed. At this moment we can load only:['csv', 'xls', 'xlsx', 'rtf', 'sav', "
-              "'zsav', 'por', 'dta', 'sas7bdat', 'xpt']");
+              "This file type is not allowed. At this moment we can load only:['csv', 'tsv', 'txt', 'csv.gz', "
+              "'tsv.gz', 'txt.gz', 'xls', 'xlsx', 'ods', 'rtf', 'sav', 'zsav', 'por', 'dta', 'sas7bdat', 'xpt']");
   }
   const auto& filters = FileLoader::dialog_filters();
   const auto combined = std::find_if(filters.begin(), filters.end(),

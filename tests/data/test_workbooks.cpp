@@ -64,6 +64,34 @@ TEST_P(Workbook, MatchesTheReferenceReading) {
   EXPECT_EQ(t.columns[5].column.text(3), "42");
 }
 
+// The second sheet, by name or by position; a sheet the workbook lacks is named with those it has.
+TEST_P(Workbook, ReadsTheChosenSheet) {
+  const std::string file = kFixtures + "measures." + GetParam();
+  EXPECT_EQ(FileLoader::sheet_names(file), (std::vector<std::string>{"measures", "other"}));
+  for (const std::string choice : {"other", "OTHER", "2"}) {
+    LoadOptions options;
+    options.sheet = choice;
+    const Table t = FileLoader().load(file, options);
+    ASSERT_EQ(t.columns.size(), 2u) << choice;
+    EXPECT_EQ(to_text(t.columns[0].name), "not");
+    EXPECT_EQ(t.rows, 0u);
+  }
+  LoadOptions missing;
+  missing.sheet = "3";
+  try {
+    FileLoader().load(file, missing);
+    ADD_FAILURE();
+  } catch (const ReadError& e) {
+    EXPECT_STREQ(e.what(), "The workbook has no sheet \"3\": its 2 sheets are \"measures\", \"other\".");
+  }
+  try {
+    FileLoader().load(kFixtures + "conventions/german.csv", missing);
+    ADD_FAILURE();
+  } catch (const LoaderError& e) {
+    EXPECT_EQ(e.message(), "A sheet was chosen, but only workbooks (xls, xlsx, ods) have sheets.");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, Workbook, ::testing::Values("xlsx", "xls"));
 
 TEST(WorkbookBadInput, TruncatedOrCorruptFilesFailCleanly) {

@@ -1,6 +1,7 @@
 // morvane-cli describe/quick --export: the documents the desktop program's export buttons write.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -39,8 +40,8 @@ class CliExport : public ::testing::Test {
     for (int i = 0; i < 30; ++i) csv << 40 + (i * 7) % 23 << ',' << "abc"[i % 3] << ',' << (i % 4 < 2 ? "yes" : "no") << '\n';
   }
 
-  // One folder per test: CTest runs tests side by side.
-  const fs::path dir_ = fs::temp_directory_path() / "morvane_test_cli_export" /
+  // One folder per test and process: CTest runs tests side by side, and so may other checkouts.
+  const fs::path dir_ = fs::temp_directory_path() / ("morvane_test_cli_export_" + std::to_string(::getpid())) /
                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const fs::path data_ = dir_ / "small.csv";
 };

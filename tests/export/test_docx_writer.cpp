@@ -2,6 +2,7 @@
 // relationship resolving, unique drawing ids), and the content it was given.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -27,7 +28,7 @@ std::string small_png(int width, int height) {
 }
 
 fs::path scratch_file(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / "morvane_test_docx_writer";
+  const fs::path dir = fs::temp_directory_path() / ("morvane_test_docx_writer_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   return dir / name;
 }

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <QImage>
 #include <iterator>
+#include <regex>
 #include <thread>
 #include <unistd.h>
 
@@ -508,6 +510,13 @@ TEST_F(ExporterTest, HtmlAndPdfReportsInOneFileWithTheirFigures) {
        at = page.find("<img src=\"data:image/png;base64,", at + 1))
     ++images;
   EXPECT_EQ(images, 1u) << "one figure inline, none for the analysis without";
+  // Printing scales an image by both attributes: they keep the rendered figure's proportions.
+  std::smatch img;
+  ASSERT_TRUE(std::regex_search(page, img, std::regex(R"re(base64,([^"]+)" width="(\d+)" height="(\d+)")re")));
+  const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(img[1].str()));
+  const QSize rendered = QImage::fromData(png, "PNG").size();
+  ASSERT_FALSE(rendered.isEmpty());
+  EXPECT_NEAR(std::stod(img[3].str()) / std::stod(img[2].str()), double(rendered.height()) / rendered.width(), 0.01);
 
   FileExporter a4 = exporter();
   a4.set_page_setup({Paper::A4, "en-GB"});

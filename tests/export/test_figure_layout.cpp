@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "export/print_figure.h"
 #include "plots/gallery.h"
@@ -13,17 +15,11 @@
 namespace morvane {
 namespace {
 
-// Still crowded: the lowest y label meets the first x label in the corner of these
-// histograms, and the line of twelve means puts neighbouring values on one another.
-const std::set<std::string> kKnownCrowded{"desc_histogram_all_equal.png", "desc_histogram_outliers_both_sides.png",
-                                          "mean_line_twelve_groups.png"};
-
 TEST(FigureLayout, PrintedGalleryFiguresHaveNoOverlappingTexts) {
   render::ensure_gui_application();
   std::vector<std::string> crowded;
   size_t checked = 0;
   for (const GalleryEntry& entry : gallery_entries()) {
-    if (kKnownCrowded.count(entry.file_name())) continue;
     const PrintFigure print = print_figure(entry.build().figure, kResultsFigureInches);
     const auto boxes = testing::text_boxes(print.figure);
     checked += !boxes.empty();
@@ -46,6 +42,35 @@ TEST(FigureLayout, OverlapsAreFoundOnTheTextsAsPainted) {
   EXPECT_EQ(testing::overlapping(testing::text_boxes(figure)).size(), 1u);
   figure["layout"]["annotations"][1]["y"] = 0.1;
   EXPECT_TRUE(testing::overlapping(testing::text_boxes(figure)).empty());
+}
+
+// Texts of points that stand close move to a free side, and one that finds none is left out;
+// none runs past the panel's edge.
+TEST(FigureLayout, PointTextsMoveAsideOrGoRatherThanCoverEachOther) {
+  render::ensure_gui_application();
+  const auto boxes_of = [](Figure x, Figure labels) {
+    const Figure figure = {
+        {"data",
+         {{{"type", "scatter"}, {"mode", "markers+text"}, {"x", x}, {"y", Figure::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1})},
+           {"text", labels}, {"textposition", "middle right"}}}},
+        {"layout", {{"width", 400}, {"height", 300}, {"xaxis", {{"range", {0, 3}}}}, {"yaxis", {{"range", {0, 2}}}}}}};
+    return testing::text_boxes(figure);
+  };
+  const auto find = [](const std::vector<testing::TextBox>& boxes, const char* text) {
+    const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) { return box.text == text; });
+    return it == boxes.end() ? QRectF() : it->outline().boundingRect();
+  };
+  const auto close = boxes_of({1.0, 1.02, 3.0}, {"10.55", "10.56", "edge"});
+  EXPECT_TRUE(testing::overlapping(close).empty());
+  EXPECT_FALSE(find(close, "10.55").isEmpty());
+  EXPECT_FALSE(find(close, "10.56").isEmpty());
+  ASSERT_FALSE(find(close, "edge").isEmpty());
+  EXPECT_LT(find(close, "edge").right(), find(close, "3").center().x()) << "the text at the right edge turns left";
+
+  const auto crowded = boxes_of(Figure::array({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
+                                Figure::array({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
+  EXPECT_TRUE(testing::overlapping(crowded).empty());
+  EXPECT_TRUE(find(crowded, "a").isValid() && find(crowded, "j").isEmpty()) << "the first are shown, the last left out";
 }
 
 }  // namespace

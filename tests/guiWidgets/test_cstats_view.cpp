@@ -185,6 +185,7 @@ TEST(CstatsView, AnOutOfDateAnalysisRunsAgainInOneUndoableStep) {
 
   h.session.remove_outliers(x);
   EXPECT_TRUE(card->stale_row()->isVisibleTo(card));
+  morvane::testing::maybe_shoot(&h.window, QStringLiteral("cstats_out_of_date"));
   card->run_again_button()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->rerunning(); }, 30000));
   EXPECT_FALSE(card->stale_row()->isVisibleTo(card));

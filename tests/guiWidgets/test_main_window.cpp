@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -190,7 +192,10 @@ TEST(MainWindow, OpenDialogUsesTheLoaderFiltersAndACancelKeepsTheWelcomeScreen) 
   });
   QTest::mouseClick(w->welcome_screen()->open_file_button(), Qt::LeftButton);
   EXPECT_EQ(title, QStringLiteral("Open a file"));
-  EXPECT_TRUE(filters.startsWith(QStringLiteral("CSV & Excel & Project files (*.csv *.xls *.xlsx *.rtf *.tavrel);;CSV files (*.csv)")));
+  // The first filter shows every file the loader reads.
+  EXPECT_TRUE(filters.startsWith(QStringLiteral(
+      "Data & Project files (*.csv *.tsv *.txt *.csv.gz *.tsv.gz *.txt.gz *.xls *.xlsx *.ods *.rtf *.sav *.zsav *.por "
+      "*.dta *.sas7bdat *.xpt *.tavrel);;CSV files (*.csv)")));
   EXPECT_TRUE(filters.endsWith(QStringLiteral("Tavrel Projects (*.tavrel);;All files (*)")));
   EXPECT_TRUE(w->welcome_screen());
   QTest::mouseClick(w->welcome_screen()->open_project_button(), Qt::LeftButton);
@@ -211,10 +216,16 @@ TEST(MainWindow, FiveVariablesWithOneLabelPostTenTokensAndTestSixPairs) {
     chosen_title = t;
     return QString::fromStdString(csv);
   });
+  std::string previewed;
+  w->set_load_options_chooser([&](const std::string& path) {
+    previewed = path;
+    return LoadOptions{};
+  });
   QTest::mouseClick(w->welcome_screen()->open_file_button(), Qt::LeftButton);
   EXPECT_FALSE(w->welcome_screen());
   EXPECT_TRUE(w->top_bar()->isVisible());
   EXPECT_EQ(w->file_label()->text().toStdString(), csv);
+  EXPECT_EQ(previewed, csv);  // the import preview came first
   EXPECT_TRUE(w->generating());  // reading
   EXPECT_FALSE(w->open_button()->isEnabled());
   ASSERT_TRUE(wait_read(*w));
@@ -273,6 +284,29 @@ TEST(MainWindow, OneVariableClosesTheQuickStatisticsBarAtOnce) {
   EXPECT_FALSE(w->view(NavOption::desc)->isVisible());
 }
 
+// A table copied from a spreadsheet: tab-separated, in the copier's number convention.
+TEST(MainWindow, CtrlVLoadsAPastedTable) {
+  auto w = window();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));  // shortcuts reach the active window
+  QGuiApplication::clipboard()->setText(QStringLiteral("Gr\u00f6\u00dfe\tGruppe\n1,5\ta\n2,25\tb\n3,0\ta\n"));
+  QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_FALSE(w->welcome_screen());
+  EXPECT_EQ(w->file_label()->text(), QStringLiteral("Pasted table"));
+  ASSERT_TRUE(wait_idle(*w));
+  ASSERT_EQ(w->variables().size(), 2u);
+  EXPECT_EQ(w->variables()[0]->name, "Gr\xc3\xb6\xc3\x9f" "e");
+  EXPECT_EQ(to_text(w->variables()[0]->data.at(1)), "2.25");
+  // An empty clipboard says so and keeps the table.
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(w.get(), Qt::Key_V, Qt::ControlModifier);
+  const auto shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(message_text(shown.front()), QStringLiteral("The clipboard holds no table to paste."));
+  EXPECT_EQ(w->variables().size(), 2u);
+  close_messages();
+}
+
 TEST(MainWindow, AnAllEmptyFileSaysNoData) {
   TempDir dir;
   const std::string csv = dir.file("empty.csv", "a,b,c\n,,\n,,\n,,\n");
@@ -291,7 +325,7 @@ TEST(MainWindow, AnAllEmptyFileSaysNoData) {
 
 TEST(MainWindow, AFileTheLoaderRefusesIsReportedWithItsTitleAndMessage) {
   TempDir dir;
-  const std::string bad = dir.file("notes.txt", "hello\n");
+  const std::string bad = dir.file("notes.docx", "hello\n");
   auto w = window(bad);
   ASSERT_TRUE(wait_idle(*w));
   EXPECT_TRUE(w->open_button()->isEnabled());

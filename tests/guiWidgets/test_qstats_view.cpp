@@ -395,3 +395,38 @@ TEST(FlowLayout, WrapsWhatDoesNotFitAndKeepsEveryItemInside) {
   EXPECT_EQ(flow->heightForWidth(250), 24 + 4 + 24 + 4 + 20);
   EXPECT_EQ(flow->minimumSize().width(), 100);
 }
+
+TEST(QstatsView, AnExportOfMoreThanTenThousandResultsAsksFirst) {
+  std::vector<StatAnalysisPtr> many;
+  for (int k = 0; k < 10001; ++k) many.push_back(record(TEST_TTEST, "age", "continuous", "sex", "binary", k % 2));
+  Harness h(many);
+  int asked_for_folder = 0;
+  h.view->set_folder_asker([&](QWidget*) {
+    ++asked_for_folder;
+    return QString();  // the folder chooser cancelled: nothing written
+  });
+
+  QTest::mouseClick(h.view->export_all_button(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Harness::messages().size() == 1; }, 5000));
+  CustomMessageWindow* question = Harness::messages()[0];
+  EXPECT_EQ(question->windowTitle(), "[WARNING] Export to file");
+  EXPECT_EQ(question->text_area()->toPlainText(),
+            "Exporting 10001 results writes 101 documents of up to 100 results each, which takes a while. Export "
+            "them all?");
+  EXPECT_EQ(asked_for_folder, 0);
+  question->close_window();  // "Close": no export
+  EXPECT_EQ(asked_for_folder, 0);
+
+  // "Export" closes the question and goes on to the folder.
+  QTest::mouseClick(h.view->export_all_button(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([] { return Harness::messages().size() == 1; }, 5000));
+  ASSERT_TRUE(Harness::messages()[0]->extra_button());
+  QTest::mouseClick(Harness::messages()[0]->extra_button(), Qt::LeftButton);
+  EXPECT_EQ(asked_for_folder, 1);
+  EXPECT_TRUE(QTest::qWaitFor([] { return Harness::messages().empty(); }, 5000));
+  // No more than 10,000 displayed: no question.
+  QTest::keyClicks(h.view->search_field(), "no such thing");
+  QTest::mouseClick(h.view->export_displayed_button(), Qt::LeftButton);
+  EXPECT_EQ(asked_for_folder, 2);
+  EXPECT_FALSE(h.view->export_running());
+}

@@ -104,6 +104,8 @@ const std::vector<HostileCase> kCases{
     {"csv/csv-unclosed-quote.csv", "load", 1, "A quote opened in line 2 is never closed"},
     {"csv/csv-inf-values.csv", "describe", 0, "\"Variable x: 2 infinite values were read as missing.\""},
     {"csv/csv-extreme-values-histogram.csv", "describe", 0, "\"fig_type\":\"Histogram\"", true},
+    {"text/csv-mem-gzip-bomb.csv.gz", "load", 1, "inflates to more than 64 MiB, over a hundred times its size"},
+    {"ods/ods-mem-repeated-cell-bomb.ods", "load", 1, "The sheet repeats its cells more than 2000000 times"},
     {"xlsx/fuzz-crash-1aebbaf5c041.xlsx", "load", 1, "The workbook part xl/worksheets/sheet1.xml cannot be read."},
     {"xlsx/fuzz-crash-376020de40c7.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},
     {"xlsx/fuzz-crash-a078dd0f88c0.xlsx", "load", 1, "The workbook part xl/workbook.xml cannot be read."},

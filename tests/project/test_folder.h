@@ -1,7 +1,10 @@
 #pragma once
-// A folder of its own for each test, since CTest runs tests side by side; removed afterwards.
+// A folder of its own for each test, since CTest runs tests side by side (and other checkouts may
+// run the same tests at once: the process id keeps them apart); removed afterwards.
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,7 +16,8 @@ class TestFolder {
   TestFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("morvane_project_") + info->test_suite_name() + "_" + info->name());
+            (std::string("morvane_project_") + info->test_suite_name() + "_" + info->name() + "_" +
+             std::to_string(::getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

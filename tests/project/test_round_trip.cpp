@@ -80,6 +80,33 @@ TEST(RandomSeed, IsKeptAndAFileWithoutOneGetsTheDefault) {
   EXPECT_EQ(project_from_bytes(bytes).random_seed, global_settings::kDefaultRandomSeed);
 }
 
+TEST(LoadOptions, TheImportChoicesAreKeptAndOlderFilesHaveNone) {
+  SampleState saved = sample_state();
+  EXPECT_FALSE(project_from_bytes(project_bytes(saved.state)).load_options.has_value());
+  LoadOptions chosen;
+  chosen.delimiter = '\t';
+  chosen.decimal = ',';
+  chosen.thousands = Thousands::Space;
+  chosen.encoding = TextEncoding::Windows1252;
+  chosen.date_order = DateOrder::DayFirst;
+  chosen.sheet = "Daten";
+  chosen.skip_lines = 3;
+  saved.state.load_options = chosen;
+  EXPECT_EQ(project_from_bytes(project_bytes(saved.state)).load_options, chosen);
+  // Choices left to the loader stay absent.
+  saved.state.load_options = LoadOptions{};
+  EXPECT_EQ(project_from_bytes(project_bytes(saved.state)).load_options, LoadOptions{});
+
+  StoredJson record = encode_project(saved.state);
+  record["state"]["load_options"]["decimal"] = ";";
+  try {
+    project_from_bytes(gzip_compress(StoredJson::to_cbor(record), 1));
+    ADD_FAILURE();
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("state.load_options.decimal"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(RoundTrip, RestoresOneObjectWhereTheStateSharedOne) {
   const auto& vars = loaded.variables;
   EXPECT_EQ(loaded.desc_vars[0], vars[1]);

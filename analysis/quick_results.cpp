@@ -1,0 +1,171 @@
+#include "analysis/quick_results.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+#include "analysis/false_discovery.h"
+#include "stats/statistical_functions/p_adjust.h"
+
+namespace morvane {
+namespace {
+
+const std::array<const std::string*, 7>& quick_test_names() {
+  static const std::array<const std::string*, 7> names{
+      &TEST_CHISQUARE,     &TEST_TTEST,         &TEST_MANNWHITNEYUTEST,   &TEST_ANOVA,
+      &TEST_KRUSKALWALLIS, &TEST_PEARSONCORRELATION, &TEST_SPEARMANCORRELATION};
+  return names;
+}
+
+}  // namespace
+
+const std::string& quick_test_name(QuickTest test) { return *quick_test_names()[static_cast<size_t>(test)]; }
+
+std::optional<QuickTest> quick_test_of(const std::string& name) {
+  const auto& names = quick_test_names();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (*names[i] == name) return static_cast<QuickTest>(i);
+  return std::nullopt;
+}
+
+QuickResults::QuickResults(std::vector<StatvarPtr> variables, double width)
+    : variables_(std::move(variables)), width_(width) {}
+
+void QuickResults::add(uint32_t first, uint32_t second, const StatAnalysis& analysis, StatAnalysisPtr whole) {
+  const auto test = quick_test_of(analysis.test.value_or(""));
+  if (!test) throw std::invalid_argument("Not a quick statistics test: " + analysis.test.value_or("none"));
+  QuickResult r;
+  r.first = first;
+  r.second = second;
+  r.test = *test;
+  r.sig_p = analysis.sig_p;
+  if (analysis.p_value) r.p_value = *analysis.p_value;
+  // An analysis adjusted already (read from a project) brings its q-value.
+  if (analysis.q_value) {
+    r.q_value = *analysis.q_value;
+    q_tests_ = std::max(q_tests_, analysis.q_tests.value_or(0));
+  }
+  results_.push_back(r);
+  if (whole && cache_->recent.size() < kCached) cache_->put(pair_key(r), std::move(whole));
+}
+
+void QuickResults::add(const QuickResult& result, StatAnalysisPtr whole) {
+  results_.push_back(result);
+  if (whole) cache_->put(pair_key(result), std::move(whole));
+}
+
+StatAnalysisPtr QuickResults::keep(size_t k) {
+  auto whole = analysis(k);
+  kept_[pair_key(results_.at(k))] = whole;
+  return whole;
+}
+
+void QuickResults::keep(size_t k, StatAnalysisPtr whole) { kept_[pair_key(results_.at(k))] = std::move(whole); }
+
+std::vector<std::pair<size_t, StatAnalysisPtr>> QuickResults::kept() const {
+  std::vector<std::pair<size_t, StatAnalysisPtr>> out;
+  if (kept_.empty()) return out;
+  for (size_t k = 0; k < results_.size(); ++k)
+    if (const auto it = kept_.find(pair_key(results_[k])); it != kept_.end()) out.emplace_back(k, it->second);
+  return out;
+}
+
+StatAnalysisPtr QuickResults::build(const QuickResult& r, StatAnalysis::Drawing drawing) const {
+  auto a = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variables_[r.first], variables_[r.second]});
+  a->compile(width_, 0.6, drawing);
+  if (!std::isnan(r.q_value)) set_q_value(*a, r.q_value, q_tests_);
+  return a;
+}
+
+StatAnalysisPtr QuickResults::analysis(size_t k) const {
+  const QuickResult& r = results_.at(k);
+  if (const auto it = kept_.find(pair_key(r)); it != kept_.end()) return it->second;
+  if (auto whole = cache_->find(pair_key(r))) return whole;
+  auto whole = build(r, StatAnalysis::Drawing::figure);
+  cache_->put(pair_key(r), whole);
+  return whole;
+}
+
+StatAnalysisPtr QuickResults::analysis_without_figure(size_t k) const {
+  const QuickResult& r = results_.at(k);
+  if (const auto it = kept_.find(pair_key(r)); it != kept_.end()) return it->second;
+  if (auto whole = cache_->find(pair_key(r))) return whole;
+  return build(r, StatAnalysis::Drawing::numbers_only);
+}
+
+void QuickResults::assign_q_values() {
+  std::vector<double> p;
+  std::vector<size_t> tested;
+  for (size_t k = 0; k < results_.size(); ++k) {
+    results_[k].q_value = std::numeric_limits<double>::quiet_NaN();
+    if (std::isnan(results_[k].p_value)) continue;
+    tested.push_back(k);
+    p.push_back(results_[k].p_value);
+  }
+  const std::vector<double> q = adjust_p_values(p, PAdjustMethod::FdrBh);
+  q_tests_ = static_cast<int>(tested.size());
+  for (size_t i = 0; i < tested.size(); ++i) results_[tested[i]].q_value = q[i];
+  // The analyses kept whole were built before the adjustment.
+  std::scoped_lock lock(cache_->mutex);
+  for (const size_t k : tested) {
+    const uint64_t pair = pair_key(results_[k]);
+    if (const auto it = cache_->by_pair.find(pair); it != cache_->by_pair.end())
+      set_q_value(*it->second->second, results_[k].q_value, q_tests_);
+    if (const auto it = kept_.find(pair); it != kept_.end()) set_q_value(*it->second, results_[k].q_value, q_tests_);
+  }
+}
+
+void QuickResults::erase(size_t k) {
+  cache_->drop(pair_key(results_.at(k)));
+  kept_.erase(pair_key(results_[k]));
+  results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+QuickResults QuickResults::subset(const std::vector<uint32_t>& places) const {
+  QuickResults out(variables_, width_);
+  out.q_tests_ = q_tests_;
+  out.results_.reserve(places.size());
+  for (const uint32_t k : places) {
+    const QuickResult& r = results_.at(k);
+    out.results_.push_back(r);
+    const uint64_t pair = pair_key(r);
+    if (const auto it = kept_.find(pair); it != kept_.end()) out.kept_.emplace(pair, it->second);
+  }
+  std::scoped_lock lock(cache_->mutex);
+  for (const auto& [pair, whole] : cache_->recent) out.cache_->recent.emplace_back(pair, whole);
+  for (auto it = out.cache_->recent.begin(); it != out.cache_->recent.end(); ++it) out.cache_->by_pair[it->first] = it;
+  return out;
+}
+
+StatAnalysisPtr QuickResults::Cache::find(uint64_t pair) {
+  std::scoped_lock lock(mutex);
+  const auto it = by_pair.find(pair);
+  if (it == by_pair.end()) return nullptr;
+  recent.splice(recent.begin(), recent, it->second);
+  return it->second->second;
+}
+
+void QuickResults::Cache::put(uint64_t pair, StatAnalysisPtr whole) {
+  std::scoped_lock lock(mutex);
+  if (const auto it = by_pair.find(pair); it != by_pair.end()) {
+    it->second->second = std::move(whole);
+    recent.splice(recent.begin(), recent, it->second);
+    return;
+  }
+  recent.emplace_front(pair, std::move(whole));
+  by_pair[pair] = recent.begin();
+  if (recent.size() > kCached) {
+    by_pair.erase(recent.back().first);
+    recent.pop_back();
+  }
+}
+
+void QuickResults::Cache::drop(uint64_t pair) {
+  std::scoped_lock lock(mutex);
+  const auto it = by_pair.find(pair);
+  if (it == by_pair.end()) return;
+  recent.erase(it->second);
+  by_pair.erase(it);
+}
+
+}  // namespace morvane
