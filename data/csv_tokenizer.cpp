@@ -131,10 +131,12 @@ void CsvTokenizer::read_quoted(CsvRow* row) {
     }
     ++pos_;
   }
-  if (pos_ >= text_.size()) {
-    if (!final_) cut_ = true;
-    else if (!unclosed_quote_) unclosed_quote_ = opening;
-    if (cut_) return;
+  if (pos_ >= text_.size()) {  // no closing quote in the text so far
+    if (!final_) {
+      cut_ = true;
+      return;
+    }
+    if (!unclosed_quote_) unclosed_quote_ = opening;
   }
   const std::string_view inner = text_.substr(start, pos_ - start);
   if (pos_ < text_.size()) ++pos_;  // the closing quote

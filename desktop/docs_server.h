@@ -1,6 +1,7 @@
 #pragma once
 // The help server: a static-file HTTP server for the help pages on 127.0.0.1, at a port
-// the operating system assigns. Nothing outside the help directory is ever served.
+// the operating system assigns. Nothing outside the help directory is ever served, and slow
+// or foreign clients cannot take it from the browser (see guarded_http_server.h).
 
 #include <memory>
 #include <string>

@@ -152,29 +152,32 @@ bool GuardedHttpServer::serve_stream(httplib::Stream& stream) {
   return process_request(stream, true, closed, nullptr);
 }
 
-bool GuardedHttpServer::admit(socket_t sock, const std::string& client) {
+void GuardedHttpServer::admit(socket_t sock, const std::string& client) {
   std::lock_guard lock(mutex_);
-  std::size_t& count = per_client_[client];
-  if (count >= limits_.connections_per_client) return false;
-  ++count;
+  std::deque<socket_t>& connections = per_client_[client];
+  if (connections.size() >= limits_.connections_per_client) {
+    // Its thread sees the end of its stream and leaves; the socket stays its own to close.
+    ::shutdown(connections.front(), SHUT_RDWR);
+    connections.pop_front();
+  }
+  connections.push_back(sock);
   open_.insert(sock);
-  return true;
 }
 
 void GuardedHttpServer::leave(socket_t sock, const std::string& client) {
   std::lock_guard lock(mutex_);
   open_.erase(sock);
-  if (--per_client_[client] == 0) per_client_.erase(client);
+  std::deque<socket_t>& connections = per_client_[client];
+  std::erase(connections, sock);
+  if (connections.empty()) per_client_.erase(client);
 }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
   const std::string client = peer_address(sock);
-  bool served = false;
-  if (admit(sock, client)) {
-    DeadlineStream stream(sock, limits_.request_deadline, client);
-    served = serve_stream(stream);
-    leave(sock, client);
-  }
+  admit(sock, client);
+  DeadlineStream stream(sock, limits_.request_deadline, client);
+  const bool served = serve_stream(stream);
+  leave(sock, client);
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
   return served;

@@ -5,7 +5,9 @@
 //    a page request needs;
 //  - a request must arrive whole within a deadline of a few seconds, however slowly its bytes
 //    trickle in;
-//  - one client address holds at most a fixed number of connections; more are closed at once;
+//  - one client address holds at most a fixed number of connections: a new one closes the
+//    oldest still open, which is the slowest (on the loopback every client has the same
+//    address, and the browser's request must get through);
 //  - only requests naming this server in their Host header are answered (127.0.0.1:PORT or
 //    localhost:PORT), so a web page whose name a hostile DNS server points at 127.0.0.1 cannot
 //    read the answers;
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,13 +56,13 @@ class GuardedHttpServer : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t sock) override;
-  bool admit(socket_t sock, const std::string& client);
+  void admit(socket_t sock, const std::string& client);
   void leave(socket_t sock, const std::string& client);
 
   ConnectionLimits limits_;
   int port_ = -1;
   std::mutex mutex_;
-  std::map<std::string, std::size_t> per_client_;
+  std::map<std::string, std::deque<socket_t>> per_client_;  // each client's open connections, oldest first
   std::set<socket_t> open_;
 };
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,6 +41,12 @@ struct RawClient {
   }
   ~RawClient() { ::close(fd); }
   void send(const std::string& text) const { ::send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
+  // Whether the server has closed the connection (without waiting for it).
+  bool closed_by_server() const {
+    pollfd entry{fd, POLLIN, 0};
+    char byte;
+    return ::poll(&entry, 1, 0) > 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  }
   // Everything until the server closes; "timeout" when it stays open past the limit.
   std::string read_to_close() const {
     std::string got;
@@ -95,24 +103,24 @@ TEST(GuardedHttpServer, SlowClientsStarveNobodyAndAreDroppedAtTheDeadline) {
   }
 }
 
-TEST(GuardedHttpServer, OneClientHoldsAtMostItsShareOfConnections) {
+// On the loopback every client has one address: past the cap, a new connection closes the
+// oldest one still waiting, so that the browser's request gets through.
+TEST(GuardedHttpServer, PastTheCapTheOldestConnectionMakesRoom) {
   OkServer ok({.request_deadline = 10s, .connections_per_client = 3});
   std::vector<std::unique_ptr<RawClient>> held;
   for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawClient>(ok.port));
   for (int i = 0; i < 500 && ok.server.open_connections() < 3; ++i) std::this_thread::sleep_for(10ms);
   ASSERT_EQ(ok.server.open_connections(), 3u);
-  RawClient extra(ok.port);
-  extra.send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(ok.port) + "\r\n\r\n");
-  EXPECT_EQ(extra.read_to_close(), "");  // closed unanswered
-  held.clear();
-  // Their places free again once they close.
-  bool answered = false;
-  for (int i = 0; i < 200 && !answered; ++i) {
-    const auto page = get(ok.port);
-    answered = page && page->status == 200;
-    if (!answered) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(answered);
+
+  RawClient browser(ok.port);
+  browser.send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(ok.port) + "\r\n\r\n");
+  const std::string page = browser.read_to_close();
+  EXPECT_EQ(page.rfind("HTTP/1.1 200 OK", 0), 0u) << page;
+  // One of the three waiting ones was closed unanswered (which, the threads' order decides);
+  // the other two still wait.
+  for (int i = 0; i < 500 && ok.server.open_connections() > 2; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(ok.server.open_connections(), 2u);
+  EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const auto& c) { return c->closed_by_server(); }), 1);
 }
 
 TEST(GuardedHttpServer, TheHelpServerAnswersOnlyItsOwnHostNames) {

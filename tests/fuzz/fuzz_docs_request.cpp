@@ -3,6 +3,7 @@
 // into memory. Nothing may crash, and nothing outside the help tree may be answered.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,11 +52,18 @@ class MemoryStream final : public httplib::Stream {
 };
 
 morvane::GuardedHttpServer* server = nullptr;
+fs::path help_tree;
+
+void remove_help_tree() {
+  std::error_code ec;
+  fs::remove_all(help_tree, ec);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const fs::path app = fs::temp_directory_path() / ("morvane_fuzz_docs_" + std::to_string(::getpid()));
+  const fs::path app = help_tree = fs::temp_directory_path() / ("morvane_fuzz_docs_" + std::to_string(::getpid()));
+  std::atexit(remove_help_tree);
   fs::create_directories(app / "docs/guide");
   std::ofstream(app / "docs/index.html") << "<html>help</html>";
   std::ofstream(app / "docs/guide/tests.htm") << "tests";

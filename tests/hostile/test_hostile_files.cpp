@@ -3,6 +3,7 @@
 // measured by the kernel for the child process.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +156,24 @@ TEST(HostileFigures, QuickFiguresGoOnPastOneThatFails) {
   EXPECT_TRUE(fs::is_regular_file(dir / "figures" / "002_x_g.png"));
   EXPECT_TRUE(fs::is_regular_file(dir / "figures" / "003_y_g.png"));
   fs::remove_all(dir);
+}
+
+// Infinite values reached the quick statistics, which failed with "An unknown error occurred.";
+// read as missing, they leave the finite values, tested as R tests them
+// (fixtures/hostile/inf_welch_reference.R).
+TEST(HostileFigures, QuickStatisticsLeaveInfiniteValuesOut) {
+  const fs::path fixtures = fs::path(MORVANE_FIXTURES) / "hostile";
+  const auto reference = nlohmann::json::parse(std::ifstream(fixtures / "inf_welch_reference.json"));
+  const fs::path dir = fs::temp_directory_path() / ("morvane_quick_inf_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const CliRun run = run_cli({"quick", (fixtures / "inf_values.csv").string()}, dir);
+  fs::remove_all(dir);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const auto out = nlohmann::json::parse(run.output);
+  ASSERT_EQ(out["analyses"].size(), 1u) << run.output;
+  EXPECT_EQ(out["analyses"][0]["test"], "T-Test");
+  EXPECT_NEAR(out["analyses"][0]["statistic"].get<double>(), reference["statistic"].get<double>(), 1e-9);
+  EXPECT_NEAR(out["analyses"][0]["p_value"].get<double>(), reference["p_value"].get<double>(), 1e-9);
 }
 
 // A hostile file's name says how it misbehaved; the fuzz seeds beside them say nothing of it.

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes sav-mem-20001-variables.sav: an SPSS system file of one case and 20,001 numeric
 variables, one more than a table may have (a small stand-in for a 200,000-variable file that
-took 10.5 s and 2.8 GB to describe before the column limit). Python 3 only, no packages."""
+took 10.5 s and 2.8 GB to describe before the column limit). Python 3 only, no packages.
+Usage: make_wide_sav.py [VARIABLES [OUT]] (bench/hostile_inputs.sh writes the large one)."""
 import struct
+import sys
 
-VARIABLES = 20001
+VARIABLES = int(sys.argv[1]) if len(sys.argv) > 1 else 20001
+OUT = sys.argv[2] if len(sys.argv) > 2 else "sav-mem-20001-variables.sav"
 
 
 def header(variables):
@@ -24,7 +27,7 @@ def compressed_case(variables):
     return codes + bytes((8 - len(codes) % 8) % 8)
 
 
-with open("sav-mem-20001-variables.sav", "wb") as out:
+with open(OUT, "wb") as out:
     out.write(header(VARIABLES))
     for i in range(VARIABLES):
         out.write(numeric_variable(i))
