@@ -142,7 +142,9 @@ int StatAnalysis::figure_height(double width, double aspect_ratio) {
 
 void StatAnalysis::reset_results() {
   const std::vector<AnalysisItem> items = std::move(statvars);
+  const bool keep_derived = keep_derived_predictors;
   *this = StatAnalysis(items);
+  keep_derived_predictors = keep_derived;
 }
 
 random_source::SeedScope StatAnalysis::seed_scope(std::string_view test_name) const {

@@ -9,7 +9,7 @@ namespace morvane {
 
 PredictorSearchResult find_best_predictors(const Statvar& outcome, const std::vector<StatvarPtr>& predictors,
                                            int top_k, int explain_k, uint32_t random_state,
-                                           const WorkerControl& control) {
+                                           const WorkerControl& control, bool keep_derived) {
   std::vector<predictors::SearchVariable> candidates;
   candidates.reserve(predictors.size());
   for (const auto& p : predictors) {
@@ -21,7 +21,7 @@ PredictorSearchResult find_best_predictors(const Statvar& outcome, const std::ve
       {outcome.name, &outcome.data}, candidates, top_k, explain_k, random_state, [&](size_t done, size_t) {
         control.throw_if_stopped();
         if (done > 0) control.post();
-      });
+      }, keep_derived);
   control.post();  // the final model
   PredictorSearchResult result;
   for (size_t p : search.best_predictors) result.best_predictors.push_back(predictors[p]);

@@ -18,10 +18,11 @@ struct PredictorSearchResult : TestResult {
 
 // Throws as `search_best_predictors` does, and for a null variable. Posts one token to the
 // control's queue per step of the search (predictor_search_steps of them in all) and throws
-// WorkStopped at the next step once a stop is requested.
+// WorkStopped at the next step once a stop is requested. `keep_derived` keeps predictors that
+// look derived from the outcome in the consensus.
 PredictorSearchResult find_best_predictors(const Statvar& outcome, const std::vector<StatvarPtr>& predictors,
                                            int top_k = 20, int explain_k = 6, uint32_t random_state = 42,
-                                           const WorkerControl& control = {});
+                                           const WorkerControl& control = {}, bool keep_derived = false);
 
 // The number of steps a search of this outcome reports: one per ranking method and one for
 // the final model.

@@ -335,7 +335,8 @@ PredictorFigure search_figure(const std::string& outcome_type) {
 
 bool auto_prediction(Run& run) {
   const Statvar& outcome = run.variable(0);
-  const PredictorSearchResult r = find_best_predictors(outcome, run.list(1), 20, 6, 42, run.control);
+  const PredictorSearchResult r =
+      find_best_predictors(outcome, run.list(1), 20, 6, 42, run.control, run.analysis.keep_derived_predictors);
   run.store(r);
   const PredictorFigure figure = search_figure(outcome.type);
   if (r.success && figure)

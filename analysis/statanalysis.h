@@ -66,6 +66,10 @@ class StatAnalysis {
   std::optional<DataTable> summary_table;
   std::optional<nlohmann::ordered_json> kmf_dict;  // fitted survival curves by group
 
+  // How the predictor search ("AutoPrediction") runs, kept across reruns: whether a
+  // predictor that alone separates the outcome stays in the consensus.
+  bool keep_derived_predictors = false;
+
   // Whether a run draws its figure. Without it the figure stays absent while `fig_type` still
   // names the figure a drawing run would make: a battery of thousands of tests keeps only
   // their numbers and draws a figure when one is shown.
@@ -93,7 +97,8 @@ class StatAnalysis {
 
  private:
   bool run_compile(double width, double aspect_ratio, Drawing drawing);
-  // Every run starts from the items alone, so a failed rerun shows nothing of an earlier one.
+  // Every run starts from the items and how the search runs alone, so a failed rerun shows
+  // nothing of an earlier one.
   void reset_results();
   // The random draws of a run: seeded from the project's seed, the test and the item names.
   random_source::SeedScope seed_scope(std::string_view test_name) const;

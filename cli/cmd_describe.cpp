@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/preparation_options.h"
 #include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/window_geometry.h"
@@ -21,8 +22,10 @@ int run_describe(const Args& args) {
   const auto files = positionals(args);
   if (files.size() != 1) throw UsageError("morvane-cli describe FILE [--window-height H] [--figures DIR] [--export OUT.docx]");
   const PageSetup page_setup = report_page_setup(args);  // a bad paper is refused before the work
-  const auto described = describe_with_progress(load_table(files[0], load_options(args)), window_figure_height(args));
+  auto prepared = prepared_variables(files[0], args);
+  const auto described = describe_with_progress(std::move(prepared.described), window_figure_height(args));
   nlohmann::ordered_json out;
+  add_preparation_json(out, prepared);
   out["variables"] = nlohmann::ordered_json::array();
   for (const auto& v : described.variables) out["variables"].push_back(variable_json(*v));
   out["problems"] = {{"columns", described.problems}, {"variables", described.failed}};

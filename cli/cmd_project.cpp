@@ -1,6 +1,7 @@
 // morvane-cli project FILE.tavrel: the state a project file restores, as JSON: the variables
 // as describe prints them, the names of the described ones, both lists of analyses and the
-// three generated flags. Only quick statistics kept as their numbers are built again.
+// three generated flags and the preparation steps as defined. Only quick statistics kept as
+// their numbers are built again.
 
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/variable_json.h"
+#include "project/preparation_codec.h"
 #include "project/project_file.h"
 
 namespace morvane::cli {
@@ -59,6 +61,7 @@ int run_project(const Args& args) {
   rest["gen_desc"] = state.gen_desc;
   rest["gen_qstat"] = state.gen_qstat;
   rest["gen_cstat"] = state.gen_cstat;
+  rest["preparation"] = encode_preparation(state.preparation);
   const std::string tail = rest.dump();
   std::cout << ',' << tail.substr(1) << '\n';  // the members of `rest` without its opening brace
   return 0;

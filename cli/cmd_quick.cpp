@@ -17,6 +17,7 @@
 #include "cli/figure_files.h"
 #include "cli/load_options.h"
 #include "cli/load_table.h"
+#include "cli/preparation_options.h"
 #include "cli/quick_project.h"
 #include "cli/window_geometry.h"
 #include "cli/worker_runs.h"
@@ -64,13 +65,24 @@ std::string figure_stem(size_t k, const StatAnalysis& a) {
   return fmt::format("{:03d}_{}_{}", k + 1, a.v1->name, std::get<StatvarPtr>(*a.v2)->name);
 }
 
-// {"analyses": [...], "failed": [...], then `files` (what --export and --report wrote)}, the
-// analyses written as they are built.
+// An analysis's JSON whose texts end with the filter and weight lines.
+nlohmann::ordered_json with_preparation_lines(nlohmann::ordered_json analysis, const std::vector<std::string>& lines) {
+  for (const char* key : {"result_text", "report_text"}) {
+    if (!analysis.contains(key) || !analysis[key].is_string()) continue;
+    std::string text = analysis[key];
+    add_preparation_lines(text, lines);
+    analysis[key] = text;
+  }
+  return analysis;
+}
+
+// {"analyses": [...], "failed": [...], then `files` (what --export and --report wrote, the
+// preparation lines)}, the analyses written as they are built.
 void write_document(const QuickResults& results, const std::vector<std::string>& failed,
-                    const nlohmann::ordered_json& files) {
+                    const nlohmann::ordered_json& files, const std::vector<std::string>& preparation_lines) {
   std::cout << "{\"analyses\":[";
   each_analysis_text(
-      results, {}, [](const StatAnalysis& a) { return analysis_json(a).dump(); },
+      results, {}, [&](const StatAnalysis& a) { return with_preparation_lines(analysis_json(a), preparation_lines).dump(); },
       [](size_t k, std::string&& text) { std::cout << (k ? "," : "") << text; });
   std::cout << "],\"failed\":" << nlohmann::ordered_json(failed).dump();
   for (const auto& [name, value] : files.items()) std::cout << ",\"" << name << "\":" << value.dump();
@@ -86,7 +98,8 @@ int run_quick(const Args& args) {
   // Refused before the work.
   if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);
   const PageSetup page_setup = report_page_setup(args);
-  const auto variables = describe_with_progress(load_table(files[0], load_options(args)), window_figure_height(args));
+  auto prepared = prepared_variables(files[0], args);
+  const auto variables = describe_with_progress(std::move(prepared.described), window_figure_height(args));
   const QuickRun quick =
       quick_battery_with_progress(variables.variables, chosen_pairs(variables.variables, pair_choice), quick_width(args));
 
@@ -105,14 +118,16 @@ int run_quick(const Args& args) {
   nlohmann::ordered_json written = nlohmann::ordered_json::object();
   if (!project.empty() || !dir.empty() || !page.empty()) {
     const auto whole = whole_analyses(quick.results);
+    for (const auto& a : whole) add_preparation_lines(*a, prepared.lines);
     // --project OUT.tavrel: the project the desktop program would save at this point.
-    if (!project.empty()) save_quick_project(project, variables, whole);
+    if (!project.empty()) save_quick_project(project, variables, whole, preparation_of(args));
     // --export DIR writes the results documents there.
     if (!dir.empty()) written["export"] = export_results_reports(whole, dir, page_setup);
     // --report FILE.html or FILE.pdf writes them as one page.
     if (!page.empty()) written["report"] = export_results_page(whole, page, page_setup);
   }
-  write_document(quick.results, failed, written);
+  add_preparation_json(written, prepared);
+  write_document(quick.results, failed, written, prepared.lines);
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
 #include "cli/figure_files.h"
+#include "cli/preparation_options.h"
 #include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/window_geometry.h"
@@ -31,7 +32,7 @@ constexpr double kAspectRatio = 0.6;
 
 constexpr const char* kUsage =
     "morvane-cli run FILE --test NAME (--item NAME | --list A,B,... | --number N)... "
-    "[--event VALUE] [--dates START,EVENT,END [--unit UNIT]] [--width W] [--figures DIR]";
+    "[--event VALUE] [--dates START,EVENT,END [--unit UNIT]] [--keep-derived] [--width W] [--figures DIR]";
 
 
 
@@ -118,9 +119,11 @@ void split_condition_columns(const std::string& test, std::vector<ItemArgument>&
 // since some tests decide by its type.
 class Variables {
  public:
-  Variables(const std::string& file, const LoadOptions& options) : file_(file) {
-    for (const auto& v : parse_dataframe(load_table(file, options)).variables) by_name_[v->name] = v;
+  Variables(const std::string& file, const Args& args) : file_(file), prepared_(prepared_variables(file, args)) {
+    for (const auto& v : prepared_.described.variables) by_name_[v->name] = v;
   }
+
+  const PreparedVariables& prepared() const { return prepared_; }
 
   StatvarPtr get(const std::string& name) {
     const auto it = by_name_.find(name);
@@ -136,6 +139,7 @@ class Variables {
 
  private:
   std::string file_;
+  PreparedVariables prepared_;
   std::map<std::string, StatvarPtr> by_name_;
 };
 
@@ -171,6 +175,8 @@ std::optional<std::string> given(const Args& args, const std::string& name) {
   if (it + 1 == args.end()) throw UsageError("Missing value", name + " needs a value.");
   return *(it + 1);
 }
+
+bool flag_given(const Args& args, const std::string& name) { return std::find(args.begin(), args.end(), name) != args.end(); }
 
 // The time and event items from --dates and --unit.
 std::vector<AnalysisItem> date_items(const std::string& dates, const std::optional<std::string>& unit_text,
@@ -231,6 +237,11 @@ Analysis (items: value, condition; or conditions in columns):
   --list A,B[,C...]      as the first item: one column per condition, one row per subject;
                          rows with a missing cell are left out. The paired tests also take
                          two continuous --item columns as their two conditions.
+
+AutoPrediction (items: outcome, predictors):
+  --keep-derived         keeps a predictor that alone separates the outcome almost perfectly
+                         (it looks derived from the outcome) in the consensus; without it
+                         such a predictor is named in the text and left out.
 )";
   text += "\nTests (--test NAME):\n";
   for (const auto& name : test_names()) text += "  " + name + '\n';
@@ -249,6 +260,9 @@ int run_run(const Args& args) {
     throw UsageError("Kaplan-Meier only", "--event, --dates and --unit belong to \"" + TEST_KAPLANMEIER + "\".");
   if (unit && !dates) throw UsageError("Kaplan-Meier only", "--unit needs --dates.");
   if (event && dates) throw UsageError("Kaplan-Meier only", "--event and --dates exclude each other: --dates makes the event.");
+  const bool keep_derived = flag_given(args, "--keep-derived");
+  if (keep_derived && test != TEST_AUTOPREDICTORSELECTION)
+    throw UsageError("AutoPrediction only", "--keep-derived belongs to \"" + TEST_AUTOPREDICTORSELECTION + "\".");
   auto arguments = item_arguments(args);
   if (dates) {  // the two computed items come first
     arguments.insert(arguments.begin(), 2, ItemArgument{ItemKind::Variable, {}});
@@ -256,23 +270,27 @@ int run_run(const Args& args) {
   split_condition_columns(test, arguments);
   check_items(test, roles, arguments);
 
-  Variables variables(files[0], load_options(args));
+  if (const auto refusal = weighted_test_refusal(test, preparation_of(args))) throw CliError("Data Preparation", *refusal);
+  Variables variables(files[0], args);
   std::vector<AnalysisItem> items;
   if (dates) items = date_items(*dates, unit, variables);
   for (size_t k = dates ? 2 : 0; k < arguments.size(); ++k) items.push_back(to_item(arguments[k], variables));
   if (event) items[1] = event_value_variable(*std::get<StatvarPtr>(items[1]), *event);
   StatAnalysis analysis(std::move(items));
+  analysis.keep_derived_predictors = keep_derived;
   {
     const RefusalReason refusal;
     const bool ran = analysis.run_specifc_test(test, quick_width(args), kAspectRatio).value_or(false);
     if (!ran && !analysis.test && analysis.result_text.empty()) analysis.result_text = refusal.text();
   }
+  add_preparation_lines(analysis, variables.prepared().lines);
 
   if (const auto dir = option(args, "--figures"); !dir.empty() && analysis.figure)
     if (const auto failures = write_png_figures(dir, {{"analysis", &*analysis.figure}}); !failures.empty())
       throw CliError("Figures", failures.front());
   nlohmann::ordered_json out;
   out["analysis"] = analysis_json(analysis);
+  add_preparation_json(out, variables.prepared());
   std::cout << out.dump() << '\n';
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "app/config.h"
 #include "cli/commands.h"
+#include "cli/preparation_options.h"
 #include "cli/load_options.h"
 
 namespace morvane::cli {
@@ -37,7 +38,7 @@ std::vector<CommandSpec> make_specs() {
        with({{"--figures", "DIR", "writes every descriptive figure as a PNG file into DIR"},
              {"--export", "OUT.docx", "writes the descriptives report"},
              {"--paper", "A4|Letter", "the reports' paper (default: after the locale)"}},
-            with(window_options(), load_option_specs())),
+            with(window_options(), with(load_option_specs(), preparation_options()))),
        kStandardInput, run_describe},
       {"quick", {"FILE"}, "every usable pair of variables tested: {\"analyses\", \"failed\"}",
        with({{"--width", "W", "the figure width in pixels"},
@@ -48,7 +49,7 @@ std::vector<CommandSpec> make_specs() {
              {"--project", "OUT.tavrel", "saves the project the desktop program would save"},
              {"--variables", "A,B,...", "tests only the pairs among these variables, in table order"},
              {"--max-pairs", "N", "tests only the first N pairs (default: every pair)"}},
-            with(window_options(), load_option_specs())),
+            with(window_options(), with(load_option_specs(), preparation_options()))),
        kStandardInput, run_quick},
       {"run", {"FILE"}, "one chosen test on variables of FILE: {\"analysis\": ...}",
        with({{"--test", "NAME", "the test's name text, e.g. \"Kaplan-Meier Analysis\" (listed below)"},
@@ -58,10 +59,11 @@ std::vector<CommandSpec> make_specs() {
         {"--event", "VALUE", "Kaplan-Meier: the event column's value that counts as an event"},
         {"--dates", "START,EVENT,END", "Kaplan-Meier: time and event from three date columns"},
         {"--unit", "UNIT", "Kaplan-Meier: the time unit of --dates"},
+        {"--keep-derived", "", "AutoPrediction: keep predictors that look derived from the outcome"},
         {"--width", "W", "the figure width in pixels"},
         {"--window-width", "W", "the desktop window's width the figure is sized for"},
         {"--figures", "DIR", "writes the figure as DIR/analysis.png"}},
-            load_option_specs()),
+            with(load_option_specs(), preparation_options())),
        std::string(kStandardInput) + '\n' + run_details(), run_run},
       {"project", {"FILE.tavrel"}, "the state a project file restores", {}, "", run_project},
       {"render", {"FIGURE.json", "OUT"}, "paints a figure description: PNG, JPEG, WEBP, SVG, PDF or HTML by OUT's extension",

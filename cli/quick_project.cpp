@@ -1,5 +1,6 @@
 #include "cli/quick_project.h"
 
+#include "app/global_settings.h"
 #include "cli/command.h"
 #include "project/project_file.h"
 #include "session/session.h"
@@ -9,9 +10,13 @@ namespace morvane::cli {
 // The project the desktop program saves after generating the descriptives and the quick
 // statistics, built by the same session.
 void save_quick_project(const std::string& path, const DescribedVariables& described,
-                        const std::vector<StatAnalysisPtr>& quick) {
+                        const std::vector<StatAnalysisPtr>& quick, const prep::Preparation& preparation) {
+  ProjectState state;  // a freshly read table, with the steps that prepared it
+  state.variables = described.variables;
+  state.preparation = preparation;
+  state.random_seed = global_settings::get_random_seed();
   Session session;
-  session.load_variables(described.variables, {});
+  session.restore(std::move(state), {});
   // The descriptives worker lists every variable as done, also those it could not describe.
   session.set_desc_vars(described.variables, true);
   session.set_qstats(quick, true);

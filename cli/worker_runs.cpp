@@ -4,8 +4,7 @@
 
 namespace morvane::cli {
 
-DescribedVariables describe_with_progress(Table table, double figure_height) {
-  DescribedVariables out = variables_of(std::move(table));
+DescribedVariables describe_with_progress(DescribedVariables out, double figure_height) {
   ProgressLine progress("Generating Descriptives", static_cast<long>(out.variables.size()));
   out.failed = describe_each(out.variables, figure_height, progress.control());
   return out;

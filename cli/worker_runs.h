@@ -6,8 +6,8 @@
 
 namespace morvane::cli {
 
-// Takes the table to free its columns as the variables copy them.
-DescribedVariables describe_with_progress(Table table, double figure_height);
+// Describes the variables made from a table (in place), listing those without descriptives.
+DescribedVariables describe_with_progress(DescribedVariables variables, double figure_height);
 QuickRun quick_battery_with_progress(const std::vector<StatvarPtr>& variables, const QuickPairs& pairs, double width);
 
 }  // namespace morvane::cli

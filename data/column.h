@@ -72,6 +72,8 @@ class Column {
   Column drop_missing() const;
   // This column's rows get the labels of `other`, a column of the same length.
   void adopt_labels(const Column& other);
+  // The rows become new cases labelled 0..n-1 (a weighted table repeats rows as cases).
+  void renumber_labels() { labels_.clear(); }
 
   // Building, in row order. Appending without a label continues the default labels;
   // a column given explicit labels keeps them all.

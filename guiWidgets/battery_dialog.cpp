@@ -12,6 +12,7 @@
 #include "analysis/battery_estimate.h"
 #include "analysis/quick_pairs.h"
 #include "guiWidgets/widget_kit.h"
+#include "guiWidgets/window_fit.h"
 
 namespace morvane {
 namespace {
@@ -131,7 +132,7 @@ void QuickBatteryDialog::show_chooser() {
   run_chosen_->show();
   run_chosen_->setDefault(true);
   search_->setFocus();
-  resize(std::max(width(), 560), std::max(height(), 520));
+  fit_window(this, QSize(std::max(width(), 560), std::max(height(), 520)), parentWidget());
 }
 
 void QuickBatteryDialog::filter_list() {

@@ -105,6 +105,7 @@ QString help_page_for(bool navigating, NavOption view) {
     case NavOption::desc: return QStringLiteral("views.html#summary");
     case NavOption::qstat: return QStringLiteral("views.html#quick");
     case NavOption::cstat: return QStringLiteral("views.html#custom");
+    case NavOption::data: return QStringLiteral("views.html#data");
   }
   return QStringLiteral("index.html");
 }

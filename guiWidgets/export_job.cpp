@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/log.h"
+#include "export/export_workers.h"
 #include "desktop/style.h"
 #include "guiWidgets/custom_error_window.h"
 
@@ -13,26 +14,37 @@ namespace morvane {
 ExportJob::ExportJob(QWidget* view, Work work, std::string failure_prefix, TokensSeen tokens_seen, Finished finished,
                      Session* reads)
     : view_(view), tokens_seen_(std::move(tokens_seen)), finished_(std::move(finished)), hold_(reads) {
+  if (reads) {
+    runner_ = &reads->jobs();
+    // Other work replacing the session's stops the export with the session's other jobs.
+    replaced_ = QObject::connect(reads, &Session::workReplaced, view, [this] {
+      if (runner_ && !runner_->running(job_)) finish(QString::fromStdString(kExportStopped));
+    });
+  } else {
+    own_runner_ = std::make_unique<JobRunner>();
+    runner_ = own_runner_.get();
+  }
   timer_.setInterval(100);
   QObject::connect(&timer_, &QTimer::timeout, view, [this] { hand_over_tokens(); });
   timer_.start();
   clock_.start();
-  worker_ = std::thread([this, view, work = std::move(work), failure_prefix = std::move(failure_prefix)] {
-    std::string status;
+  auto status = std::make_shared<std::string>();
+  Job job;
+  job.work = [this, status, work = std::move(work), failure_prefix = std::move(failure_prefix)](
+                 const WorkerControl& control) {
     try {
-      status = work(WorkerControl{&queue_, &stop_, 0});
+      *status = work(WorkerControl{&queue_, control.stop, 0});
     } catch (const std::exception& error) {
-      status = failure_prefix + error.what();
+      *status = failure_prefix + error.what();
     }
-    // Queued on the view: if the view is gone by then, so is the call.
-    QMetaObject::invokeMethod(
-        view, [this, status] { finish(QString::fromStdString(status)); }, Qt::QueuedConnection);
-  });
+  };
+  job.done = [this, status] { finish(QString::fromStdString(*status)); };
+  job_ = runner_->start(std::move(job));
 }
 
 ExportJob::~ExportJob() {
-  stop_.request();
-  if (worker_.joinable()) worker_.join();
+  QObject::disconnect(replaced_);
+  if (runner_) runner_->stop(job_);  // asks and waits; nothing once it has ended
 }
 
 void ExportJob::hand_over_tokens() {
@@ -47,7 +59,6 @@ void ExportJob::hand_over_tokens() {
 }
 
 void ExportJob::finish(const QString& status) {
-  if (worker_.joinable()) worker_.join();
   timer_.stop();
   hand_over_tokens();
   const Finished finished = finished_;  // the view may destroy this job in it

@@ -1,20 +1,24 @@
 #pragma once
-// An export that a view runs on a worker thread: the thread with its progress queue and stop
-// request, and a 100 ms timer on the view's thread that hands over the tokens posted since the
-// last tick (a failure there stops the ticks and tells the user). Once the work has ended, its status text reaches the view on the view's thread,
-// after the last tokens. Destroying a running job asks it to stop and waits: the exporter
-// writes its documents whole, so closing a view never leaves half a file.
+// An export that a view runs as a job of the session (or of a runner of its own when the view
+// has no session): its progress queue, and a 100 ms timer on the view's thread that hands over
+// the tokens posted since the last tick (a failure there stops the ticks and tells the user).
+// Once the work has ended, its status text reaches the view on the view's thread, after the
+// last tokens. Destroying a running job asks it to stop and waits, and so does loading other
+// work into the session: the exporter writes its documents whole, so no view ever leaves half
+// a file.
 
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "analysis/progress.h"
+#include "session/job_runner.h"
 #include "session/session.h"
 
 namespace morvane {
@@ -27,8 +31,8 @@ class ExportJob {
   using Finished = std::function<void(const QString& status)>;
 
   // Starts `work` at once. A failure it throws ends the job with `failure_prefix` and the
-  // error's text as its status. With `reads`, the session whose objects the work reads keeps
-  // them unchanged while the job lives (ReadingHold).
+  // error's text as its status. With `reads`, the work runs as a job of that session, which
+  // keeps what it reads unchanged while the job lives (ReadingHold).
   ExportJob(QWidget* view, Work work, std::string failure_prefix, TokensSeen tokens_seen, Finished finished,
             Session* reads = nullptr);
   ~ExportJob();
@@ -43,13 +47,15 @@ class ExportJob {
 
   QWidget* view_;
   ProgressQueue queue_;
-  StopRequest stop_;
   QTimer timer_;
   QElapsedTimer clock_;
   TokensSeen tokens_seen_;
   Finished finished_;
   ReadingHold hold_;
-  std::thread worker_;
+  std::unique_ptr<JobRunner> own_runner_;  // without a session
+  QPointer<JobRunner> runner_;
+  JobRunner::Id job_ = 0;
+  QMetaObject::Connection replaced_;
 };
 
 // An export counted in tokens up to `maximum`, on `bar` (which may be absent) and in the bars'

@@ -42,6 +42,8 @@
 #include "guiWidgets/browser_opener.h"
 #include "guiWidgets/battery_dialog.h"
 #include "guiWidgets/custom_error_window.h"
+#include "guiWidgets/data_table_model.h"
+#include "guiWidgets/data_view.h"
 #include "guiWidgets/import_preview.h"
 #include "guiWidgets/qstats_view.h"
 #include "guiWidgets/settings_window.h"
@@ -248,12 +250,23 @@ void VarnelGUI::update_title() {
 void VarnelGUI::connect_session() {
   connect(&session_, &Session::modifiedChanged, this, &VarnelGUI::update_title);
   connect(&session_, &Session::workReplaced, this, &VarnelGUI::update_title);
+  connect(&session_, &Session::workReplaced, this, [this] {
+    custom_results_seen_.clear();
+    for (const auto& a : session_.cstats()) custom_results_seen_.insert(a);
+  });
+  connect(&session_, &Session::cstatsChanged, this, &VarnelGUI::mark_new_custom_results);
   // A change or its undo: the quick statistics view shows the list as it is now (during a
   // generation the poll hands the growing list over instead).
   connect(&session_, &Session::qstatsChanged, this, [this] {
     if (!job_ || job_->kind != NavOption::qstat) give_qstats(false);
   });
   connect(&session_, &Session::quickPairsStale, this, &VarnelGUI::recompute_stale_pairs);
+  // A variable joined or left the work (a command of data preparation): the views follow.
+  connect(&session_, &Session::variablesChanged, this, [this] {
+    if (job_) return;  // a generation hands its lists over itself
+    give_desc_vars();
+    if (cstat_view_.widget) cstat_view_.update_variables(session_.variables());
+  });
   // A saved plot edit or its undo: the quick analysis shown draws again.
   connect(&session_, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
     const auto& quick = session_.qstats();
@@ -278,6 +291,8 @@ void VarnelGUI::recompute_stale_pairs() {
     *results = recompute_quick_pairs(*pairs, width, control);
   };
   job.done = [this, results] {
+    for (const auto& r : *results)
+      if (r.analysis) add_preparation_lines(*r.analysis, prepared_table_.prepared().lines);
     session_.add_recomputed_qstats(std::move(*results));
     if (std::exchange(recompute_again_, false)) recompute_stale_pairs();
   };
@@ -355,6 +370,8 @@ bool VarnelGUI::offer_recovery() {
 // The views show restored work (an opened project, a recovered session) without generating
 // anything the work already holds.
 void VarnelGUI::show_restored_work() {
+  prepared_table_.restore(session_.variables(), session_.state().preparation);
+  if (data_view_) data_view_->set_variables(session_.variables(), data_lines());
   loading_.reset();
   if (!navigation_is_on_) enable_navigation();
   switch_to_descriptives();
@@ -563,6 +580,7 @@ void VarnelGUI::finish_load() {
     // Nothing generated yet, and no analyses of the previous file stay.
     session_.load_variables(std::move(parsed.variables), file_path_,
                             load_options_ == LoadOptions{} ? std::nullopt : std::optional(load_options_));
+    prepared_table_.load(session_.variables());
     if (cstat_view_.widget) {
       cstat_view_.refresh_stats();
       cstat_view_.update_variables(session_.variables());
@@ -580,13 +598,16 @@ void VarnelGUI::enable_navigation() {
   nav_desc_ = bar_button(QStringLiteral("Data Summary - variables"), nav_bar_);
   nav_qstat_ = bar_button(QStringLiteral("Quick Statistics"), nav_bar_);
   nav_cstat_ = bar_button(QStringLiteral("Custom Statistics"), nav_bar_);
+  nav_data_ = bar_button(QStringLiteral("Data"), nav_bar_);
   KelvorStyle::set_style(nav_desc_, QStringLiteral("nav_selected.TButton"));
   row->insertWidget(0, nav_desc_);
   row->insertWidget(1, nav_qstat_);
   row->insertWidget(2, nav_cstat_);
+  row->insertWidget(3, nav_data_);
   connect(nav_desc_, &QPushButton::clicked, this, &VarnelGUI::switch_to_descriptives);
   connect(nav_qstat_, &QPushButton::clicked, this, &VarnelGUI::switch_to_qstats);
   connect(nav_cstat_, &QPushButton::clicked, this, &VarnelGUI::switch_to_cstats);
+  connect(nav_data_, &QPushButton::clicked, this, &VarnelGUI::switch_to_data);
   navigation_is_on_ = true;
 }
 
@@ -595,6 +616,7 @@ QPushButton* VarnelGUI::nav_button(NavOption option) const {
     case NavOption::desc: return nav_desc_;
     case NavOption::qstat: return nav_qstat_;
     case NavOption::cstat: return nav_cstat_;
+    case NavOption::data: return nav_data_;
   }
   return nullptr;
 }
@@ -604,6 +626,7 @@ QWidget* VarnelGUI::view(NavOption option) const {
     case NavOption::desc: return desc_view_.widget;
     case NavOption::qstat: return qstat_view_.widget;
     case NavOption::cstat: return cstat_view_.widget;
+    case NavOption::data: return data_view_;
   }
   return nullptr;
 }
@@ -612,7 +635,7 @@ void VarnelGUI::set_generation_buttons(bool enabled, bool navigation) {
   save_->setEnabled(enabled);
   open_->setEnabled(enabled);
   if (navigation)
-    for (auto* b : {nav_desc_, nav_qstat_, nav_cstat_})
+    for (auto* b : {nav_desc_, nav_qstat_, nav_cstat_, nav_data_})
       if (b) b->setEnabled(enabled);
 }
 
@@ -627,25 +650,36 @@ void select_views(NavOption selected, const std::initializer_list<std::pair<NavO
 
 void VarnelGUI::switch_to_descriptives() {
   navbar_ = NavOption::desc;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}});
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
   if (qstat_view_.widget) qstat_view_.widget->hide();
   if (cstat_view_.widget) cstat_view_.widget->hide();
+  if (data_view_) data_view_->hide();
   update_content_frame();
 }
 
 void VarnelGUI::switch_to_qstats() {
   navbar_ = NavOption::qstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}});
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
   if (desc_view_.widget) desc_view_.widget->hide();
   if (cstat_view_.widget) cstat_view_.widget->hide();
+  if (data_view_) data_view_->hide();
   update_content_frame();
 }
 
 void VarnelGUI::switch_to_cstats() {
   navbar_ = NavOption::cstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}});
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
   if (desc_view_.widget) desc_view_.widget->hide();
   if (qstat_view_.widget) qstat_view_.widget->hide();
+  if (data_view_) data_view_->hide();
+  update_content_frame();
+}
+
+void VarnelGUI::switch_to_data() {
+  navbar_ = NavOption::data;
+  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
+  for (QWidget* other : {desc_view_.widget, qstat_view_.widget, cstat_view_.widget})
+    if (other) other->hide();
   update_content_frame();
 }
 
@@ -663,6 +697,9 @@ void VarnelGUI::update_content_frame() {
       case NavOption::cstat:
         show_cstat_view();
         session_.set_gen_cstat(true);
+        break;
+      case NavOption::data:
+        show_data_view();
         break;
     }
     bind_wheel_to_selected();
@@ -685,6 +722,7 @@ void VarnelGUI::bind_wheel_to_selected() {
     case NavOption::cstat:
       if (cstat_view_.widget) cstat_view_.bind_scroll_wheel();
       break;
+    case NavOption::data: break;  // the table scrolls itself
   }
 }
 
@@ -745,6 +783,43 @@ void VarnelGUI::show_cstat_view() {
   cstat_view_.update_variables(session_.variables());
   cstat_view_.refresh_stats();
   cstat_view_.widget->show();
+}
+
+void VarnelGUI::show_data_view() {
+  if (!data_view_) {
+    data_view_ = new DataView(content_, session_);
+    // A worker reads the variables while it runs: no cell or step changes meanwhile.
+    data_view_->set_edit_guard([this] { return !busy() && !recomputing(); });
+    data_view_->set_table(&prepared_table_, [this] { preparation_changed(); });
+    content_->layout()->addWidget(data_view_);
+  }
+  if (data_view_->model()->variables() != session_.variables()) data_view_->set_variables(session_.variables(), data_lines());
+  data_view_->show();
+}
+
+// A custom analysis made on a prepared table says so, as the quick analyses do: the lines go
+// on once, when it joins the list (an undone removal brings back one that has them).
+void VarnelGUI::mark_new_custom_results() {
+  for (const auto& a : session_.cstats())
+    if (custom_results_seen_.insert(a).second) add_preparation_lines(*a, prepared_table_.prepared().lines);
+}
+
+// The preparation's lines and, for a table of counts without a weight, the suggestion of one.
+std::vector<std::string> VarnelGUI::data_lines() const {
+  const PreparedVariables& prepared = prepared_table_.prepared();
+  std::vector<std::string> lines = prepared.lines;
+  if (prepared.weight_suggestion) lines.push_back(*prepared.weight_suggestion + " (Weight…)");
+  return lines;
+}
+
+// Other steps give other variables: a new table is described at once, as a newly read one is
+// (the quick statistics need the types); an undone step brings back what was made before.
+// Custom analyses keep what they were computed on.
+void VarnelGUI::preparation_changed() {
+  if (cstat_view_.widget) cstat_view_.update_variables(session_.variables());
+  if (data_view_) data_view_->set_variables(session_.variables(), data_lines());
+  if (!session_.gen_desc()) switch_to_descriptives();
+  else give_desc_vars();
 }
 
 // --- workers -------------------------------------------------------------------------------
@@ -876,6 +951,7 @@ void VarnelGUI::finish_generation() {
   } else {
     loading_.reset();
     // The q-values are assigned here, where the view reads them, now the worker has ended.
+    for (const auto& a : job->analyses) add_preparation_lines(*a, prepared_table_.prepared().lines);
     session_.set_qstats(job->analyses, true);
     if (qstat_view_.widget) {
       qstat_view_.refresh_stats(session_.qstats());

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "analysis/statvar.h"
 #include "data/load_options.h"
 #include "guiWidgets/views.h"
+#include "session/prepared_table.h"
 #include "session/autosave.h"
 #include "session/session.h"
 
@@ -38,8 +40,9 @@ namespace morvane {
 class ProgressQueue;
 class WelcomeScreen;
 class SettingsWindow;
+class DataView;
 
-enum class NavOption { desc, qstat, cstat };
+enum class NavOption { desc, qstat, cstat, data };
 
 inline constexpr int PROGRESS_POLL_MS = 100;
 
@@ -64,6 +67,7 @@ class VarnelGUI : public QMainWindow {
   void switch_to_descriptives();
   void switch_to_qstats();
   void switch_to_cstats();
+  void switch_to_data();
   void open_settings();
   void open_help();
 
@@ -124,6 +128,8 @@ class VarnelGUI : public QMainWindow {
   bool generated_descriptive() const { return session_.gen_desc(); }
   bool generated_qstat() const { return session_.gen_qstat(); }
   bool generated_cstat() const { return session_.gen_cstat(); }
+  // The loaded variables and the steps that prepared the session's variables from them.
+  const PreparedTable& prepared_table() const { return prepared_table_; }
   // A job computing the quick pairs a change made stale runs.
   bool recomputing() const { return session_.jobs().running(recompute_job_); }
   QMenu* edit_menu() const { return edit_menu_; }
@@ -188,6 +194,10 @@ class VarnelGUI : public QMainWindow {
   void show_desc_view();
   void show_qstat_view();
   void show_cstat_view();
+  void show_data_view();
+  void preparation_changed();
+  void mark_new_custom_results();
+  std::vector<std::string> data_lines() const;
   void give_desc_vars();
   void give_qstats(bool init);
   void bind_wheel_to_selected();
@@ -211,6 +221,7 @@ class VarnelGUI : public QMainWindow {
   std::optional<std::string> pasted_;  // the pasted table's text, in place of a file
   Clock clock_;
 
+  PreparedTable prepared_table_;  // before the session, whose commands refer to it
   Session session_;
   std::unique_ptr<Autosaver> autosave_;
   UnsavedAsker unsaved_asker_;
@@ -245,6 +256,10 @@ class VarnelGUI : public QMainWindow {
   QPushButton* nav_desc_ = nullptr;
   QPushButton* nav_qstat_ = nullptr;
   QPushButton* nav_cstat_ = nullptr;
+  QPushButton* nav_data_ = nullptr;
+  DataView* data_view_ = nullptr;
+  // The custom analyses that got their preparation lines (weak: they are the session's).
+  std::set<std::weak_ptr<StatAnalysis>, std::owner_less<>> custom_results_seen_;
   QProgressBar* progress_bar_ = nullptr;
   QMenu* edit_menu_ = nullptr;
   QAction* undo_action_ = nullptr;

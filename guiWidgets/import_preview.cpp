@@ -14,6 +14,7 @@
 #include "data/date_detection.h"
 #include "data/fileloader.h"
 #include "data/text_preview.h"
+#include "guiWidgets/window_fit.h"
 
 namespace morvane {
 namespace {
@@ -103,7 +104,7 @@ ImportPreviewDialog::ImportPreviewDialog(const std::string& path, QWidget* paren
   for (QComboBox* box : {delimiter_, decimal_, thousands_, encoding_, date_order_})
     connect(box, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
   connect(header_row_, &QSpinBox::valueChanged, this, [this] { refresh(); });
-  resize(760, 560);
+  fit_window(this, QSize(760, 560), parentWidget());
 }
 
 QComboBox* ImportPreviewDialog::add_choice(const QString& label, QFormLayout* form) {

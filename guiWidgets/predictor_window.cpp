@@ -1,5 +1,6 @@
 #include "guiWidgets/predictor_window.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "analysis/prepared_variables.h"
 #include "analysis/predictor_search.h"
 #include "analysis/test_catalogue.h"
 #include "app/global_settings.h"
@@ -132,6 +134,12 @@ void FindPredictorFrame::build() {
   grid->setRowStretch(0, 1);
   grid->setRowStretch(1, 2);
 
+  // Above the run: whether a predictor that alone separates the outcome stays in.
+  keep_derived_ = new QCheckBox(QStringLiteral("Keep predictors that look derived from the outcome"), this);
+  keep_derived_->setAccessibleName(keep_derived_->text());
+  keep_derived_->setFont(text_font);
+  grid->addWidget(keep_derived_, 2, 0, 1, 2);
+
   // Bottom: the run, its progress and its Cancel.
   auto* bottom = new QHBoxLayout;
   find_ = nav_button(QStringLiteral("Find Predictor"), this);
@@ -144,7 +152,7 @@ void FindPredictorFrame::build() {
   bottom->addWidget(find_, 1);
   bottom->addWidget(progress_, 1);
   bottom->addWidget(cancel_);
-  grid->addLayout(bottom, 2, 0, 1, 2);
+  grid->addLayout(bottom, 3, 0, 1, 2);
 
   std::vector<std::string> names;
   for (const auto& v : variables_)
@@ -295,6 +303,7 @@ bool FindPredictorFrame::box(Box kind, const QString& title, const QString& text
 
 void FindPredictorFrame::set_running(bool running) {
   find_->setEnabled(!running);
+  keep_derived_->setEnabled(!running);
   progress_->setVisible(running);
   cancel_->setVisible(running);
   cancel_->setEnabled(running);
@@ -305,6 +314,10 @@ void FindPredictorFrame::find_predictor() {
   if (job_ || !session_) return;
   if (outcome_.isEmpty()) {
     box(Box::Warning, QStringLiteral("No Outcome"), QStringLiteral("Please double-click a variable on the left to set the outcome."));
+    return;
+  }
+  if (const auto refusal = weighted_test_refusal(TEST_AUTOPREDICTORSELECTION, session_->state().preparation)) {
+    box(Box::Warning, QStringLiteral("Weighted Cases"), q(*refusal));
     return;
   }
   if (predictors_->count() == 0 &&
@@ -326,6 +339,7 @@ void FindPredictorFrame::find_predictor() {
     std::vector<std::vector<AnalysisItem>> items{{outcome, chosen}};
     job->originals = detach_variables(items);
     job->analysis = std::make_shared<StatAnalysis>(items.front());
+    job->analysis->keep_derived_predictors = keep_derived_->isChecked();
     progress_->setRange(0, predictor_search_steps(*outcome));
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("Finding predictors - %p%"));

@@ -2,7 +2,8 @@
 // FindPredictorFrame: the predictor search window's content. The user picks an outcome and
 // candidate predictors; "Find Predictor" runs the best-predictor finder as an "AutoPrediction"
 // analysis on a worker thread, with a progress bar and a Cancel button, so the window stays
-// responsive; a finished analysis joins the custom statistics list.
+// responsive; a finished analysis joins the custom statistics list. A check box keeps
+// predictors that look derived from the outcome in the search's consensus.
 
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@
 #include "session/state_copy.h"
 #include "session/session.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -63,6 +65,7 @@ class FindPredictorFrame : public QWidget {
   QLabel* outcome_label() const { return outcome_label_; }
   QPushButton* button(const QString& text, int nth = 0) const;
   QProgressBar* search_progress() const { return progress_; }
+  QCheckBox* keep_derived_box() const { return keep_derived_; }
 
   // The warning, question and error boxes; a test answers them in place of the user. The
   // answer matters for the question only (true: yes).
@@ -109,6 +112,7 @@ class FindPredictorFrame : public QWidget {
   QListWidget* predictors_ = nullptr;
   QLabel* outcome_label_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  QCheckBox* keep_derived_ = nullptr;
   QPushButton* find_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QTimer* poll_timer_ = nullptr;

@@ -117,6 +117,8 @@ StoredJson encode_analysis(const StatAnalysis& a, const VariablePositions& posit
   write_optional(out, "anova_analysis", a.anova_analysis, encode_table);
   write_optional(out, "summary_table", a.summary_table, encode_table);
   write_optional(out, "kmf_dict", a.kmf_dict);
+  // Written only where set, so that files of other analyses stay as they were.
+  if (a.keep_derived_predictors) out["keep_derived_predictors"] = true;
   return out;
 }
 
@@ -136,6 +138,7 @@ StatAnalysisPtr decode_analysis(const StoredNode& node, const std::vector<Statva
   if (const auto numbers = node.find("numbers")) a->numbers = decode_numbers(*numbers);
   a->q_value = read_optional(node, "q_value", stored_number);
   a->q_tests = read_optional(node, "q_tests", [](const StoredNode& n) { return static_cast<int>(n.integer()); });
+  a->keep_derived_predictors = read_optional(node, "keep_derived_predictors", stored_boolean).value_or(false);
   a->figure = read_optional(node, "figure", stored_object);
   a->fig_type = read_optional(node, "fig_type", stored_text);
   a->contingency_table = read_optional(node, "contingency_table", decode_table);

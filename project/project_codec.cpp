@@ -8,6 +8,7 @@
 #include "project/load_options_codec.h"
 #include "project/optional_fields.h"
 #include "project/quick_codec.h"
+#include "project/preparation_codec.h"
 #include "project/statvar_codec.h"
 
 namespace morvane {
@@ -104,6 +105,8 @@ StoredJson encode_project(const ProjectState& state) {
   write_optional(record["state"], "load_options", state.load_options, encode_load_options);
   if (state.quick)
     record["state"]["quick"] = encode_quick_results(*state.quick, variables.positions(), analyses.positions());
+  if (!state.preparation.empty() || !state.preparation.filter.filters.empty())
+    record["state"]["preparation"] = encode_preparation(state.preparation);
   return record;
 }
 
@@ -130,6 +133,7 @@ ProjectState decode_project(StoredJson& record) {
   out.load_options = read_optional(state, "load_options", decode_load_options);
   if (const auto quick = state.find("quick"))
     out.quick = std::make_shared<QuickResults>(decode_quick_results(*quick, variables, analyses));
+  if (const auto preparation = state.find("preparation")) out.preparation = decode_preparation(*preparation);
   return out;
 }
 

@@ -7,7 +7,8 @@
 //    "state": {"variables", "desc_vars": [variable position, ...],
 //              "qstats", "cstats": [analysis position, ...],
 //              "gen_desc", "gen_qstat", "gen_cstat": boolean,
-//              "quick": quick results kept as their numbers (quick_codec.h), when present}}
+//              "quick": quick results kept as their numbers (quick_codec.h), when present,
+//              "preparation": the preparation steps (preparation_codec.h), when there are any}}
 //
 // Storing each object once and referring to it by position keeps the sharing of the main
 // window's lists: after reading, the lists and the analyses hold the same objects again.

@@ -1,6 +1,6 @@
 #pragma once
 // The whole state of the user's work that a project file keeps: the main window's lists of
-// variables and analyses and which views had been generated.
+// variables and analyses, which views had been generated, and how the table was prepared.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "analysis/quick_results.h"
 #include "analysis/statvar.h"
 #include "analysis/statanalysis.h"
+#include "data/prep/preparation.h"
 
 namespace morvane {
 
@@ -27,6 +28,9 @@ struct ProjectState {
   bool gen_cstat = false;
   // The seed of every analysis's random draws; files without one use the default.
   uint64_t random_seed = global_settings::kDefaultRandomSeed;
+  // The filters, computed and recoded variables, missing-value codes and weight the variables
+  // were prepared with; empty for files without them.
+  prep::Preparation preparation;
   // How the data file was read, when the import preview chose it; older files have none.
   std::optional<LoadOptions> load_options;
 };

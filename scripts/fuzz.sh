@@ -2,7 +2,7 @@
 # Builds the fuzz targets of tests/fuzz with clang, instrumented for libFuzzer under the address
 # and undefined-behaviour sanitizers, in build-fuzz/, and runs each for a while:
 #
-#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 1800 s; csv text xls xlsx ods rtf statfile project render config update_answer docs_request)
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 1800 s; csv text xls xlsx ods rtf statfile project render config update_answer docs_request expression)
 #
 # Each run starts from the committed corpus (tests/fuzz/corpus/NAME) and keeps what it finds in
 # build-fuzz/corpus/NAME; crashes, leaks, timeouts and out-of-memory inputs land in
@@ -15,7 +15,7 @@ BUILD_DIR="${MORVANE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 SECONDS_PER_TARGET="${1:-1800}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(csv text xls xlsx ods rtf statfile project render config update_answer docs_request)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(csv text xls xlsx ods rtf statfile project render config update_answer docs_request expression)
 
 # The fuzzing compiler and its sanitizer runtimes; only fuzzing needs them.
 # shellcheck source=scripts/packages.sh

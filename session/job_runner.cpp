@@ -57,6 +57,7 @@ void JobRunner::finish(Id id) {
   jobs_.erase(it);
   if (r->thread.joinable()) r->thread.join();
   const bool stopped = r->stop.requested();
+  const QPointer<JobRunner> self(this);  // a `done` step may end the runner's owner, and the runner
   if (!stopped && r->job.done) {
     try {
       r->job.done();
@@ -64,7 +65,7 @@ void JobRunner::finish(Id id) {
       log::error("jobs", std::string("Handing over a worker's results failed: ") + e.what());
     }
   }
-  emit jobFinished(id);
+  if (self) emit jobFinished(id);
 }
 
 void JobRunner::stop(Id id) {

@@ -257,6 +257,31 @@ void Session::swap_variable(const StatvarPtr& variable, Statvar& other, uint64_t
   emit cstatsChanged();  // their "out of date" marks follow the version
 }
 
+// A variable joins both lists: its descriptives are done (the command computes them first).
+void Session::insert_variable(size_t index, const StatvarPtr& variable) {
+  auto& vars = state_.variables;
+  vars.insert(vars.begin() + static_cast<std::ptrdiff_t>(std::min(index, vars.size())), variable);
+  auto& done = state_.desc_vars;
+  if (std::find(done.begin(), done.end(), variable) == done.end()) {
+    // In the order of the variables.
+    auto at = done.begin();
+    for (const auto& v : vars) {
+      if (v == variable) break;
+      if (at != done.end() && *at == v) ++at;
+    }
+    done.insert(at, variable);
+  }
+  emit variablesChanged();
+  emit descVarsChanged();
+}
+
+void Session::erase_variable(const StatvarPtr& variable) {
+  std::erase(state_.variables, variable);
+  std::erase(state_.desc_vars, variable);
+  emit variablesChanged();
+  emit descVarsChanged();
+}
+
 DroppedQuick Session::drop_quick_pairs_of(const StatvarPtr& variable) {
   DroppedQuick dropped;
   auto& quick = state_.qstats;

@@ -137,6 +137,8 @@ class Session : public QObject {
   void workReplaced();
   // The variable's type, data, descriptives or figure changed.
   void variableChanged(const StatvarPtr& variable);
+  // A variable joined or left the list (a computed variable, for instance).
+  void variablesChanged();
   void descVarsChanged();
   void qstatsChanged();
   void cstatsChanged();
@@ -152,6 +154,8 @@ class Session : public QObject {
 
   // The raw edits the commands make; each emits what it changed.
   void swap_variable(const StatvarPtr& variable, Statvar& other, uint64_t& other_version);
+  void insert_variable(size_t index, const StatvarPtr& variable);
+  void erase_variable(const StatvarPtr& variable);
   DroppedQuick drop_quick_pairs_of(const StatvarPtr& variable);
   void put_back_quick(const StatvarPtr& variable, const DroppedQuick& dropped);
   std::vector<StatAnalysisPtr>& list_of(const StatAnalysis& analysis);

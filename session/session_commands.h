@@ -40,6 +40,11 @@ class SessionCommand : public QUndoCommand {
   void put_back_quick(const StatvarPtr& variable, const DroppedQuick& dropped) {
     session_.put_back_quick(variable, dropped);
   }
+  // A new variable (its descriptives done) at `index` of the variables, and in the same order
+  // among the described ones; and taking it out again.
+  void insert_variable(size_t index, const StatvarPtr& variable) { session_.insert_variable(index, variable); }
+  void erase_variable(const StatvarPtr& variable) { session_.erase_variable(variable); }
+  const std::vector<StatvarPtr>& variables() const { return session_.variables(); }
   std::vector<StatAnalysisPtr>& list_of(const StatAnalysis& analysis) { return session_.list_of(analysis); }
   void insert_analysis(std::vector<StatAnalysisPtr>& list, size_t index, const StatAnalysisPtr& analysis) {
     session_.insert_analysis(list, index, analysis);
@@ -48,6 +53,13 @@ class SessionCommand : public QUndoCommand {
     session_.erase_analysis(list, analysis);
   }
   std::vector<StatAnalysisPtr>& qstats() { return session_.state_.qstats; }
+  // The whole work, for a step that replaces the table's variables (a preparation step), and
+  // the signals that tell the windows its lists are new.
+  ProjectState& work() { return session_.state_; }
+  void announce_lists() {
+    emit session_.descVarsChanged();
+    emit session_.qstatsChanged();
+  }
   std::vector<StatAnalysisPtr>& cstats() { return session_.state_.cstats; }
   // A data version no state has had yet.
   uint64_t new_version() { return session_.next_version_++; }

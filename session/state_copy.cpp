@@ -110,6 +110,7 @@ ProjectState detached_copy(const ProjectState& state) {
   copy.gen_qstat = state.gen_qstat;
   copy.gen_cstat = state.gen_cstat;
   copy.random_seed = state.random_seed;
+  copy.preparation = state.preparation;
   copy.load_options = state.load_options;
   return copy;
 }

@@ -1,5 +1,6 @@
 #include "stats/statistical_functions/chi_squared_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +39,18 @@ struct Approximation {
     std::vector<std::string> lines{counts_line};
     if (warning) lines.push_back("Warning: the chi-squared approximation is unreliable, as " + *warning + ".");
     if (fisher_p) lines.push_back("Fisher's Exact Test " + text::p_value_line(*fisher_p));
+    return lines;
+  }
+
+  // The power comes from the same approximation; where no exact test stands in, it is as
+  // unreliable as the p-value.
+  std::vector<std::string> power_lines(const PowerAnalysis& power) const {
+    std::vector<std::string> lines = power.lines;
+    if (!warning || fisher_p) return lines;
+    const auto power_line =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("Power: "); });
+    if (power_line != lines.end())
+      lines.insert(power_line + 1, "This power rests on the same chi-squared approximation and is unreliable too.");
     return lines;
   }
 
@@ -91,7 +104,8 @@ ChiSquaredResult chi_squared_analysis(const Column& first, const std::string& fi
   const auto approximation_lines = approximation.result_lines();
   lines.insert(lines.end(), approximation_lines.begin(), approximation_lines.end());
   lines.insert(lines.end(), {text::interpretation_line(deciding_p), ""});
-  lines.insert(lines.end(), power.lines.begin(), power.lines.end());
+  const auto power_lines = approximation.power_lines(power);
+  lines.insert(lines.end(), power_lines.begin(), power_lines.end());
 
   ChiSquaredResult result;
   result.success = true;

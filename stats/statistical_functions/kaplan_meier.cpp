@@ -31,17 +31,31 @@ struct Band {
   double lower, upper;
 };
 
-// The exponential Greenwood band around S with the Greenwood sum of d / (n (n - d)).
-Band log_log_band(double s, double greenwood_sum) {
+// The exponential Greenwood band around S with Greenwood's variance of log S.
+Band log_log_band(double s, double variance) {
   if (s >= 1) return {1, 1};
   if (s <= 0) return {0, 0};
   static const double z = dist::normal_quantile(0.975);
   const double log_s = std::log(s);
-  const double sigma = std::sqrt(greenwood_sum) / std::abs(log_s);
+  const double sigma = std::sqrt(variance) / std::abs(log_s);
   return {std::pow(s, std::exp(z * sigma)), std::pow(s, std::exp(-z * sigma))};
 }
 
 }  // namespace
+
+std::vector<double> greenwood_variance(const KaplanMeierCurve& curve) {
+  std::vector<double> variance;
+  variance.reserve(curve.event_table.size());
+  long double sum = 0;
+  for (const EventTableRow& row : curve.event_table) {
+    if (row.observed > 0 && row.observed < row.at_risk) {
+      const auto d = static_cast<long double>(row.observed), n = static_cast<long double>(row.at_risk);
+      sum += d / (n * (n - d));
+    }
+    variance.push_back(static_cast<double>(sum));
+  }
+  return variance;
+}
 
 KaplanMeierCurve fit_kaplan_meier(std::span<const double> times, const std::vector<bool>& events,
                                   std::string label) {
@@ -63,19 +77,15 @@ KaplanMeierCurve fit_kaplan_meier(std::span<const double> times, const std::vect
   int64_t at_risk = total;
   // Extended precision keeps the product exact to double precision over thousands of
   // factors, so that S = 15/40 prints as 0.375 rather than 0.37499999.
-  long double s = 1, greenwood_sum = 0;
+  long double s = 1;
   const auto add_point = [&](double t, EventTableRow row) {
     row.at_risk = at_risk;
     if (row.observed > 0) {
       const auto d = static_cast<long double>(row.observed), n = static_cast<long double>(at_risk);
       s *= (n - d) / n;
-      if (row.observed < at_risk) greenwood_sum += d / (n * (n - d));
     }
-    const Band band = log_log_band(static_cast<double>(s), static_cast<double>(greenwood_sum));
     curve.timeline.push_back(t);
     curve.survival.push_back(static_cast<double>(s));
-    curve.lower.push_back(band.lower);
-    curve.upper.push_back(band.upper);
     curve.event_table.push_back(row);
     at_risk -= row.removed;
   };
@@ -96,6 +106,12 @@ KaplanMeierCurve fit_kaplan_meier(std::span<const double> times, const std::vect
       ++(events[order[i]] ? row.observed : row.censored);
     }
     add_point(t, row);
+  }
+  const std::vector<double> variance = greenwood_variance(curve);
+  for (size_t p = 0; p < curve.timeline.size(); ++p) {
+    const Band band = log_log_band(curve.survival[p], variance[p]);
+    curve.lower.push_back(band.lower);
+    curve.upper.push_back(band.upper);
   }
   return curve;
 }

@@ -50,4 +50,9 @@ struct KaplanMeierCurve {
 KaplanMeierCurve fit_kaplan_meier(std::span<const double> times, const std::vector<bool>& events,
                                   std::string label);
 
+// Greenwood's variance of log S at each timeline point of `curve`: the sum over event times so
+// far of d / (n (n - d)), read from the event table. A point where every subject at risk fails
+// adds nothing: S is 0 from there on, and no interval is read off it.
+std::vector<double> greenwood_variance(const KaplanMeierCurve& curve);
+
 }  // namespace morvane

@@ -1,8 +1,8 @@
 #pragma once
-// Figures read off a fitted Kaplan-Meier curve: quantiles of the survival time with the
-// interval the curve's band gives them, and the restricted mean survival time. They follow
-// R's survival package (quantile.survfit, print.survfit with rmean), so that a reader
-// can check them there.
+// Figures read off a fitted Kaplan-Meier curve: quantiles of the survival time with their
+// 95 % intervals, and the restricted mean survival time. They follow R's survival package
+// (quantile.survfit with survfit's default interval, print.survfit with rmean), so that a
+// reader can check them there.
 
 #include <optional>
 
@@ -16,11 +16,12 @@ namespace morvane {
 // Absent when the curve never falls to 1 - p ("not reached").
 struct SurvivalQuantile {
   std::optional<double> time;
-  // 95 % interval: where the lower and the upper band fall to 1 - p, the band read as
-  // absent where S = 0 (its log-minus-log form is undefined there).
+  // 95 % interval: the same quantile of the two ends of the pointwise interval
+  // S exp(-+z sqrt(V)), V Greenwood's variance of log S, the upper end held at 1 (R's
+  // conf.type = "log"). An end is absent where it never falls to 1 - p; where S = 0 the
+  // interval is undefined and read as absent.
   std::optional<double> lower, upper;
 };
-
 SurvivalQuantile survival_quantile(const KaplanMeierCurve& curve, double p);
 
 // The area under the curve from 0 to `tau`, the curve held at its last value beyond its last

@@ -147,7 +147,8 @@ TEST(CliRun, HelpNamesTheOptionsAndKaplanMeierOptionsAreChecked) {
   std::array<char, 4096> buffer;
   while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) help.append(buffer.data(), n);
   EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
-  for (const char* name : {"--test", "--item", "--list", "--number", "--event", "--dates", "--unit", "weeks", "years"})
+  for (const char* name :
+       {"--test", "--item", "--list", "--number", "--event", "--dates", "--unit", "weeks", "years", "--keep-derived"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 
   struct Case {
@@ -165,6 +166,29 @@ TEST(CliRun, HelpNamesTheOptionsAndKaplanMeierOptionsAreChecked) {
     EXPECT_EQ(out.status, 2);
     EXPECT_EQ(out.json["error"]["title"], c.title);
   }
+}
+
+TEST(CliRun, KeepDerivedKeepsAPredictorTheOutcomeIsComputedFrom) {
+  // low = bwt < 2500 g: bwt alone separates low, so the search leaves it out unless asked.
+  const std::string birthwt = std::string(MORVANE_FIXTURES) + "/predictors/birthwt.csv";
+  const auto third_line = [](const nlohmann::json& analysis) {
+    std::string text = analysis["result_text"].get<std::string>();
+    for (int line = 0; line < 3; ++line) text.erase(0, text.find('\n') + 1);
+    return text.substr(0, text.find('\n'));
+  };
+  const std::string search = "--test AutoPrediction --item low --list age,bwt,lwt";
+  const auto left_out = run_cli(search, false, birthwt);
+  ASSERT_EQ(left_out.status, 0);
+  EXPECT_EQ(third_line(left_out.json["analysis"]).rfind("Left out as probably derived from the outcome", 0), 0u);
+  const auto kept = run_cli(search + " --keep-derived", false, birthwt);
+  ASSERT_EQ(kept.status, 0);
+  EXPECT_EQ(third_line(kept.json["analysis"]).rfind("Kept although probably derived from the outcome", 0), 0u);
+
+  // Another test refuses it as a wrong command line; the flag takes no value.
+  const auto refused = run_cli("--test 'T-Test' --item bwt --item smoke --keep-derived", true, birthwt);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.json["error"]["title"], "AutoPrediction only");
+  EXPECT_EQ(run_cli(search + " --keep-derived=yes", true, birthwt).status, 2);
 }
 
 // A chosen test's typed numbers are R's: the ANCOVA's F with its degrees of freedom and partial

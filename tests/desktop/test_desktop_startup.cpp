@@ -202,4 +202,5 @@ TEST(DesktopHabits, F1OpensTheHelpOfTheViewOnScreen) {
   EXPECT_EQ(help_page_for(true, NavOption::desc), QStringLiteral("views.html#summary"));
   EXPECT_EQ(help_page_for(true, NavOption::qstat), QStringLiteral("views.html#quick"));
   EXPECT_EQ(help_page_for(true, NavOption::cstat), QStringLiteral("views.html#custom"));
+  EXPECT_EQ(help_page_for(true, NavOption::data), QStringLiteral("views.html#data"));
 }

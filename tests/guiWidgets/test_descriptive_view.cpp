@@ -597,6 +597,29 @@ TEST(DescriptiveView, ExportWritesTheDocumentOnAWorker) {
   EXPECT_TRUE(Harness::messages()[0]->text_area()->toPlainText().contains("missing/folder/out.docx"));
 }
 
+// Loading other work stops a running export; the view is ready again and the work unlocked.
+TEST(DescriptiveView, LoadingOtherWorkStopsARunningExport) {
+  morvane::testing::qt_app();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Harness h(sample_vars());
+  const QString path = dir.filePath("descriptives.docx");
+  h.view->set_save_path_asker([path](QWidget*) { return path; });
+  QSignalSpy finished(h.view, &DescriptiveContentFrameWidget::exportFinished);
+  QTest::mouseClick(h.view->export_all_button(), Qt::LeftButton);
+  ASSERT_TRUE(h.view->export_running());
+  EXPECT_TRUE(h.session.reading());
+  EXPECT_FALSE(h.view->card(0)->action_buttons().front()->isEnabled());
+
+  h.session.load_variables(sample_vars(2), "other.csv");  // before the export could hand over
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_EQ(finished.at(0).at(0).toString(), "Export stopped");
+  EXPECT_FALSE(h.view->export_running());
+  EXPECT_FALSE(h.session.reading());
+  EXPECT_TRUE(h.view->export_all_button()->isEnabled());
+  EXPECT_TRUE(h.view->card(0)->action_buttons().front()->isEnabled());
+}
+
 // A window narrower than the filter bar's one line wraps the label and the export buttons
 // onto further lines: every control stays whole and inside the view.
 TEST(DescriptiveView, NarrowWindowWrapsTheFilterBarInsteadOfWideningIt) {

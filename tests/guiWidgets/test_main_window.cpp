@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -21,6 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include "../qt_test_app.h"
+#include "guiWidgets/data_table_model.h"
+#include "guiWidgets/data_view.h"
+#include "guiWidgets/preparation_dialogs.h"
 #include "analysis/progress.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
@@ -613,4 +617,84 @@ TEST(MainWindow, SettingsWindowAppliesAndKeepsLimitsFontSizesAndUpdateConsent) {
   GUISettings::LARGE_TEXT = 16;
   GUISettings::SMALL_TEXT = 12;
   AppSettings::recompute();
+}
+
+TEST(MainWindow, TheDataViewShowsTheVariablesAndAnEditIsUndoneFromTheEditMenu) {
+  TempDir dir;
+  const std::string csv = dir.file("two.csv", numeric_table(2, 30));
+  auto w = window(csv);
+  ASSERT_TRUE(wait_idle(*w));
+  w->switch_to_qstats();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating(); }, 10000));
+  EXPECT_TRUE(w->generated_qstat());
+
+  QTest::mouseClick(w->nav_button(NavOption::data), Qt::LeftButton);
+  EXPECT_EQ(w->navbar(), NavOption::data);
+  EXPECT_EQ(KelvorStyle::style_of(w->nav_button(NavOption::data)), QStringLiteral("nav_selected.TButton"));
+  auto* data = static_cast<DataView*>(w->view(NavOption::data));
+  ASSERT_TRUE(data && data->isVisible());
+  EXPECT_FALSE(w->view(NavOption::qstat)->isVisible());
+  EXPECT_EQ(data->model()->variables(), w->variables());
+  EXPECT_EQ(data->model()->rowCount(), 30);
+
+  auto* model = data->model();
+  const double before = w->variables()[0]->data.number(0);
+  ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("12345")));
+  EXPECT_EQ(w->variables()[0]->data.number(0), 12345);
+  EXPECT_EQ(w->undo_action()->text(), "Undo Edit x0, row 1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing(); }, 10000));  // its quick pair is made again
+  EXPECT_EQ(w->qstats().size(), 1u);
+  w->undo_action()->trigger();
+  EXPECT_EQ(w->variables()[0]->data.number(0), before);
+  EXPECT_EQ(model->data(model->index(0, 0)).toString().toDouble(), before);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing(); }, 10000));
+}
+
+TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeighted) {
+  TempDir dir;
+  auto w = window(std::string(MORVANE_FIXTURES) + "/prep/titanic.csv");
+  ASSERT_TRUE(wait_idle(*w));
+  w->switch_to_data();
+  auto* data = static_cast<DataView*>(w->view(NavOption::data));
+  EXPECT_TRUE(data->status_line()->text().contains("weight the cases by Freq?"));
+  WeightDialog weight(data, w->prepared_table());
+  weight.weight()->setCurrentText("Freq");
+  weight.try_accept();
+  ASSERT_TRUE(weight.change());
+  data->apply(*weight.change());
+  EXPECT_EQ(w->navbar(), NavOption::desc);  // the weighted table is described again
+  ASSERT_TRUE(wait_idle(*w));
+  ASSERT_EQ(w->variables().size(), 4u);
+  EXPECT_EQ(w->variables()[0]->descriptives["N"], 2201);
+
+  w->switch_to_qstats();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->generated_qstat() && !w->generating(); }, 20000));
+  ASSERT_FALSE(w->qstats().empty());
+  for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
+  // The pairs a type change makes again say so too.
+  w->session().change_type(w->variables()[2], kCategorical);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing() && w->session().stale_quick_pairs().empty(); }, 20000));
+  ASSERT_FALSE(w->qstats().empty());
+  for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
+  // A chosen test on the weighted table says so as well, once.
+  auto custom = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[1], w->variables()[3]});
+  custom->run_specifc_test(TEST_CHISQUARE, 600, 0.6);
+  w->session().add_custom_analyses({custom});
+  w->session().add_custom_analyses({});
+  const auto& text = custom->result_text;
+  EXPECT_NE(text.find("Cases weighted by Freq (2201 cases"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Cases weighted by Freq"), text.rfind("Cases weighted by Freq"));
+
+  const std::string project = (dir.path / "weighted.tavrel").string();
+  w->save_project(project);
+  close_boxes();
+  auto reopened = window(project);
+  EXPECT_EQ(reopened->prepared_table().preparation().weight, "Freq");
+  EXPECT_FALSE(reopened->prepared_table().can_change());  // the data file is not part of the project
+  close_boxes();
+  auto& undo = w->session().undo_stack();
+  while (undo.canUndo() && undo.undoText() != "Weight by Freq") undo.undo();  // the chosen test first
+  undo.undo();
+  ASSERT_TRUE(wait_idle(*w));
+  EXPECT_EQ(w->variables().size(), 5u);
 }

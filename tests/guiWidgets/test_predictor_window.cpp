@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -42,6 +43,12 @@ StatvarPtr typed(const std::string& name, const std::string& type) {
 std::vector<StatvarPtr> fixture_vars() {
   auto vars =
       parse_dataframe(FileLoader().load(std::string(MORVANE_FIXTURES) + "/predictors/predictors_fixture.csv")).variables;
+  for (const auto& v : vars) v->generate_descriptives();
+  return vars;
+}
+
+std::vector<StatvarPtr> birthweight_vars() {
+  auto vars = parse_dataframe(FileLoader().load(std::string(MORVANE_FIXTURES) + "/predictors/birthwt.csv")).variables;
   for (const auto& v : vars) v->generate_descriptives();
   return vars;
 }
@@ -206,4 +213,49 @@ TEST(FindPredictor, ARunAddsItsAnalysisAndACancelledOneAddsNothing) {
   EXPECT_EQ(h.session.cstats()[0]->v1->name, "outcome");
   EXPECT_EQ(h.refreshes, 1);
   EXPECT_TRUE(h.frame->button("Find Predictor")->isEnabled());
+}
+
+TEST(FindPredictor, RefusesCasesWeightedByCounts) {
+  const auto vars = fixture_vars();
+  Harness h(vars);
+  ProjectState weighted;  // work whose cases are weighted
+  weighted.variables = vars;
+  weighted.preparation.weight = "n";
+  h.session.restore(std::move(weighted), "weighted.tavrel");
+  h.double_click_left("outcome");
+  h.frame->button("Find Predictor")->click();
+  ASSERT_EQ(h.boxes.shown.size(), 1u);
+  EXPECT_EQ(h.boxes.shown[0],
+            "Weighted Cases|The predictor search cannot use the weight n: copies of one row would sit in both its "
+            "training and its test folds. Switch the weight off to run it.");
+  EXPECT_FALSE(h.frame->running());
+}
+
+TEST(FindPredictor, TheCheckBoxKeepsAPredictorDerivedFromTheOutcome) {
+  // low = bwt < 2500 g: bwt alone separates low; the search leaves it out unless the box is
+  // ticked, and the result text's fourth line says which happened.
+  Harness h(birthweight_vars());
+  QSignalSpy finished(h.frame, &FindPredictorFrame::searchFinished);
+  h.double_click_left("low");
+  for (const char* name : {"age", "bwt", "lwt"}) h.double_click_left(name);
+  QCheckBox* keep = h.frame->keep_derived_box();
+  ASSERT_NE(keep, nullptr);
+  EXPECT_EQ(keep->accessibleName(), "Keep predictors that look derived from the outcome");
+  EXPECT_FALSE(keep->isChecked());
+
+  const auto fourth_line = [](const StatAnalysis& a) { return QString::fromStdString(a.result_text).split('\n').value(3); };
+  h.frame->button("Find Predictor")->click();
+  EXPECT_FALSE(keep->isEnabled());  // the running search keeps the choice it started with
+  ASSERT_TRUE(finished.wait(120000));
+  ASSERT_EQ(h.session.cstats().size(), 1u);
+  EXPECT_TRUE(fourth_line(*h.session.cstats()[0]).startsWith("Left out as probably derived from the outcome"));
+
+  QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(8, keep->height() / 2));
+  ASSERT_TRUE(keep->isChecked());
+  h.frame->button("Find Predictor")->click();
+  ASSERT_TRUE(finished.wait(120000));
+  ASSERT_EQ(h.session.cstats().size(), 2u);
+  const StatAnalysis& kept = *h.session.cstats()[1];
+  EXPECT_TRUE(kept.keep_derived_predictors);  // so that running it again keeps it too
+  EXPECT_TRUE(fourth_line(kept).startsWith("Kept although probably derived from the outcome"));
 }

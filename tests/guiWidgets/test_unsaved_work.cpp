@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "analysis/workers.h"
 #include "data/classify.h"
 #include "guiWidgets/gui.h"
+#include "guiWidgets/qstats_view.h"
+#include "guiWidgets/result_card.h"
 #include "session/recovery.h"
 #include "session/state_copy.h"
 
@@ -218,4 +221,29 @@ TEST(UnsavedWork, ATypeChangeRecomputesOnlyItsQuickPairsAndUndoBringsThemBack) {
   ASSERT_TRUE(o.idle());
   EXPECT_EQ(w.qstats(), before);
   EXPECT_EQ(w.shown_qstats(), before);
+}
+
+TEST(UnsavedWork, RemoveStatisticInQuickStatisticsIsUndoneInPlace) {
+  Folder folder;
+  Opened o(folder.table("trial.csv"));
+  VarnelGUI& w = *o.window;
+  w.switch_to_qstats();
+  ASSERT_TRUE(o.idle());
+  const auto before = w.qstats();
+  ASSERT_GE(before.size(), 2u);
+  auto* view = qobject_cast<QstatsContentFrameWidget*>(w.view(NavOption::qstat));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->card()->stat());
+  const StatAnalysisPtr shown = view->card()->stat();
+  view->card()->remove_button()->click();
+  EXPECT_EQ(w.qstats().size(), before.size() - 1);
+  EXPECT_EQ(std::find(w.qstats().begin(), w.qstats().end(), shown), w.qstats().end());
+  EXPECT_TRUE(w.isWindowModified());
+  EXPECT_TRUE(w.undo_action()->text().startsWith(QStringLiteral("Undo Remove Statistic")));
+
+  w.undo_action()->trigger();
+  EXPECT_EQ(w.qstats(), before);
+  EXPECT_EQ(w.shown_qstats(), before);
+  EXPECT_EQ(view->all_stats(), before);
+  EXPECT_FALSE(w.isWindowModified());
 }

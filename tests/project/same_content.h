@@ -111,6 +111,7 @@ inline void expect_same_analysis(const StatAnalysis& a, const StatAnalysis& b) {
   EXPECT_EQ(a.fig_type, b.fig_type);
   EXPECT_EQ(a.pairwise_test, b.pairwise_test);
   EXPECT_EQ(a.kmf_dict, b.kmf_dict);
+  EXPECT_EQ(a.keep_derived_predictors, b.keep_derived_predictors);
   for (auto table : {&StatAnalysis::contingency_table, &StatAnalysis::anova_analysis, &StatAnalysis::summary_table}) {
     ASSERT_EQ((a.*table).has_value(), (b.*table).has_value());
     if (a.*table) expect_same_table(*(a.*table), *(b.*table));

@@ -59,6 +59,7 @@ std::shared_ptr<StatAnalysis> full_analysis(const std::vector<StatvarPtr>& v, co
   a->anova_analysis = mixed_table();
   a->summary_table = mixed_table();
   a->kmf_dict = nlohmann::ordered_json::parse(R"({"z": {"timeline": [0, 1.5], "survival": [1, 0.5]}, "a": {}})");
+  a->keep_derived_predictors = true;
   return a;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -198,4 +199,16 @@ TEST(JobRunner, ADestroyedRunnerJoinsItsJobs) {
                   {}});
   }
   EXPECT_TRUE(ended);
+}
+
+TEST(JobRunner, ADoneStepMayEndTheRunnerItself) {
+  morvane::testing::core_app();
+  auto runner = std::make_unique<JobRunner>();
+  bool done = false;
+  runner->start({[](const WorkerControl&) {}, [&] {
+                   done = true;
+                   runner.reset();
+                 }});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+  EXPECT_FALSE(runner);
 }

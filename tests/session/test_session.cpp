@@ -5,6 +5,7 @@
 
 #include "analysis/statanalysis.h"
 #include "session/session.h"
+#include "session/session_commands.h"
 #include "session/state_copy.h"
 #include "session_data.h"
 
@@ -295,4 +296,39 @@ TEST(Session, DataChangesWaitWhileAWorkerReadsTheVariables) {
   EXPECT_EQ(reading.count(), 2);  // on and off once
   s.change_type(s.variables()[0], kLabel);
   EXPECT_EQ(s.undo_stack().count(), 2);
+}
+
+namespace {
+
+// A command of the kind data preparation adds: a computed variable joins the work.
+class AddVariable : public SessionCommand {
+ public:
+  AddVariable(Session& s, StatvarPtr v) : SessionCommand(s, "Compute " + v->name), variable_(std::move(v)) {}
+  void redo() override { insert_variable(variables().size(), variable_); }
+  void undo() override { erase_variable(variable_); }
+
+ private:
+  StatvarPtr variable_;
+};
+
+}  // namespace
+
+TEST(Session, ACommandOfItsOwnAddsAVariableAndUndoTakesItOut) {
+  morvane::testing::core_app();
+  Session s;
+  load_generated(s);
+  auto bmi = morvane::testing::variable("bmi", Column::from_doubles({21.5, 24.0, 27.2, 19.9, 30.1}));
+  describe_each({bmi}, 300, {});
+  QSignalSpy changed(&s, &Session::variablesChanged);
+  s.undo_stack().push(new AddVariable(s, bmi));
+  ASSERT_EQ(s.variables().size(), 5u);
+  EXPECT_EQ(s.variables().back(), bmi);
+  EXPECT_EQ(s.desc_vars().back(), bmi);
+  EXPECT_EQ(s.undo_stack().undoText().toStdString(), "Compute bmi");
+  EXPECT_TRUE(s.modified());
+  s.undo_stack().undo();
+  EXPECT_EQ(s.variables().size(), 4u);
+  EXPECT_EQ(std::find(s.desc_vars().begin(), s.desc_vars().end(), bmi), s.desc_vars().end());
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_FALSE(s.modified());
 }

@@ -70,6 +70,11 @@ struct Approximation {
     if (exact()) out += "Fisher's Exact Test " + reference::p_value_line(r["fisher_p"].get<double>()) + "\n";
     return out;
   }
+  // Follows the power line where the power is as unreliable as the approximation.
+  bool power_unreliable() const { return unreliable() && !exact(); }
+  std::string power_caveat() const {
+    return power_unreliable() ? "This power rests on the same chi-squared approximation and is unreliable too.\n" : "";
+  }
   std::string sentence() const {
     std::string out = fmt::format("{} of {} expected counts were below 5 (smallest: {:.2f}).", r["below_5"].get<int>(),
                                   r["cells"].get<int>(), r["smallest"].get<double>());
@@ -101,9 +106,9 @@ TEST(ChiSquaredAnalysis, TextsAndTableAgreeWithReference) {
     const double deciding = approximation.deciding_p();
     std::string expected = fmt::format(
         "Chi-squared Test Results:\nChi-squared Statistic: {:.2f}\nDegrees of Freedom: {}\nP-value: {:.10f}\n{}"
-        "Interpretation: {}\n\nPower Analysis:\nPower: {:.2f} ({} power)\n",
+        "Interpretation: {}\n\nPower Analysis:\nPower: {:.2f} ({} power)\n{}",
         statistic, df, p, approximation.lines(), deciding < 0.05 ? "Significant" : "Not Significant", power,
-        reference::power_class(power));
+        reference::power_class(power), approximation.power_caveat());
     // The advice line, or an empty line where it would stand.
     const double n = entry["n"].get<double>(), w = std::sqrt(entry["uncorrected"].get<double>() / n);
     const auto total = static_cast<long long>(std::ceil(entry["power"].value("required", 0.0)));
@@ -175,6 +180,13 @@ TEST(ChiSquaredAnalysis, SmallExpectedCountsAreCountedAndFisherDecidesSmallTwoBy
               approximation.deciding_p() < 0.05 ? "Interpretation: Significant" : "Interpretation: Not Significant");
     EXPECT_EQ(reference::split_lines(result.report_text).at(2), approximation.sentence());
     EXPECT_EQ(result.significant, approximation.deciding_p() < 0.05);
+    // The power line stays; where no exact test decides, the next line says it is unreliable.
+    const auto power = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Power: "); });
+    ASSERT_NE(power, lines.end());
+    ASSERT_NE(power + 1, lines.end());
+    EXPECT_EQ(*(power + 1) == "This power rests on the same chi-squared approximation and is unreliable too.",
+              approximation.power_unreliable())
+        << *(power + 1);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base_reference.h"
 #include "stats/statistical_functions/kaplan_meier.h"
 #include "stats/statistical_functions/log_rank.h"
+#include "stats/statistical_functions/survival_summary.h"
 #include "test_paired_survival_text.h"
 #include "text_lines.h"
 
@@ -243,7 +244,7 @@ TEST(KaplanMeierAnalysis, FittedCurvesAgreeWithStatsmodels) {
 TEST(KaplanMeierAnalysis, PublishedSurvivalDataAgreeWithSurvfit) {
   // veteran by treatment and ovarian by regimen: medians, quartiles, restricted means and the
   // log-rank p as R prints them (ovarian's second regimen never falls to one half); halves,
-  // whose curve rests on 0.5 exactly.
+  // whose curve rests on 0.5 exactly; ties, with tied events and censored times.
   for (const auto& [name, s] : sets()) {
     if (!s.points.empty()) continue;
     SCOPED_TRACE(name);
@@ -266,6 +267,45 @@ TEST(KaplanMeierAnalysis, PublishedSurvivalDataAgreeWithSurvfit) {
                                                   p < 0.05 ? "a" : "no")),
               std::string::npos);
     EXPECT_NE(result.report_text.find(overall_sentences(s.summaries.back())), std::string::npos);
+  }
+}
+
+// A time of R's quantile record at word `i`: "nan" where R has none.
+void expect_time(const std::optional<double>& time, const Record& r, size_t i) {
+  if (r.words.at(i) == "nan") {
+    EXPECT_FALSE(time) << "word " << i << ": " << *time;
+  } else {
+    ASSERT_TRUE(time) << "word " << i << ": R has " << r.words.at(i);
+    EXPECT_NEAR(*time, r.number(i), 1e-9) << "word " << i;
+  }
+}
+
+TEST(KaplanMeierCurve, QuantilesAndTheirIntervalsAgreeWithSurvfit) {
+  // The times by which 25 %, 50 % and 75 % have had the event and both ends of their 95 %
+  // intervals, as quantile(survfit(...)) gives them with its default interval: ends that
+  // never get there are absent, like R's NA.
+  struct Quantile {
+    double p;
+    size_t time, lower, upper;  // words of the summary record
+  };
+  const Quantile quantiles[] = {{0.25, 11, 16, 17}, {0.5, 8, 9, 10}, {0.75, 12, 18, 19}};
+  for (const auto& [name, s] : sets()) {
+    SCOPED_TRACE(name);
+    const SurvivalResult result = run(s);
+    ASSERT_TRUE(result.fitted_curves) << result.result_text;
+    ASSERT_EQ(result.fitted_curves->size(), s.summaries.size());
+    for (size_t c = 0; c < s.summaries.size(); ++c) {
+      const KaplanMeierCurve& curve = (*result.fitted_curves)[c];
+      const Record& r = s.summaries[c];
+      ASSERT_EQ(curve.label, r.words.at(2));
+      for (const Quantile& q : quantiles) {
+        SCOPED_TRACE(curve.label + " at " + std::to_string(q.p));
+        const SurvivalQuantile found = survival_quantile(curve, q.p);
+        expect_time(found.time, r, q.time);
+        expect_time(found.lower, r, q.lower);
+        expect_time(found.upper, r, q.upper);
+      }
+    }
   }
 }
 

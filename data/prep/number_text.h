@@ -1,0 +1,12 @@
+#pragma once
+// Reading a number the user typed (a missing-value code, a recode rule, a weight).
+
+#include <optional>
+#include <string_view>
+
+namespace morvane::prep {
+
+// The whole text as a finite number ("-99", "2.5", "1e3", blanks around allowed), or nothing.
+std::optional<double> number_of_text(std::string_view text);
+
+}  // namespace morvane::prep

@@ -1,0 +1,128 @@
+#include "data/prep/preparation.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "data/prep/case_weights.h"
+#include "data/prep/evaluate.h"
+#include "data/prep/prep_error.h"
+
+namespace morvane::prep {
+
+bool Preparation::empty() const {
+  return missing_codes.empty() && computed.empty() && recodes.empty() && !filter.any_active() && !weight;
+}
+
+std::vector<std::string> PreparedColumns::lines() const {
+  std::vector<std::string> out;
+  if (!filter.empty()) out.push_back(fmt::format("Analysis of {} of {} rows: {}", kept_rows, source_rows, filter));
+  if (weight) out.push_back(fmt::format("Cases weighted by {} ({} cases from {} rows).", *weight, cases, kept_rows));
+  return out;
+}
+
+void check_new_name(const std::string& name, const std::vector<std::string>& taken) {
+  if (name.empty()) throw PrepError("The new variable needs a name.");
+  const bool well_formed =
+      !std::isdigit(static_cast<unsigned char>(name[0])) &&
+      std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
+  if (!well_formed)
+    throw PrepError(fmt::format("\"{}\" cannot name a variable: use letters, digits and underscores, not starting with a digit.", name));
+  if (std::find(taken.begin(), taken.end(), name) != taken.end())
+    throw PrepError(fmt::format("A variable named {} exists already.", name));
+}
+
+namespace {
+
+class Preparer {
+ public:
+  explicit Preparer(NamedColumns table) : t_(std::move(table)) {}
+
+  PreparedColumns run(const Preparation& steps) {
+    for (const auto& [name, codes] : steps.missing_codes) {
+      Column& coded = column(name, "missing-value codes");
+      coded = apply_missing_codes(coded, codes, name);
+    }
+    for (const auto& computed : steps.computed) compute(computed);
+    for (const auto& recode : steps.recodes) apply(recode);
+    PreparedColumns out;
+    out.source_rows = rows();
+    if (steps.filter.any_active()) filter(steps.filter);
+    out.kept_rows = rows();
+    out.cases = rows();
+    out.filter = steps.filter.any_active() ? steps.filter.description() : "";
+    if (steps.weight) out.cases = weigh(*steps.weight);
+    out.weight = steps.weight;
+    out.table = std::move(t_);
+    return out;
+  }
+
+ private:
+  size_t rows() const { return t_.columns.empty() ? 0 : t_.columns.front().size(); }
+
+  Column& column(const std::string& name, const char* step) {
+    const auto it = std::find(t_.names.begin(), t_.names.end(), name);
+    if (it == t_.names.end()) throw PrepError(fmt::format("There is no variable {} for the {}.", name, step));
+    return t_.columns[static_cast<size_t>(it - t_.names.begin())];
+  }
+
+  ColumnSet column_set() const {
+    ColumnSet set(rows());
+    for (size_t k = 0; k < t_.names.size(); ++k) set.add(t_.names[k], t_.columns[k]);
+    return set;
+  }
+
+  void compute(const ComputedVariable& computed) {
+    check_new_name(computed.name, t_.names);
+    Column result;
+    try {
+      result = evaluate(parse_expression(computed.expression), column_set());
+    } catch (const PrepError& e) {
+      throw PrepError(fmt::format("{} = {}: {}", computed.name, computed.expression, e.what()), e.position());
+    }
+    add(computed.name, std::move(result));
+  }
+
+  void apply(const Recode& recode) {
+    Column result = apply_recode(recode, column(recode.source, "recode"));
+    if (recode.target.empty()) {
+      column(recode.source, "recode") = std::move(result);
+      return;
+    }
+    check_new_name(recode.target, t_.names);
+    add(recode.target, std::move(result));
+  }
+
+  void add(const std::string& name, Column column) {
+    t_.names.push_back(name);
+    t_.columns.push_back(std::move(column));
+  }
+
+  void filter(const FilterSet& filters) {
+    const auto kept = kept_rows(filters, column_set());
+    for (auto& c : t_.columns) c = c.take(kept);
+  }
+
+  // Each row as many times as its weight says; the copies are new cases with labels 0, 1, ...
+  uint64_t weigh(const std::string& name) {
+    const auto weights = frequency_weights(column(name, "case weight"), name);
+    const auto positions = weighted_positions(weights);
+    const size_t at = static_cast<size_t>(std::find(t_.names.begin(), t_.names.end(), name) - t_.names.begin());
+    t_.names.erase(t_.names.begin() + static_cast<std::ptrdiff_t>(at));
+    t_.columns.erase(t_.columns.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& c : t_.columns) {
+      c = c.take(positions);
+      c.renumber_labels();
+    }
+    return positions.size();
+  }
+
+  NamedColumns t_;
+};
+
+}  // namespace
+
+PreparedColumns prepare(NamedColumns table, const Preparation& steps) { return Preparer(std::move(table)).run(steps); }
+
+}  // namespace morvane::prep

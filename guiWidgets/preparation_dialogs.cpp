@@ -1,0 +1,279 @@
+#include "guiWidgets/preparation_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/prep/prep_error.h"
+#include "data/prep/number_text.h"
+#include "guiWidgets/widget_kit.h"
+
+namespace morvane {
+namespace {
+
+QLineEdit* line_edit(QWidget* parent, const QString& accessible_name, const QString& placeholder = {}) {
+  auto* edit = new QLineEdit(parent);
+  edit->setAccessibleName(accessible_name);
+  edit->setPlaceholderText(placeholder);
+  return edit;
+}
+
+// A value as the expression language writes it: numbers plain, anything else in quotes.
+QString literal(const QString& value) {
+  if (prep::number_of_text(value.toStdString())) return value.trimmed();
+  QString text = value;
+  text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+}  // namespace
+
+StepDialog::StepDialog(QWidget* parent, const PreparedTable& table, const QString& title)
+    : QDialog(parent), table_(table), form_(new QFormLayout), problem_(new QLabel(this)) {
+  setWindowTitle(title);
+  setAccessibleName(title);
+  setModal(true);
+  problem_->setAccessibleName(QStringLiteral("Problem"));
+  problem_->setWordWrap(true);
+  problem_->setStyleSheet(QStringLiteral("color: #a01010;"));
+  problem_->hide();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
+  connect(buttons, &QDialogButtonBox::accepted, this, &StepDialog::try_accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form_);
+  layout->addWidget(problem_);
+  layout->addWidget(buttons);
+  setMinimumWidth(520);
+}
+
+QComboBox* StepDialog::variable_box(const QString& accessible_name, bool source) const {
+  auto* box = new QComboBox(const_cast<StepDialog*>(this));
+  box->setAccessibleName(accessible_name);
+  for (const auto& v : source ? table_.source() : table_.variables()) box->addItem(q(v->name));
+  return box;
+}
+
+void StepDialog::try_accept() {
+  try {
+    prep::Preparation steps = edited();
+    PreparedVariables prepared = table_.preview(steps);
+    change_ = StepChange{std::move(steps), std::move(prepared), step_name()};
+    accept();
+  } catch (const prep::PrepError& e) {
+    problem_->setText(q(e.what()));
+    problem_->show();
+  }
+}
+
+// --- filters ---------------------------------------------------------------------------------
+
+FilterDialog::FilterDialog(QWidget* parent, const PreparedTable& table)
+    : StepDialog(parent, table, QStringLiteral("Filter Rows")),
+      list_(new QListWidget(this)),
+      join_(new QComboBox(this)),
+      variable_(variable_box(QStringLiteral("Variable"), true)),
+      operator_(new QComboBox(this)),
+      value_(line_edit(this, QStringLiteral("Value"), QStringLiteral("female, 18, 2019-01-01"))),
+      name_(line_edit(this, QStringLiteral("Filter name"), QStringLiteral("women"))),
+      expression_(line_edit(this, QStringLiteral("Condition"), QStringLiteral("sex == \"female\" and age >= 18"))) {
+  list_->setAccessibleName(QStringLiteral("Filters"));
+  for (const auto& f : table.preparation().filter.filters) {
+    auto* item = new QListWidgetItem(q(f.name + ": " + f.expression), list_);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(f.active ? Qt::Checked : Qt::Unchecked);
+  }
+  auto* remove = nav_button(QStringLiteral("Remove Filter"), this);
+  connect(remove, &QPushButton::clicked, this, [this] { delete list_->currentItem(); });
+  join_->setAccessibleName(QStringLiteral("Keep rows that meet"));
+  join_->addItems({QStringLiteral("every active filter"), QStringLiteral("any active filter")});
+  join_->setCurrentIndex(table.preparation().filter.join == prep::FilterJoin::All ? 0 : 1);
+  operator_->setAccessibleName(QStringLiteral("Operator"));
+  operator_->addItems({"==", "!=", "<", "<=", ">", ">="});
+  auto* add = nav_button(QStringLiteral("Add Condition"), this);
+  connect(add, &QPushButton::clicked, this, &FilterDialog::add_condition);
+  auto* builder = new QHBoxLayout;
+  builder->addWidget(variable_, 1);
+  builder->addWidget(operator_);
+  builder->addWidget(value_, 1);
+  builder->addWidget(add);
+
+  form()->addRow(QStringLiteral("Filters:"), list_);
+  form()->addRow(QString(), remove);
+  form()->addRow(QStringLiteral("Keep rows that meet:"), join_);
+  auto* builder_label = new QLabel(QStringLiteral("New condition:"), this);
+  builder_label->setBuddy(variable_);  // the row's first box, which names the variable
+  form()->addRow(builder_label, builder);
+  form()->addRow(QStringLiteral("Condition:"), expression_);
+  form()->addRow(QStringLiteral("Name:"), name_);
+}
+
+void FilterDialog::add_condition() {
+  if (variable_->currentText().isEmpty() || value_->text().trimmed().isEmpty()) return;
+  const QString condition = variable_->currentText() + ' ' + operator_->currentText() + ' ' + literal(value_->text());
+  expression_->setText(expression_->text().trimmed().isEmpty() ? condition : expression_->text() + " and " + condition);
+}
+
+prep::Preparation FilterDialog::edited() const {
+  prep::Preparation steps = table_.preparation();
+  std::vector<prep::NamedFilter> kept;
+  for (int row = 0; row < list_->count(); ++row) {
+    const QString text = list_->item(row)->text();
+    for (const auto& f : steps.filter.filters)
+      if (q(f.name + ": " + f.expression) == text) {
+        kept.push_back(f);
+        kept.back().active = list_->item(row)->checkState() == Qt::Checked;
+        break;
+      }
+  }
+  steps.filter.filters = std::move(kept);
+  steps.filter.join = join_->currentIndex() == 0 ? prep::FilterJoin::All : prep::FilterJoin::Any;
+  if (const QString expression = expression_->text().trimmed(); !expression.isEmpty()) {
+    QString name = name_->text().trimmed();
+    if (name.isEmpty()) name = QStringLiteral("Filter %1").arg(steps.filter.filters.size() + 1);
+    steps.filter.filters.push_back({name.toStdString(), expression.toStdString(), true});
+  }
+  return steps;
+}
+
+// --- computed variables ------------------------------------------------------------------------
+
+ComputeDialog::ComputeDialog(QWidget* parent, const PreparedTable& table)
+    : StepDialog(parent, table, QStringLiteral("Compute Variable")),
+      name_(line_edit(this, QStringLiteral("New variable"), QStringLiteral("bmi"))),
+      expression_(line_edit(this, QStringLiteral("Expression"), QStringLiteral("weight / (height / 100) ^ 2"))) {
+  auto* help = new QLabel(
+      QStringLiteral("Arithmetic, comparisons, and/or/not, if(c, a, b), log, exp, sqrt, abs, round, mean(a, b, ...), "
+                     "sum(...), zscore(x), days(end - start), is_missing(x)."),
+      this);
+  help->setWordWrap(true);
+  form()->addRow(QStringLiteral("Name:"), name_);
+  form()->addRow(QStringLiteral("Expression:"), expression_);
+  form()->addRow(QString(), help);
+}
+
+prep::Preparation ComputeDialog::edited() const {
+  prep::Preparation steps = table_.preparation();
+  steps.computed.push_back({name_->text().trimmed().toStdString(), expression_->text().toStdString()});
+  return steps;
+}
+
+QString ComputeDialog::step_name() const { return QStringLiteral("Compute ") + name_->text().trimmed(); }
+
+// --- recodes -----------------------------------------------------------------------------------
+
+RecodeDialog::RecodeDialog(QWidget* parent, const PreparedTable& table)
+    : StepDialog(parent, table, QStringLiteral("Recode Variable")),
+      variable_(variable_box(QStringLiteral("Variable"), false)),
+      rules_(line_edit(this, QStringLiteral("Rules"), QStringLiteral("T=0   or   0..17=minor; 18..120=adult"))),
+      others_missing_(new QCheckBox(QStringLiteral("Values no rule names become missing"), this)),
+      reverse_(new QCheckBox(QStringLiteral("Reverse the scale (1..k becomes k..1)"), this)),
+      low_(new QDoubleSpinBox(this)),
+      high_(new QDoubleSpinBox(this)),
+      target_(line_edit(this, QStringLiteral("New variable"), QStringLiteral("empty: recode in place"))) {
+  for (auto* box : {low_, high_}) {
+    box->setRange(-1e9, 1e9);
+    box->setDecimals(2);
+  }
+  low_->setAccessibleName(QStringLiteral("Lowest value"));
+  high_->setAccessibleName(QStringLiteral("Highest value"));
+  low_->setValue(1);
+  high_->setValue(5);
+  auto* scale = new QHBoxLayout;
+  scale->addWidget(low_);
+  scale->addWidget(new QLabel(QStringLiteral("to"), this));
+  scale->addWidget(high_);
+  form()->addRow(QStringLiteral("Variable:"), variable_);
+  form()->addRow(QStringLiteral("Rules:"), rules_);
+  form()->addRow(QString(), others_missing_);
+  form()->addRow(QString(), reverse_);
+  form()->addRow(QStringLiteral("Scale:"), scale);
+  form()->addRow(QStringLiteral("Into:"), target_);
+}
+
+prep::Preparation RecodeDialog::edited() const {
+  prep::Recode recode;
+  recode.source = variable_->currentText().toStdString();
+  recode.target = target_->text().trimmed().toStdString();
+  if (reverse_->isChecked()) {
+    recode.kind = prep::Recode::Kind::Reverse;
+    recode.low = low_->value();
+    recode.high = high_->value();
+  } else {
+    recode.rules = prep::parse_recode_rules(rules_->text().toStdString());
+    recode.others_missing = others_missing_->isChecked();
+  }
+  prep::Preparation steps = table_.preparation();
+  steps.recodes.push_back(std::move(recode));
+  return steps;
+}
+
+QString RecodeDialog::step_name() const { return QStringLiteral("Recode ") + variable_->currentText(); }
+
+// --- missing-value codes -------------------------------------------------------------------
+
+MissingCodesDialog::MissingCodesDialog(QWidget* parent, const PreparedTable& table)
+    : StepDialog(parent, table, QStringLiteral("Missing-Value Codes")),
+      variable_(variable_box(QStringLiteral("Variable"), true)),
+      codes_(line_edit(this, QStringLiteral("Codes"), QStringLiteral("-99, 990..999"))) {
+  connect(variable_, &QComboBox::currentTextChanged, this, &MissingCodesDialog::show_codes);
+  show_codes();
+  form()->addRow(QStringLiteral("Variable:"), variable_);
+  form()->addRow(QStringLiteral("Codes:"), codes_);
+}
+
+void MissingCodesDialog::show_codes() {
+  const auto& codes = table_.preparation().missing_codes;
+  const auto it = codes.find(variable_->currentText().toStdString());
+  codes_->setText(it == codes.end() ? QString() : q(prep::missing_codes_text(it->second)));
+}
+
+prep::Preparation MissingCodesDialog::edited() const {
+  prep::Preparation steps = table_.preparation();
+  const std::string name = variable_->currentText().toStdString();
+  if (codes_->text().trimmed().isEmpty()) steps.missing_codes.erase(name);
+  else steps.missing_codes[name] = prep::parse_missing_codes(codes_->text().toStdString());
+  return steps;
+}
+
+QString MissingCodesDialog::step_name() const {
+  return QStringLiteral("Missing-Value Codes (%1)").arg(variable_->currentText());
+}
+
+// --- the case weight -----------------------------------------------------------------------
+
+WeightDialog::WeightDialog(QWidget* parent, const PreparedTable& table)
+    : StepDialog(parent, table, QStringLiteral("Weight Cases")), weight_(new QComboBox(this)) {
+  weight_->setAccessibleName(QStringLiteral("Weight variable"));
+  weight_->addItem(QStringLiteral("No weight"));
+  for (const auto& v : table.source())
+    if (v->data.is_numeric()) weight_->addItem(q(v->name));
+  if (const auto& w = table.preparation().weight) weight_->setCurrentText(q(*w));
+  auto* help = new QLabel(QStringLiteral("Each row counts as many cases as its weight says (frequency weights)."), this);
+  help->setWordWrap(true);
+  form()->addRow(QStringLiteral("Weight by:"), weight_);
+  form()->addRow(QString(), help);
+}
+
+prep::Preparation WeightDialog::edited() const {
+  prep::Preparation steps = table_.preparation();
+  if (weight_->currentIndex() == 0) steps.weight.reset();
+  else steps.weight = weight_->currentText().toStdString();
+  return steps;
+}
+
+QString WeightDialog::step_name() const {
+  return weight_->currentIndex() == 0 ? QStringLiteral("No Weight") : QStringLiteral("Weight by ") + weight_->currentText();
+}
+
+}  // namespace morvane

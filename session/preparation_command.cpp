@@ -1,0 +1,33 @@
+#include "session/preparation_command.h"
+
+#include <utility>
+
+namespace morvane {
+
+TablePreparationCommand::TablePreparationCommand(Session& session, PreparedTable& table, const std::string& name,
+                                                 prep::Preparation steps, PreparedVariables prepared, Changed changed)
+    : SessionCommand(session, name),
+      table_(table),
+      other_steps_(std::move(steps)),
+      other_prepared_(std::move(prepared)),
+      changed_(std::move(changed)) {}
+
+void TablePreparationCommand::exchange() {
+  prep::Preparation steps = table_.preparation();
+  PreparedVariables prepared = table_.prepared();
+  table_.set(std::move(other_steps_), std::move(other_prepared_));
+  other_steps_ = std::move(steps);
+  other_prepared_ = std::move(prepared);
+
+  ProjectState& w = work();
+  w.variables = table_.variables();
+  w.preparation = table_.preparation();
+  std::swap(w.desc_vars, other_desc_vars_);
+  std::swap(w.qstats, other_qstats_);
+  std::swap(w.gen_desc, other_gen_desc_);
+  std::swap(w.gen_qstat, other_gen_qstat_);
+  announce_lists();
+  if (changed_) changed_();
+}
+
+}  // namespace morvane

@@ -1,0 +1,115 @@
+// The preparation options of describe, quick and run, through the program.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kDir = std::string(MORVANE_FIXTURES) + "/prep/";
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Outcome run_cli(const std::string& args) {
+  const std::string stem = testing::TempDir() + "cli_prep_" + std::to_string(getpid());
+  const std::string command = std::string(MORVANE_CLI) + " " + args + " >" + stem + "_out 2>" + stem + "_err";
+  const int status = std::system(command.c_str());
+  return {WEXITSTATUS(status), read_file(stem + "_out"), read_file(stem + "_err")};
+}
+
+}  // namespace
+
+TEST(CliPreparation, QuickStatisticsOfATableOfCountsWeightedByItsCounts) {
+  const auto unweighted = run_cli("quick " + kDir + "titanic.csv");
+  ASSERT_EQ(unweighted.status, 0) << unweighted.err;
+  EXPECT_EQ(nlohmann::json::parse(unweighted.out)["suggestion"],
+            "This table looks like a table of counts: weight the cases by Freq?");
+
+  const auto weighted = run_cli("quick " + kDir + "titanic.csv --weight Freq");
+  ASSERT_EQ(weighted.status, 0) << weighted.err;
+  const auto out = nlohmann::json::parse(weighted.out);
+  EXPECT_EQ(out["preparation"], nlohmann::json::array({"Cases weighted by Freq (2201 cases from 32 rows)."}));
+  bool found = false;
+  for (const auto& a : out["analyses"]) {
+    EXPECT_NE(a["result_text"].get<std::string>().find("weighted by Freq"), std::string::npos);
+    EXPECT_NE(a["items"][0], "Freq");
+    if (a["items"] == nlohmann::json::array({"Sex", "Survived"})) {
+      found = true;
+      EXPECT_NE(a["result_text"].get<std::string>().find("Chi-squared Statistic: 454.50"), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(CliPreparation, DescribeAndRunTakeFiltersComputedVariablesAndCodes) {
+  const auto described = run_cli("describe " + kDir + "airquality.csv --filter 'Month == 5' --compute 'hot=Temp > 80'"
+                                 " --missing Day=1..5 --recode 'Wind=0..10=calm; 10..100=windy'");
+  ASSERT_EQ(described.status, 0) << described.err;
+  const auto out = nlohmann::json::parse(described.out);
+  EXPECT_EQ(out["preparation"], nlohmann::json::array({"Analysis of 31 of 153 rows: Month == 5"}));
+  std::map<std::string, nlohmann::json> by_name;
+  for (const auto& v : out["variables"]) by_name[v["name"]] = v;
+  ASSERT_TRUE(by_name.count("hot"));
+  EXPECT_EQ(by_name["hot"]["type"], "binary");
+  EXPECT_EQ(by_name["Day"]["descriptives"]["missing"], 5);
+  EXPECT_EQ(by_name["Wind"]["type"], "binary");
+
+  // R: sum(n[cyl != 8]) is 41, sum(cyl != 8) is 18.
+  const auto run = run_cli("run " + kDir + "cars.csv --test 'T-Test' --item qsec --item am --weight n --filter 'cyl != 8'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = nlohmann::json::parse(run.out)["analysis"]["result_text"];
+  EXPECT_NE(text.find("Analysis of 18 of 32 rows: cyl != 8\nCases weighted by n (41 cases from 18 rows).\n"), std::string::npos)
+      << text;
+}
+
+TEST(CliPreparation, FaultsNameTheirPlace) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string message_part;
+  };
+  const std::vector<Case> cases{
+      {"describe " + kDir + "cars.csv --filter 'mpg >'", 1, "ends too early at position 6"},
+      {"describe " + kDir + "cars.csv --filter 'mpg > 100'", 1, "keeps none of the 32 rows"},
+      {"describe " + kDir + "cars.csv --compute 'r=mpg / (am - am)'", 1, "Division by zero at position 5 in row 1"},
+      {"quick " + kDir + "titanic.csv --weight Class", 1, "Class cannot weight the cases: it holds texts"},
+      {"describe " + kDir + "cars.csv --compute bmi", 2, "--compute needs NAME=..."},
+      {"describe " + kDir + "cars.csv --missing 'mpg=9..1'", 2, "the lower first"},
+      {"run " + kDir + "cars.csv --test AutoPrediction --item mpg --list wt,qsec --weight n", 1,
+       "The predictor search cannot use the weight n: copies of one row would sit in both its training and its test folds."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto outcome = run_cli(c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.out.empty());
+    EXPECT_NE(outcome.err.find(c.message_part), std::string::npos) << outcome.err;
+  }
+}
+
+TEST(CliPreparation, AProjectKeepsTheStepsAsTyped) {
+  const std::string project = testing::TempDir() + "prep_" + std::to_string(getpid()) + ".tavrel";
+  const auto saved = run_cli("quick " + kDir + "titanic.csv --weight Freq --filter 'Age == \"Adult\"' --project " + project);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const auto opened = run_cli("project " + project);
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  const auto preparation = nlohmann::json::parse(opened.out)["preparation"];
+  EXPECT_EQ(preparation["weight"], "Freq");
+  EXPECT_EQ(preparation["filters"][0]["expression"], "Age == \"Adult\"");
+  std::remove(project.c_str());
+}
