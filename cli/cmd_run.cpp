@@ -19,6 +19,7 @@
 #include "cli/load_options.h"
 #include "cli/load_table.h"
 #include "cli/window_geometry.h"
+#include "app/log.h"
 #include "analysis/statanalysis.h"
 #include "analysis/test_roles.h"
 #include "analysis/test_selection.h"
@@ -190,6 +191,32 @@ std::vector<AnalysisItem> date_items(const std::string& dates, const std::option
   return {pair.time, pair.event};
 }
 
+// The reason a test refused its items. A branch that throws on items it cannot take (a text
+// column where it needs numbers, three groups where it needs two) is logged and leaves the
+// result text empty; the selection window never offers such items, but the command line can
+// name any column, so the reason logged is what the user reads.
+class RefusalReason {
+ public:
+  RefusalReason() {
+    log::set_sink([this](log::Level level, std::string_view, std::string_view message) {
+      if (level == log::Level::Error) last_error_ = message;
+    });
+  }
+  ~RefusalReason() { log::set_sink(nullptr); }
+  RefusalReason(const RefusalReason&) = delete;
+  RefusalReason& operator=(const RefusalReason&) = delete;
+
+  // The exception's message of the last logged failure, "{heading}\n{type}: {message}".
+  std::string text() const {
+    const size_t line = last_error_.find('\n');
+    const size_t type_end = last_error_.find(": ", line == std::string::npos ? 0 : line);
+    return type_end == std::string::npos ? std::string() : last_error_.substr(type_end + 2);
+  }
+
+ private:
+  std::string last_error_;
+};
+
 }  // namespace
 
 std::string run_details() {
@@ -251,7 +278,11 @@ int run_run(const Args& args) {
   if (event) items[1] = event_value_variable(*std::get<StatvarPtr>(items[1]), *event);
   StatAnalysis analysis(std::move(items));
   analysis.keep_derived_predictors = keep_derived;
-  analysis.run_specifc_test(test, quick_width(args), kAspectRatio);
+  {
+    const RefusalReason refusal;
+    const bool ran = analysis.run_specifc_test(test, quick_width(args), kAspectRatio).value_or(false);
+    if (!ran && !analysis.test && analysis.result_text.empty()) analysis.result_text = refusal.text();
+  }
   add_preparation_lines(analysis, variables.prepared().lines);
 
   if (const auto dir = option(args, "--figures"); !dir.empty() && analysis.figure)

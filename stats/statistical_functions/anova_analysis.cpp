@@ -88,6 +88,7 @@ std::string group_line(const GroupStatisticsRow& row) {
 
 KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_name, const Column& outcome,
                             const std::string& outcome_name) {
+  if (!outcome.is_numeric()) return failure<KGroupResult>(outcome_name + " must be a numeric variable.");
   const Groups groups = collect_groups(grouping, outcome);
   if (groups.size() < 2) return failure<KGroupResult>("Need at least 2 groups.");
   if (!groups.any_group_larger_than_one()) return failure<KGroupResult>("At least one group has insufficient sample size.");

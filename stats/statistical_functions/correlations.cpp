@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,11 +59,19 @@ TestResult correlation_result(const Correlation& c, double effect_size, size_t n
   return result;
 }
 
+// The numbers of both columns where both hold a value; text cells have none.
+std::pair<std::vector<double>, std::vector<double>> numeric_pairs(const Column& first, const std::string& first_name,
+                                                                 const Column& second, const std::string& second_name) {
+  for (const auto& [column, name] : {std::pair{&first, &first_name}, std::pair{&second, &second_name}})
+    if (!column->is_numeric()) throw std::invalid_argument(*name + " must be a numeric variable.");
+  return present_pairs(first, second);
+}
+
 }  // namespace
 
 TestResult pearson_correlation(const Column& first, const std::string& first_name, const Column& second,
                                const std::string& second_name) {
-  const auto [x, y] = present_pairs(first, second);
+  const auto [x, y] = numeric_pairs(first, first_name, second, second_name);
   const Correlation c = pearson(x, y);
   if (std::isnan(c.p)) return failure("No p-value. Analysis could not be performed.");
   return correlation_result(c, std::abs(c.r), x.size(), {"Pearson", "r", true}, first_name, second_name);
@@ -70,7 +80,7 @@ TestResult pearson_correlation(const Column& first, const std::string& first_nam
 TestResult spearman_correlation(const Column& first, const std::string& first_name, const Column& second,
                                 const std::string& second_name) {
   // The pairs become their ranks where they stand: no second copy of a large table's columns.
-  auto [x, y] = present_pairs(first, second);
+  auto [x, y] = numeric_pairs(first, first_name, second, second_name);
   const size_t n = x.size();
   Correlation c;
   if (n < 2) {

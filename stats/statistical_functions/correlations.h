@@ -10,7 +10,8 @@
 namespace morvane {
 
 // Returned failure: "No p-value. Analysis could not be performed." (a constant column, or
-// fewer than 3 pairs). Throws std::invalid_argument for fewer than 2 complete pairs, and
+// fewer than 3 pairs). Throws std::invalid_argument for a column that is not numeric
+// ("{name} must be a numeric variable.") or fewer than 2 complete pairs, and
 // power::PowerSolveError for a coefficient of exactly 0 (no size reaches power 0.8).
 TestResult pearson_correlation(const Column& first, const std::string& first_name, const Column& second,
                                const std::string& second_name);

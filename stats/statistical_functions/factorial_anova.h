@@ -22,7 +22,8 @@ FactorialResult ancova_analysis(const Column& group, const std::string& group_na
                                 const std::string& outcome_name, const Column& covariate,
                                 const std::string& covariate_name);
 
-// outcome ~ C(A) + C(B) + C(A):C(B). Throws std::invalid_argument for a non-numeric
+// outcome ~ C(A) + C(B) + C(A):C(B). Fails, naming the factors, when each combination of
+// their levels holds a single value: no degrees of freedom remain for the error. Throws std::invalid_argument for a non-numeric
 // outcome, a factor with a single level or factor names that collide after cleaning.
 FactorialResult two_way_anova_analysis(const Column& factor_a, const std::string& name_a, const Column& factor_b,
                                        const std::string& name_b, const Column& outcome,

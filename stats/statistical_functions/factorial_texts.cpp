@@ -13,6 +13,17 @@ std::string effect_statistics(const AnovaRow& row, double residual_sum_sq, doubl
          ", " + text::short_p_text(row.p_value) + ", partial η² = " + text::fixed(partial_eta_squared, 3);
 }
 
+std::string single_value_cells_reason(const std::vector<std::string>& factor_names, const std::string& outcome_name) {
+  const bool one = factor_names.size() == 1;
+  std::string factors = factor_names.front();
+  for (size_t f = 1; f < factor_names.size(); ++f)
+    factors += (f + 1 == factor_names.size() ? " and " : ", ") + factor_names[f];
+  const std::string cells = one ? "level" : "combination";
+  return "Each " + cells + " of " + factors + " holds a single value of " + outcome_name +
+         ", which leaves no degrees of freedom to estimate the error from: the effects cannot be tested. Each " +
+         cells + " needs at least two values.";
+}
+
 FactorialResult factorial_anova_result(const std::string& title, const AnovaTable& anova, GroupStatistics2 groups,
                                        LabelledPairwiseTables tables, const std::vector<std::string>& report) {
   const bool significant = any_significant(anova);

@@ -23,6 +23,11 @@ inline bool any_significant(const AnovaTable& anova) {
 // squared, SS / (SS + residual SS).
 std::string effect_statistics(const AnovaRow& row, double residual_sum_sq, double residual_df);
 
+// The reason a full factorial model cannot test its effects: with one value in each
+// combination of the factors (each level, for one factor) the model fits every value
+// exactly and leaves no degrees of freedom for the error. Names as the report writes them.
+std::string single_value_cells_reason(const std::vector<std::string>& factor_names, const std::string& outcome_name);
+
 // A successful factorial ANOVA: the result text under `title` (the sums of squares' type,
 // one line of effect statistics per term, the verdict, the group statistics), the report,
 // the Tukey tables (empty unless something is significant) and the ANOVA table.

@@ -10,8 +10,9 @@
 
 namespace morvane {
 
-// Returned failures: "Need at least 2 groups.", "At least one group has insufficient sample
-// size." (no group of more than one value), "No p-value. Analysis could not be performed."
+// Returned failures: "{outcome_name} must be a numeric variable.", "Need at least 2 groups.",
+// "At least one group has insufficient sample size." (no group of more than one value),
+// "No p-value. Analysis could not be performed."
 // No group statistics rows are returned.
 KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const std::string& grouping_name,
                                                    const Column& outcome, const std::string& outcome_name);

@@ -64,6 +64,11 @@ FactorialResult manova_analysis(const std::vector<Column>& factors, const std::v
       DesignMatrix(factor_predictors(data, names), full_factorial_terms(names.size())),
       Eigen::Map<const Eigen::VectorXd>(data.outcome.data(), static_cast<Eigen::Index>(data.outcome.size())));
   const AnovaTable anova = type2_anova(model);
+  if (anova.residual_df < 1) {
+    std::vector<std::string> shown;
+    for (const auto& name : names) shown.push_back(report_name(name));
+    return failure<FactorialResult>(single_value_cells_reason(shown, report_name(outcome_clean)));
+  }
   const bool significant = any_significant(anova);
 
   LabelledPairwiseTables tables;

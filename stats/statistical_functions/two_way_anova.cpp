@@ -62,6 +62,9 @@ FactorialResult two_way_anova_analysis(const Column& factor_a, const std::string
       DesignMatrix(factor_predictors(data, {"C(" + names[0] + ")", "C(" + names[1] + ")"}), full_factorial_terms(2)),
       Eigen::Map<const Eigen::VectorXd>(data.outcome.data(), static_cast<Eigen::Index>(data.outcome.size())));
   const AnovaTable anova = type2_anova(model);
+  if (anova.residual_df < 1)
+    return failure<FactorialResult>(single_value_cells_reason({report_name(names[0]), report_name(names[1])},
+                                                              report_name(outcome_clean)));
   const bool significant = any_significant(anova);
 
   LabelledPairwiseTables tables;

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,11 +79,20 @@ TEST(CliRun, RunsTheChosenTestOnItemsInRoleOrder) {
             std::string::npos);
 }
 
+// Items a test cannot take fail the test, and its result text says which item is wrong.
 TEST(CliRun, FailedTestIsAResultNotAnError) {
-  const auto out = run_cli("--test 'T-Test' --item score --item site");
-  ASSERT_EQ(out.status, 0);
-  EXPECT_FALSE(out.json["analysis"]["success"].get<bool>());
-  EXPECT_TRUE(out.json["analysis"]["test"].is_null());
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"--item score --item site", "site must be a binary variable with exactly 2 unique values."},
+      {"--item sex --item responded", "sex must be a numeric variable."},
+  };
+  for (const auto& [items, reason] : cases) {
+    SCOPED_TRACE(items);
+    const auto out = run_cli("--test 'T-Test' " + items);
+    ASSERT_EQ(out.status, 0);
+    EXPECT_FALSE(out.json["analysis"]["success"].get<bool>());
+    EXPECT_TRUE(out.json["analysis"]["test"].is_null());
+    EXPECT_EQ(out.json["analysis"]["result_text"], reason);
+  }
 }
 
 TEST(CliRun, BadArgumentsAreClearErrors) {

@@ -105,9 +105,9 @@ TEST(AnalysisRun, AFailedRerunKeepsNothingOfTheRunBefore) {
   ASSERT_TRUE(analysis.run_specifc_test("T-Test", 600, 0.6).value_or(false));
   ASSERT_TRUE(analysis.figure && analysis.group_statistics);
 
-  // A correlation with a text column fails: it must not show the t-test's figure or tables.
-  EXPECT_FALSE(analysis.run_specifc_test("Pearson Correlation Test", 600, 0.6).value_or(true));
-  EXPECT_EQ(analysis.test, "Pearson Correlation Test");
+  // A regression on a text column fails: it must not show the t-test's figure or tables.
+  EXPECT_FALSE(analysis.run_specifc_test("Simple Linear Regression", 600, 0.6).value_or(true));
+  EXPECT_EQ(analysis.test, "Simple Linear Regression");
   EXPECT_FALSE(analysis.success);
   EXPECT_FALSE(analysis.figure);
   EXPECT_FALSE(analysis.fig_type);

@@ -109,6 +109,24 @@ TEST(PlainCorrelations, ConstantColumnsOnEitherSideGiveNoPValue) {
   }
 }
 
+// Text cells have no numbers to correlate: ranking them would give a rho of nothing.
+TEST(PlainCorrelations, TextColumnsAreNamed) {
+  const Column names = Column::from_texts({"Fiat 128", "Honda Civic", "Mazda RX4", "Valiant"});
+  const Column numbers = Column::from_doubles({2.2, 1.6, 2.6, 3.5});
+  const auto message = [](auto run) {
+    try {
+      run();
+    } catch (const std::invalid_argument& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  for (const auto test : {pearson_correlation, spearman_correlation}) {
+    EXPECT_EQ(message([&] { test(names, "car", numbers, "wt"); }), "car must be a numeric variable.");
+    EXPECT_EQ(message([&] { test(numbers, "wt", names, "car"); }), "car must be a numeric variable.");
+  }
+}
+
 TEST(PlainCorrelations, SameDataGiveTheSameTexts) {
   const auto ref = reference::load("corr_reference.json");
   const auto& entry = ref["plain"]["many_ties_first"];

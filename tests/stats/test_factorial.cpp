@@ -421,6 +421,29 @@ TEST(TwoWayAnova, BadFactorsRaiseClearErrors) {
   EXPECT_EQ(message([&] { two_way_anova_analysis(a, "A", a, "B", a, "group"); }), "group must be a numeric variable.");
 }
 
+// One value in each combination of the factors fits the model exactly: nothing is left to
+// estimate the error from, so no effect can be tested (R's car::Anova stops with "residual
+// df = 0"). The analysis says so rather than reporting F = nan as "not significant".
+TEST(TwoWayAnova, OneValuePerCellIsRefusedWithItsReason) {
+  const Column a = Column::from_texts({"p", "p", "q", "q", "r", "r"}), b = Column::from_texts({"w", "x", "w", "x", "w", "x"});
+  const Column y = Column::from_doubles({5.1, 6.3, 7.2, 4.8, 5.9, 6.6});
+  const std::string reason = "Each combination of dose and diet holds a single value of weight, which leaves no "
+                             "degrees of freedom to estimate the error from: the effects cannot be tested. Each "
+                             "combination needs at least two values.";
+  const std::vector<FactorialResult> results{two_way_anova_analysis(a, "dose", b, "diet", y, "weight"),
+                                             manova_analysis({a, b}, {"dose", "diet"}, y, "weight")};
+  for (const FactorialResult& result : results) {
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.result_text, reason);
+    EXPECT_FALSE(result.significant.has_value());
+    EXPECT_FALSE(result.anova_table.has_value());
+  }
+  const FactorialResult one_factor = manova_analysis({Column::from_texts({"w", "x", "y"})}, {"diet"}, Column::from_doubles({1, 2, 4}), "weight");
+  EXPECT_FALSE(one_factor.success);
+  EXPECT_EQ(one_factor.result_text.rfind("Each level of diet holds a single value of weight", 0), 0u)
+      << one_factor.result_text;
+}
+
 // --- Multi-factor ANOVA ---------------------------------------------------------------------
 
 TEST(MultiFactorAnova, ThreeFactorsAgreeWithStatsmodelsAndScipy) {

@@ -341,6 +341,8 @@ TEST(KGroupAnalyses, ReturnedFailures) {
       {"a group without outcome values", Column::from_texts({"a", "a", "b", "b", "c"}),
        Column::from_doubles({1, 2, 3, 4, NAN}), no_p},
       {"every outcome value equal", Column::from_texts({"a", "a", "b", "b"}), Column::from_doubles({5, 5, 5, 5}), no_p},
+      {"a text outcome", Column::from_texts({"a", "a", "b", "b"}), Column::from_texts({"Fiat", "Opel", "Seat", "VW"}),
+       "y must be a numeric variable."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
