@@ -12,12 +12,6 @@
 namespace morvane::prep {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
-
 std::string_view kind_words(ValueKind kind) {
   switch (kind) {
     case ValueKind::Integer: return "whole numbers";

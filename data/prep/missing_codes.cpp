@@ -8,12 +8,6 @@
 namespace morvane::prep {
 namespace {
 
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
 std::string number_text(double x) { return fmt::format("{}", x); }
 
 }  // namespace
@@ -23,7 +17,7 @@ MissingCodes parse_missing_codes(std::string_view text) {
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(',', start);
-    const std::string part = trimmed(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    const std::string part(trimmed(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
     if (part.empty()) throw PrepError(fmt::format("\"{}\" holds an empty missing-value code.", text));
     if (const size_t dots = part.find(".."); dots != std::string::npos) {
       const auto low = number_of_text(part.substr(0, dots));

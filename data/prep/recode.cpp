@@ -10,18 +10,12 @@
 namespace morvane::prep {
 namespace {
 
-std::string trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
-}
-
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
-    parts.push_back(trimmed(text.substr(start, at - start)));
-  parts.push_back(trimmed(text.substr(start)));
+    parts.emplace_back(trimmed(text.substr(start, at - start)));
+  parts.emplace_back(trimmed(text.substr(start)));
   return parts;
 }
 
@@ -107,7 +101,7 @@ std::vector<RecodeRule> parse_recode_rules(std::string_view text) {
     const size_t equals = part.find('=');
     if (equals == std::string::npos)
       throw PrepError(fmt::format("The rule \"{}\" needs the form FROM=TO, like 1,2=low or 0..17=minor.", part));
-    const std::string to = trimmed(std::string_view(part).substr(equals + 1));
+    const std::string to(trimmed(std::string_view(part).substr(equals + 1)));
     for (const auto& from : split(std::string_view(part).substr(0, equals), ',')) {
       if (from.empty()) throw PrepError(fmt::format("The rule \"{}\" has an empty value before \"=\".", part));
       RecodeRule rule;

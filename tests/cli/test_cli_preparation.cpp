@@ -1,36 +1,19 @@
 // The preparation options of describe, quick and run, through the program.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "cli_outcome.h"
 
 namespace {
 
 const std::string kDir = std::string(MORVANE_FIXTURES) + "/prep/";
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using Outcome = morvane::testing::CliOutcome;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-Outcome run_cli(const std::string& args) {
-  const std::string stem = testing::TempDir() + "cli_prep_" + std::to_string(getpid());
-  const std::string command = std::string(MORVANE_CLI) + " " + args + " >" + stem + "_out 2>" + stem + "_err";
-  const int status = std::system(command.c_str());
-  return {WEXITSTATUS(status), read_file(stem + "_out"), read_file(stem + "_err")};
-}
+Outcome run_cli(const std::string& args) { return morvane::testing::run_morvane_cli(args); }
 
 }  // namespace
 

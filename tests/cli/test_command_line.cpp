@@ -3,42 +3,19 @@
 // written as a failure.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli_outcome.h"
 
 namespace {
 
 const std::string kTable = std::string(MORVANE_FIXTURES) + "/statanalysis/chosen_tests.csv";
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using Outcome = morvane::testing::CliOutcome;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs morvane-cli with `args` (shell words), standard output to `out_target` unless a file of
-// our own is wanted.
 Outcome run_cli(const std::string& args, const std::string& out_target = "") {
-  // Test cases run in parallel processes: the files are named after this one.
-  const std::string stem = testing::TempDir() + "cli_" + std::to_string(getpid());
-  const std::string out_file = stem + "_out.txt";
-  const std::string err_file = stem + "_err.txt";
-  const std::string command = std::string(MORVANE_CLI) + " " + args + " >" +
-                              (out_target.empty() ? out_file : out_target) + " 2>" + err_file;
-  const int status = std::system(command.c_str());
-  return {WEXITSTATUS(status), out_target.empty() ? read_file(out_file) : "", read_file(err_file)};
+  return morvane::testing::run_morvane_cli(args, out_target);
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
