@@ -17,14 +17,21 @@ std::optional<std::string> weight_suggestion(const std::vector<StatvarPtr>& vari
 }
 
 // A prepared column as a variable: an existing one keeps its name, label and type of
-// column, a new one is typed like a loaded column.
+// column, a new one is typed like a loaded column. Retyping builds a new column, which then
+// takes the chosen order of categories over.
 StatvarPtr variable_of(const std::string& name, Column column, const std::map<std::string, StatvarPtr>& before) {
+  auto order = column.category_order();
   const auto it = before.find(name);
-  if (it == before.end()) return std::make_shared<Statvar>(Value(name), std::move(column));
-  auto v = std::make_shared<Statvar>();
-  v->name = it->second->name;
-  v->label = it->second->label;
-  v->data = convert_series_dtype(column);
+  StatvarPtr v;
+  if (it == before.end()) {
+    v = std::make_shared<Statvar>(Value(name), std::move(column));
+  } else {
+    v = std::make_shared<Statvar>();
+    v->name = it->second->name;
+    v->label = it->second->label;
+    v->data = convert_series_dtype(column);
+  }
+  v->data.set_category_order(std::move(order));
   return v;
 }
 

@@ -6,6 +6,7 @@
 
 #include "analysis/statvar.h"
 #include "stats/statistical_functions/category_codes.h"
+#include "plots/categories.h"
 #include "stats/statistical_functions/value_order.h"
 #include "stats/statistical_functions/text_format.h"
 
@@ -57,7 +58,10 @@ void category_rows(const Column& data, std::vector<StatsLabel>& rows) {
       if (code >= 0) ++per_code[static_cast<size_t>(code)];
     for (size_t c = 0; c < codes.labels.size(); ++c) counts[codes.labels[c]] += per_code[c];
   }
-  for (const auto& [value, count] : counts) rows.emplace_back(text::label(value), std::to_string(count));
+  std::vector<Value> values;
+  for (const auto& [value, _] : counts) values.push_back(value);
+  for (size_t i : category_order(values, data.category_order()))
+    rows.emplace_back(text::label(values[i]), std::to_string(counts[values[i]]));
 }
 
 // A date-time at midnight reads as its date: "2016-01-01", not "2016-01-01 00:00:00".

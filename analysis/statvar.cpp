@@ -11,6 +11,7 @@
 #include "app/log.h"
 #include "data/date_detection.h"
 #include "data/name_cleaner.h"
+#include "plots/categories.h"
 #include "plots/plot_designer.h"
 #include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/normality.h"
@@ -123,16 +124,23 @@ Descriptives categorical_descriptives(const Column& column, double n, double mis
   d["top_categ_c"] = counts[0].second;
   d["top_categ_p"] = static_cast<double>(counts[0].second) * 100.0 / (n + missing);
   d["top_categ_fp"] = static_cast<double>(counts[0].second) * 100.0 / n;
-  Descriptives categories = Descriptives::array();  // in order of first appearance
+  // In order of first appearance, or in the order the user chose.
+  std::vector<Value> values;
   if (coded(column)) {
-    for (const Value& v : category_codes(column).labels) categories.push_back(value_json(v));
+    values = category_codes(column).labels;
   } else {
     std::map<std::string, bool> seen;
     for (size_t i = 0; i < column.size(); ++i) {
       if (column.is_missing(i)) continue;
       Value v = column.at(i);
-      if (seen.emplace(to_text(v), true).second) categories.push_back(value_json(v));
+      if (seen.emplace(to_text(v), true).second) values.push_back(std::move(v));
     }
+  }
+  Descriptives categories = Descriptives::array();
+  if (column.category_order().empty()) {
+    for (const Value& v : values) categories.push_back(value_json(v));
+  } else {
+    for (size_t i : category_order(values, column.category_order())) categories.push_back(value_json(values[i]));
   }
   d["categories"] = categories;
   return d;

@@ -34,6 +34,8 @@ const std::vector<OptionSpec>& preparation_options() {
       {"--compute", "NAME=EXPR", "adds a variable computed from others, e.g. 'bmi=weight / (height / 100) ^ 2'", true},
       {"--missing", "NAME=CODES", "values and LOW..HIGH ranges of NAME that mean missing, e.g. 'income=-99,990..999'", true},
       {"--recode", "NAME=RULES", "recodes NAME in place, e.g. 'precip=T=0' or 'age=0..17=minor; 18..120=adult'", true},
+      {"--order", "NAME=CATEGORIES", "the order of NAME's categories in figures and tables, e.g. 'size=small,medium,large'",
+       true},
       {"--weight", "NAME", "weights the cases by the counts in NAME (frequency weights)"},
   };
   return options;
@@ -56,6 +58,10 @@ prep::Preparation preparation_of(const Args& args) {
       recode.source = name;
       recode.rules = prep::parse_recode_rules(rules);
       steps.recodes.push_back(std::move(recode));
+    }
+    for (const auto& value : values_of(args, "--order")) {
+      auto [name, order] = assignment("--order", value);
+      steps.category_orders[name] = prep::parse_category_order(order);
     }
   } catch (const prep::PrepError& e) {
     throw UsageError(e.what());

@@ -208,6 +208,7 @@ Column Column::take(std::span<const size_t> positions) const {
     c.labels_.resize(n);
     for (size_t k = 0; k < n; ++k) c.labels_[k] = label(positions[k]);
   }
+  c.category_order_ = category_order_;
   return c;
 }
 

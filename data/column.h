@@ -75,6 +75,11 @@ class Column {
   // The rows become new cases labelled 0..n-1 (a weighted table repeats rows as cases).
   void renumber_labels() { labels_.clear(); }
 
+  // The order the user gave the categories, as their texts; those it leaves out follow in
+  // their natural order. Empty for the natural order. Kept by take().
+  const std::vector<std::string>& category_order() const { return category_order_; }
+  void set_category_order(std::vector<std::string> order) { category_order_ = std::move(order); }
+
   // Building, in row order. Appending without a label continues the default labels;
   // a column given explicit labels keeps them all.
   void reserve(size_t n);
@@ -102,6 +107,7 @@ class Column {
   IntCells text_ends_;  // end offset of each text cell in chars_
   std::vector<uint8_t> missing_;    // empty while nothing is missing (not used for floats)
   std::vector<int64_t> labels_;     // empty while the labels are 0..n-1
+  std::vector<std::string> category_order_;
 };
 
 // Positions (in a, in b) of the rows whose labels both columns hold, in ascending label order.

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QKeySequence>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "data/prep/prep_error.h"
 #include "data/prep/number_text.h"
 #include "guiWidgets/widget_kit.h"
+#include "plots/categories.h"
 
 namespace morvane {
 namespace {
@@ -175,6 +177,7 @@ QString ComputeDialog::step_name() const { return QStringLiteral("Compute ") + n
 RecodeDialog::RecodeDialog(QWidget* parent, const PreparedTable& table)
     : StepDialog(parent, table, QStringLiteral("Recode Variable")),
       variable_(variable_box(QStringLiteral("Variable"), false)),
+      categories_(new QListWidget(this)),
       rules_(line_edit(this, QStringLiteral("Rules"), QStringLiteral("T=0   or   0..17=minor; 18..120=adult"))),
       others_missing_(new QCheckBox(QStringLiteral("Values no rule names become missing"), this)),
       reverse_(new QCheckBox(QStringLiteral("Reverse the scale (1..k becomes k..1)"), this)),
@@ -193,7 +196,27 @@ RecodeDialog::RecodeDialog(QWidget* parent, const PreparedTable& table)
   scale->addWidget(low_);
   scale->addWidget(new QLabel(QStringLiteral("to"), this));
   scale->addWidget(high_);
+  categories_->setAccessibleName(QStringLiteral("Order of categories"));
+  categories_->setMaximumHeight(140);
+  auto* up = nav_button(QStringLiteral("Move Up"), this);
+  auto* down = nav_button(QStringLiteral("Move Down"), this);
+  up->setAccessibleName(QStringLiteral("Move Up"));
+  down->setAccessibleName(QStringLiteral("Move Down"));
+  up->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+  down->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+  connect(up, &QPushButton::clicked, this, [this] { move_category(-1); });
+  connect(down, &QPushButton::clicked, this, [this] { move_category(1); });
+  auto* moves = new QHBoxLayout;
+  moves->addWidget(up);
+  moves->addWidget(down);
+  moves->addStretch();
+  connect(variable_, &QComboBox::currentTextChanged, this, &RecodeDialog::show_categories);
+  show_categories();
   form()->addRow(QStringLiteral("Variable:"), variable_);
+  auto* order_label = new QLabel(QStringLiteral("Order (Alt+Up, Alt+Down):"), this);
+  order_label->setBuddy(categories_);
+  form()->addRow(order_label, categories_);
+  form()->addRow(QString(), moves);
   form()->addRow(QStringLiteral("Rules:"), rules_);
   form()->addRow(QString(), others_missing_);
   form()->addRow(QString(), reverse_);
@@ -201,7 +224,38 @@ RecodeDialog::RecodeDialog(QWidget* parent, const PreparedTable& table)
   form()->addRow(QStringLiteral("Into:"), target_);
 }
 
+// Categories are listed as the variable shows them now, so its present order is the start; of
+// a variable with very many, the most frequent (the others follow them in natural order).
+void RecodeDialog::show_categories() {
+  constexpr size_t kListed = 200;
+  categories_->clear();
+  shown_order_.clear();
+  for (const auto& v : table_.variables())
+    if (q(v->name) == variable_->currentText())
+      for (const auto& c : count_categories(v->data, kListed).categories) shown_order_.push_back(to_text(c.value));
+  for (const auto& text : shown_order_) categories_->addItem(q(text));
+  categories_->setCurrentRow(0);
+}
+
+void RecodeDialog::move_category(int by) {
+  const int from = categories_->currentRow();
+  const int to = from + by;
+  if (from < 0 || to < 0 || to >= categories_->count()) return;
+  categories_->insertItem(to, categories_->takeItem(from));
+  categories_->setCurrentRow(to);
+}
+
+std::vector<std::string> RecodeDialog::listed_order() const {
+  std::vector<std::string> order;
+  for (int row = 0; row < categories_->count(); ++row) order.push_back(categories_->item(row)->text().toStdString());
+  return order;
+}
+
 prep::Preparation RecodeDialog::edited() const {
+  prep::Preparation steps = table_.preparation();
+  const bool reordered = listed_order() != shown_order_;
+  if (reordered) steps.category_orders[variable_->currentText().toStdString()] = listed_order();
+  if (reordered && !reverse_->isChecked() && rules_->text().trimmed().isEmpty()) return steps;
   prep::Recode recode;
   recode.source = variable_->currentText().toStdString();
   recode.target = target_->text().trimmed().toStdString();
@@ -213,12 +267,14 @@ prep::Preparation RecodeDialog::edited() const {
     recode.rules = prep::parse_recode_rules(rules_->text().toStdString());
     recode.others_missing = others_missing_->isChecked();
   }
-  prep::Preparation steps = table_.preparation();
   steps.recodes.push_back(std::move(recode));
   return steps;
 }
 
-QString RecodeDialog::step_name() const { return QStringLiteral("Recode ") + variable_->currentText(); }
+QString RecodeDialog::step_name() const {
+  const bool order_only = listed_order() != shown_order_ && !reverse_->isChecked() && rules_->text().trimmed().isEmpty();
+  return (order_only ? QStringLiteral("Order of ") : QStringLiteral("Recode ")) + variable_->currentText();
+}
 
 // --- missing-value codes -------------------------------------------------------------------
 

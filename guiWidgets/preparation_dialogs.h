@@ -18,6 +18,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 namespace morvane {
 
@@ -102,13 +103,22 @@ class RecodeDialog : public StepDialog {
   QLineEdit* rules() const { return rules_; }
   QLineEdit* target() const { return target_; }
   QCheckBox* reverse() const { return reverse_; }
+  // The variable's categories in their order; moving one sets the variable's order of
+  // categories, alone (no rules) or after the recode.
+  QListWidget* categories() const { return categories_; }
+  void move_category(int by);
 
  protected:
   prep::Preparation edited() const override;
   QString step_name() const override;
 
  private:
+  void show_categories();
+  std::vector<std::string> listed_order() const;
+
   QComboBox* variable_;
+  QListWidget* categories_;
+  std::vector<std::string> shown_order_;  // the order the list opened with
   QLineEdit* rules_;
   QCheckBox* others_missing_;
   QCheckBox* reverse_;

@@ -104,6 +104,17 @@ std::vector<size_t> category_order(const std::vector<Value>& values) {
   return order;
 }
 
+std::vector<size_t> category_order(const std::vector<Value>& values, const std::vector<std::string>& chosen) {
+  std::vector<size_t> order = category_order(values);
+  if (chosen.empty()) return order;
+  // A stable sort by place in `chosen` keeps the natural order among the unnamed ones.
+  std::vector<size_t> place(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    place[i] = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), to_text(values[i])) - chosen.begin());
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place[a] < place[b]; });
+  return order;
+}
+
 void sort_categories(std::vector<Value>& values) {
   std::vector<Value> sorted;
   sorted.reserve(values.size());
@@ -135,18 +146,21 @@ CountedCategories count_categories(const Column& column, size_t limit) {
   CountedCategories out;
   out.total = k;
   out.categories.reserve(shown.size());
-  for (size_t i : shown) {
-    Value v = column.at(t.first_row[i]);
-    std::string text = text::label(v);
-    out.categories.push_back({std::move(v), std::move(text), t.counts[i]});
+  std::vector<Value> values;
+  for (size_t i : shown) values.push_back(column.at(t.first_row[i]));
+  for (size_t r : category_order(values, column.category_order())) {
+    std::string text = text::label(values[r]);
+    out.categories.push_back({values[r], std::move(text), t.counts[shown[r]]});
   }
   return out;
 }
 
 std::vector<Value> distinct_values(const Column& column, CategoryOrder order) {
   std::vector<Value> labels = category_codes(column).labels;  // in order of first appearance
-  if (order == CategoryOrder::Ascending) sort_categories(labels);
-  return labels;
+  if (order == CategoryOrder::FirstAppearance) return labels;
+  std::vector<Value> sorted;
+  for (size_t i : category_order(labels, column.category_order())) sorted.push_back(std::move(labels[i]));
+  return sorted;
 }
 
 }  // namespace morvane

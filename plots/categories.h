@@ -15,6 +15,9 @@ namespace morvane {
 void sort_categories(std::vector<Value>& values);
 // The positions of `values` in that order.
 std::vector<size_t> category_order(const std::vector<Value>& values);
+// The positions of `values` with those whose texts `chosen` names first, in its order, and
+// the others after them in category order: a column's chosen order of categories.
+std::vector<size_t> category_order(const std::vector<Value>& values, const std::vector<std::string>& chosen);
 
 struct CategoryCount {
   Value value;
@@ -22,8 +25,8 @@ struct CategoryCount {
   int64_t count = 0;
 };
 
-// Every distinct present value with its count, in category order; missing cells are no
-// category.
+// Every distinct present value with its count, in category order (the column's chosen order
+// where it has one); missing cells are no category.
 std::vector<CategoryCount> count_categories(const Column& column);
 
 // At most `limit` of them: the most frequent (the earlier in category order among equally
@@ -34,7 +37,8 @@ struct CountedCategories {
 };
 CountedCategories count_categories(const Column& column, size_t limit);
 
-// The distinct present values, ascending or in the order of their first appearance.
+// The distinct present values, ascending (after the column's chosen order) or in the order of
+// their first appearance.
 enum class CategoryOrder { Ascending, FirstAppearance };
 std::vector<Value> distinct_values(const Column& column, CategoryOrder order);
 

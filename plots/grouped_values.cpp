@@ -20,7 +20,7 @@ std::vector<GroupValues> group_values(const Column& grouping, const std::string&
   // Rows find their group through the grouping column's integer codes.
   const CategoryCodes codes = category_codes(grouping);
   std::vector<size_t> shown(codes.labels.size());  // codes in the groups' order
-  if (order == CategoryOrder::Ascending) shown = category_order(codes.labels);
+  if (order == CategoryOrder::Ascending) shown = category_order(codes.labels, grouping.category_order());
   else std::iota(shown.begin(), shown.end(), size_t{0});
   std::vector<size_t> position(codes.labels.size());
   std::vector<GroupValues> groups;

@@ -63,6 +63,11 @@ StoredJson encode_preparation(const prep::Preparation& steps) {
     out["recodes"] = StoredJson::array();
     for (const auto& r : steps.recodes) out["recodes"].push_back(encode_recode(r));
   }
+  if (!steps.category_orders.empty()) {
+    StoredJson orders = StoredJson::object();
+    for (const auto& [name, order] : steps.category_orders) orders[name] = prep::category_order_text(order);
+    out["category_orders"] = std::move(orders);
+  }
   if (!steps.filter.filters.empty()) {
     out["filters"] = StoredJson::array();
     for (const auto& f : steps.filter.filters)
@@ -85,6 +90,12 @@ prep::Preparation decode_preparation(const StoredNode& node) {
     for (const auto& c : computed->elements()) steps.computed.push_back({c.at("name").text(), c.at("expression").text()});
   if (const auto recodes = node.find("recodes"))
     for (const auto& r : recodes->elements()) steps.recodes.push_back(decode_recode(r));
+  if (const auto orders = node.find("category_orders")) {
+    if (!orders->json().is_object()) orders->fail("an object");
+    for (auto& [name, _] : orders->json().items())
+      steps.category_orders[name] =
+          parsed(orders->at(name), [](const std::string& t) { return prep::parse_category_order(t); });
+  }
   if (const auto filters = node.find("filters")) {
     for (const auto& f : filters->elements())
       steps.filter.filters.push_back({f.at("name").text(), f.at("expression").text(), f.at("active").boolean()});

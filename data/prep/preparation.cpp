@@ -12,7 +12,8 @@
 namespace morvane::prep {
 
 bool Preparation::empty() const {
-  return missing_codes.empty() && computed.empty() && recodes.empty() && !filter.any_active() && !weight;
+  return missing_codes.empty() && computed.empty() && recodes.empty() && category_orders.empty() &&
+         !filter.any_active() && !weight;
 }
 
 std::vector<std::string> PreparedColumns::lines() const {
@@ -46,6 +47,10 @@ class Preparer {
     }
     for (const auto& computed : steps.computed) compute(computed);
     for (const auto& recode : steps.recodes) apply(recode);
+    for (const auto& [name, order] : steps.category_orders) {
+      Column& ordered = column(name, "order of categories");
+      ordered = apply_category_order(order, std::move(ordered), name);
+    }
     PreparedColumns out;
     out.source_rows = rows();
     if (steps.filter.any_active()) filter(steps.filter);

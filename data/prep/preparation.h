@@ -2,7 +2,7 @@
 // The user's preparation of a table, kept as definitions (expression texts, rules, codes)
 // rather than results, so a project can show and redo them. Applied in a fixed order:
 // missing-value codes, computed variables (each may use those before it), recodes (each may
-// use the computed variables), the filter, and last the case weight.
+// use the computed variables), the orders of categories, the filter, and last the case weight.
 
 #include <cstdint>
 #include <map>
@@ -26,6 +26,7 @@ struct Preparation {
   std::map<std::string, MissingCodes> missing_codes;  // by variable name
   std::vector<ComputedVariable> computed;
   std::vector<Recode> recodes;
+  std::map<std::string, std::vector<std::string>> category_orders;  // by variable name
   FilterSet filter;
   std::optional<std::string> weight;  // the frequency-weight variable
 

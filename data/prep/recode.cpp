@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "data/prep/number_text.h"
 #include "data/prep/prep_error.h"
@@ -134,6 +136,34 @@ std::string recode_rules_text(const std::vector<RecodeRule>& rules) {
 
 Column apply_recode(const Recode& recode, const Column& column) {
   return recode.kind == Recode::Kind::Reverse ? reversed(recode, column) : mapped(recode, column);
+}
+
+std::vector<std::string> parse_category_order(std::string_view text) {
+  const auto order = split(text, ',');
+  std::set<std::string> seen;
+  for (const auto& category : order) {
+    if (category.empty()) throw PrepError(fmt::format("The order \"{}\" has an empty category.", text));
+    if (!seen.insert(category).second)
+      throw PrepError(fmt::format("The order \"{}\" names {} twice.", text, category));
+  }
+  return order;
+}
+
+std::string category_order_text(const std::vector<std::string>& order) {
+  std::string out;
+  for (const auto& category : order) out += (out.empty() ? "" : ",") + category;
+  return out;
+}
+
+Column apply_category_order(const std::vector<std::string>& order, Column column, const std::string& name) {
+  std::set<std::string> present;
+  for (size_t i = 0; i < column.size(); ++i)
+    if (!column.is_missing(i)) present.insert(to_text(column.at(i)));
+  for (const auto& category : order)
+    if (!present.count(category))
+      throw PrepError(fmt::format("{} has no category \"{}\" to order.", name, category));
+  column.set_category_order(order);
+  return column;
 }
 
 }  // namespace morvane::prep

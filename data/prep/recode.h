@@ -45,4 +45,13 @@ std::string recode_rules_text(const std::vector<RecodeRule>& rules);
 // reversed scale, a range in a column of texts, or a column of dates.
 Column apply_recode(const Recode& recode, const Column& column);
 
+// "low,middle,high": a chosen order of categories, separated by commas. Throws PrepError for
+// an empty or repeated category.
+std::vector<std::string> parse_category_order(std::string_view text);
+std::string category_order_text(const std::vector<std::string>& order);
+
+// The column with `order` as its order of categories. Throws PrepError naming the variable
+// and a category that none of its cells holds.
+Column apply_category_order(const std::vector<std::string>& order, Column column, const std::string& name);
+
 }  // namespace morvane::prep

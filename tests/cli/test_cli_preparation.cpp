@@ -60,6 +60,22 @@ TEST(CliPreparation, DescribeAndRunTakeFiltersComputedVariablesAndCodes) {
       << text;
 }
 
+TEST(CliPreparation, AnOrderOfCategoriesOrdersTheSummaryOfTheVariable) {
+  const auto described = run_cli("describe " + kDir + "titanic.csv --order 'Class=Crew,1st'");
+  ASSERT_EQ(described.status, 0) << described.err;
+  bool found = false;
+  const auto out = nlohmann::json::parse(described.out);
+  for (const auto& v : out["variables"]) {
+    if (v["name"].get<std::string>() != "Class") continue;
+    found = true;
+    EXPECT_EQ(v["descriptives"]["categories"], nlohmann::json::array({"Crew", "1st", "2nd", "3rd"}));
+    const auto& rows = v["summary"];
+    EXPECT_EQ(rows[rows.size() - 4][0], "Crew");
+    EXPECT_EQ(rows[rows.size() - 1][0], "3rd");
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST(CliPreparation, FaultsNameTheirPlace) {
   struct Case {
     std::string args;
@@ -73,6 +89,8 @@ TEST(CliPreparation, FaultsNameTheirPlace) {
       {"quick " + kDir + "titanic.csv --weight Class", 1, "Class cannot weight the cases: it holds texts"},
       {"describe " + kDir + "cars.csv --compute bmi", 2, "--compute needs NAME=..."},
       {"describe " + kDir + "cars.csv --missing 'mpg=9..1'", 2, "the lower first"},
+      {"describe " + kDir + "titanic.csv --order 'Class=Crew,Crew'", 2, "names Crew twice"},
+      {"describe " + kDir + "titanic.csv --order 'Class=Crew,4th'", 1, "Class has no category \\\"4th\\\" to order."},
       {"run " + kDir + "cars.csv --test AutoPrediction --item mpg --list wt,qsec --weight n", 1,
        "The predictor search cannot use the weight n: copies of one row would sit in both its training and its test folds."},
   };

@@ -88,6 +88,36 @@ TEST(PreparationSteps, AFilterBuiltFromItsPartsKeepsTheRowsAndIsUndone) {
   EXPECT_EQ(f.changes, 4);
 }
 
+TEST(PreparationSteps, CategoriesMovedInTheRecodeWindowSetTheirOrder) {
+  Fixture f("titanic.csv");
+  RecodeDialog dialog(&f.view, f.table);
+  dialog.variable()->setCurrentText("Class");
+  const auto listed = [&] {
+    QStringList out;
+    for (int row = 0; row < dialog.categories()->count(); ++row) out << dialog.categories()->item(row)->text();
+    return out;
+  };
+  ASSERT_EQ(listed(), (QStringList{"1st", "2nd", "3rd", "Crew"}));
+  dialog.categories()->setCurrentRow(3);
+  QPushButton* up = nullptr;
+  for (auto* button : dialog.findChildren<QPushButton*>())
+    if (button->accessibleName() == "Move Up") up = button;
+  ASSERT_NE(up, nullptr);
+  up->click();
+  up->click();
+  dialog.move_category(-5);  // beyond the top: nothing moves
+  EXPECT_EQ(listed(), (QStringList{"1st", "Crew", "2nd", "3rd"}));
+  ASSERT_TRUE(accept(f, dialog));
+  EXPECT_EQ(f.session.undo_stack().undoText(), "Order of Class");
+  EXPECT_EQ(f.table.variables().front()->data.category_order(), (std::vector<std::string>{"1st", "Crew", "2nd", "3rd"}));
+
+  RecodeDialog again(&f.view, f.table);  // opens with the chosen order
+  again.variable()->setCurrentText("Class");
+  EXPECT_EQ(again.categories()->item(1)->text(), "Crew");
+  f.session.undo_stack().undo();
+  EXPECT_TRUE(f.table.preparation().category_orders.empty());
+}
+
 TEST(PreparationSteps, AFaultyStepStaysInItsWindowNamingThePlace) {
   Fixture f("airquality.csv");
   ComputeDialog compute(&f.view, f.table);

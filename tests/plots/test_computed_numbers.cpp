@@ -5,6 +5,7 @@
 #include "plots/bin_counts.h"
 #include "plots/categories.h"
 #include "plots/dist_bins.h"
+#include "plots/grouped_values.h"
 #include "plots/json_values.h"
 #include "plots/kernel_density.h"
 #include "plots/linear_trend.h"
@@ -152,6 +153,22 @@ TEST(ComputedNumbers, ValuesOfDifferentKindsSortByTextForm) {
   std::vector<std::string> texts;
   for (const auto& v : values) texts.push_back(to_text(v));
   EXPECT_EQ(texts, (std::vector<std::string>{"10", "2.5", "9", "b"}));
+}
+
+TEST(ComputedNumbers, AChosenOrderOfCategoriesLeadsAndTheUnnamedFollowInNaturalOrder) {
+  Column size = Column::from_texts({"small", "large", "medium", "tiny", "large", "huge"});
+  size.set_category_order({"small", "medium", "large"});
+  const Column kept = size.take(std::vector<size_t>{0, 1, 2, 3, 5});  // a filter keeps the order
+  std::vector<std::string> counted;
+  for (const auto& c : count_categories(kept)) counted.push_back(c.text);
+  EXPECT_EQ(counted, (std::vector<std::string>{"small", "medium", "large", "huge", "tiny"}));
+  std::vector<std::string> distinct;
+  for (const auto& v : distinct_values(kept, CategoryOrder::Ascending)) distinct.push_back(to_text(v));
+  EXPECT_EQ(distinct, counted);
+  const auto groups = group_values(kept, "size", Column::from_doubles({1, 2, 3, 4, 5}), CategoryOrder::Ascending);
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].label, "size: small");
+  EXPECT_EQ(groups[2].values, std::vector<double>{2});  // "large" in row 2
 }
 
 TEST(ComputedNumbers, TrendLineAndBandMatchOrdinaryLeastSquares) {

@@ -134,6 +134,27 @@ TEST(Recodes, MapRangesReverseAndMerge) {
   EXPECT_THROW(apply_recode(text_range, t.columns[0]), PrepError);
 }
 
+TEST(Recodes, AnOrderOfCategoriesFollowsTheRecodesAndNamesOnlyPresentOnes) {
+  Preparation steps;
+  Recode bins;
+  bins.source = "age";
+  bins.rules = parse_recode_rules("0..17=minor; 18..64=adult; 65..200=senior");
+  steps.recodes.push_back(bins);
+  steps.category_orders["age"] = parse_category_order(" senior, minor ");
+  steps.filter.filters.push_back({"f", "sex == \"female\"", true});
+  const auto p = prepare(survey(), steps);
+  EXPECT_EQ(column(p, "age").category_order(), (std::vector<std::string>{"senior", "minor"}));
+  EXPECT_EQ(category_order_text(steps.category_orders["age"]), "senior,minor");
+
+  steps.category_orders["age"] = {"senior", "child"};
+  EXPECT_EQ(message_of([&] { prepare(survey(), steps); }), "age has no category \"child\" to order.");
+  EXPECT_EQ(message_of([&] { parse_category_order("a,b,a"); }), "The order \"a,b,a\" names a twice.");
+  EXPECT_EQ(message_of([&] { parse_category_order("a,,b"); }), "The order \"a,,b\" has an empty category.");
+  Preparation unknown;
+  unknown.category_orders["height"] = {"1"};
+  EXPECT_EQ(message_of([&] { prepare(survey(), unknown); }), "There is no variable height for the order of categories.");
+}
+
 TEST(Steps, ComputedVariablesUseEarlierStepsAndNewNamesAreChecked) {
   Preparation steps;
   steps.missing_codes["score"] = parse_missing_codes("9");

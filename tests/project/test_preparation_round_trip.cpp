@@ -27,6 +27,7 @@ prep::Preparation every_step() {
   reverse.low = 1;
   reverse.high = 7;
   steps.recodes = {bins, reverse};
+  steps.category_orders["age_group"] = prep::parse_category_order("minor,adult");
   steps.filter.filters = {{"women", "sex == \"female\"", true}, {"2019", "cohort == 2019", false}};
   steps.filter.join = prep::FilterJoin::Any;
   steps.weight = "Freq";
@@ -47,6 +48,7 @@ TEST(PreparationRoundTrip, EveryStepIsKeptAsDefined) {
   EXPECT_TRUE(p.recodes[0].others_missing);
   EXPECT_EQ(p.recodes[1].kind, prep::Recode::Kind::Reverse);
   EXPECT_EQ(p.recodes[1].high, 7);
+  EXPECT_EQ(p.category_orders.at("age_group"), (std::vector<std::string>{"minor", "adult"}));
   ASSERT_EQ(p.filter.filters.size(), 2u);
   EXPECT_FALSE(p.filter.filters[1].active);
   EXPECT_EQ(p.filter.join, prep::FilterJoin::Any);
@@ -66,6 +68,8 @@ TEST(PreparationRoundTrip, AMalformedStepIsNamedByItsPlace) {
       {[](StoredJson& p) { p["recodes"][0]["rules"] = "0..17 minor"; }, "state.preparation.recodes[0].rules does not read"},
       {[](StoredJson& p) { p["missing_codes"]["income"] = "9..1"; }, "state.preparation.missing_codes.income does not read"},
       {[](StoredJson& p) { p["filters"][1].erase("active"); }, "state.preparation.filters[1]"},
+      {[](StoredJson& p) { p["category_orders"]["age_group"] = "minor,minor"; },
+       "state.preparation.category_orders.age_group does not read"},
       {[](StoredJson& p) { p["filter_join"] = "xor"; }, "state.preparation.filter_join should be \"and\" or \"or\""},
       {[](StoredJson& p) { p["weight"] = 3; }, "state.preparation.weight"},
   };

@@ -59,5 +59,26 @@ TEST(PreparationCommand, APreparedTableIsUndoneWithWhatWasMadeOfTheOneBefore) {
   std::filesystem::remove(path);
 }
 
+TEST(PreparationCommand, AnOrderOfCategoriesIsUndoneWithItsVariable) {
+  core_app();
+  Session session;
+  load_generated(session);
+  PreparedTable table;
+  table.load(session.variables());
+  const auto before_vars = session.variables();
+  const std::string name = before_vars[2]->name;  // group: 0, 1, 2
+
+  prep::Preparation steps;
+  steps.category_orders[name] = {"2", "0"};
+  session.undo_stack().push(
+      new TablePreparationCommand(session, table, "Order of " + name, steps, table.preview(steps), [] {}));
+  EXPECT_EQ(session.undo_stack().undoText(), "Order of group");
+  EXPECT_EQ(session.variables()[2]->data.category_order(), (std::vector<std::string>{"2", "0"}));
+  session.undo_stack().undo();
+  EXPECT_EQ(session.variables(), before_vars);
+  EXPECT_TRUE(session.variables()[2]->data.category_order().empty());
+  EXPECT_TRUE(session.state().preparation.category_orders.empty());
+}
+
 }  // namespace
 }  // namespace morvane::testing
