@@ -728,7 +728,7 @@ void VarnelGUI::bind_wheel_to_selected() {
 
 void VarnelGUI::give_desc_vars() {
   if (!desc_view_.widget) return;
-  desc_view_.update_vars(session_.desc_vars());
+  desc_view_.update_vars(session_.desc_vars(), prepared_table_.prepared().lines);
   shown_desc_vars_ = session_.desc_vars();
 }
 
