@@ -41,6 +41,7 @@
 #include "data/fileloader.h"
 #include "guiWidgets/browser_opener.h"
 #include "guiWidgets/battery_dialog.h"
+#include "guiWidgets/cstats_view.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/data_table_model.h"
 #include "guiWidgets/data_view.h"
@@ -775,6 +776,8 @@ void VarnelGUI::show_qstat_view() {
 void VarnelGUI::show_cstat_view() {
   if (!cstat_view_.widget) {
     cstat_view_ = make_cstats_view(content_, session_.variables(), session_, AppSettings::setting(), progress_bar_);
+    static_cast<CstatsContentFrameWidget*>(cstat_view_.widget)->set_preparation_lines(
+        [this] { return prepared_table_.prepared().lines; });
     content_->layout()->addWidget(cstat_view_.widget);
     cstat_view_.widget->show();
     if (!session_.cstats().empty()) cstat_view_.draw_content();
