@@ -73,22 +73,45 @@ void require_numbers(const Column& column, const std::string& type) {
                                 type + ": its values are not numbers.");
 }
 
-Descriptives continuous_descriptives(const Column& column) {
-  require_numbers(column, kContinuous);
-  const auto values = sorted_present(column);
+struct MeanAndSd {
+  double mean, sd;  // sd: the sample standard deviation, NaN below two values
+};
+
+double sample_sd(double squares, double n) { return n > 1 ? std::sqrt(squares / (n - 1)) : std::nan(""); }
+
+// The plain sums; where values near the ends of the doubles make them overflow, the same sums in
+// units of the largest magnitude (every scaled value within ±1), so finite values give a finite
+// mean and, unless the spread itself passes the largest double, a finite deviation.
+MeanAndSd mean_and_sd(const std::vector<double>& values) {
   const double n = static_cast<double>(values.size());
   double sum = 0;
   for (double v : values) sum += v;
   const double mean = sum / n;
   double squares = 0;
   for (double v : values) squares += (v - mean) * (v - mean);
+  if (std::isfinite(mean) && std::isfinite(squares)) return {mean, sample_sd(squares, n)};
+  double scale = 0;
+  for (double v : values) scale = std::max(scale, std::abs(v));
+  if (!std::isfinite(scale) || scale == 0) return {mean, sample_sd(squares, n)};
+  double scaled_sum = 0;
+  for (double v : values) scaled_sum += v / scale;
+  const double scaled_mean = scaled_sum / n;
+  double scaled_squares = 0;
+  for (double v : values) scaled_squares += (v / scale - scaled_mean) * (v / scale - scaled_mean);
+  return {scaled_mean * scale, sample_sd(scaled_squares, n) * scale};
+}
+
+Descriptives continuous_descriptives(const Column& column) {
+  require_numbers(column, kContinuous);
+  const auto values = sorted_present(column);
+  const auto [mean, sd] = mean_and_sd(values);
   const double q25 = percentile_of_sorted(values, 25), q75 = percentile_of_sorted(values, 75);
   Descriptives d;
   // The sorted values serve the normality checks too, unless a NaN spoils their order.
   const bool ordered = std::none_of(values.begin(), values.end(), [](double v) { return std::isnan(v); });
   d["normal_distribution"] = ordered ? normality_criteria_sorted(values).normal() : is_normally_distributed(column);
   d["mean"] = mean;
-  d["STD"] = values.size() > 1 ? std::sqrt(squares / (n - 1)) : std::nan("");
+  d["STD"] = sd;
   d["median"] = median_of_sorted(values);
   d["IQR"] = q75 - q25;
   d["q25"] = q25;

@@ -40,7 +40,7 @@ int run_describe(const Args& args) {
     for (const auto& v : described.variables)
       if (std::find(described.failed.begin(), described.failed.end(), v->name) == described.failed.end())
         described_variables.push_back(v);
-    out["export"] = export_descriptives_report(described_variables, path, page_setup);
+    out["export"] = export_descriptives_report(described_variables, path, page_setup, prepared.lines);
   }
   std::cout << out.dump() << '\n';
   return 0;

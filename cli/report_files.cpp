@@ -56,12 +56,12 @@ PageSetup report_page_setup(const Args& args) {
 }
 
 std::string export_descriptives_report(const std::vector<StatvarPtr>& variables, const std::string& path,
-                                       const PageSetup& setup) {
+                                       const PageSetup& setup, const std::vector<std::string>& preparation_lines) {
   render::ensure_gui_application();
   const ImageFolder images;
   ProgressLine progress("Exporting Descriptives", 2 * static_cast<long>(variables.size()));
   return checked(export_descriptives_worker(exporter_for(images.path(), setup), descriptive_entries(variables), path,
-                                            progress.control()),
+                                            progress.control(), preparation_lines),
                  "Error Saving file:");
 }
 

@@ -16,10 +16,10 @@ namespace morvane::cli {
 // UsageError for another paper.
 PageSetup report_page_setup(const Args& args);
 
-// The descriptives document of the variables at `path`; returns the exporter's status text and
-// throws CliError("Export", status) when it failed.
+// The descriptives document of the variables at `path`, with the filter and weight lines at its
+// top; returns the exporter's status text and throws CliError("Export", status) when it failed.
 std::string export_descriptives_report(const std::vector<StatvarPtr>& variables, const std::string& path,
-                                       const PageSetup& setup);
+                                       const PageSetup& setup, const std::vector<std::string>& preparation_lines);
 
 // The results documents "stats_part_{k}.docx" in `dir`, created when missing; as above.
 std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir,

@@ -28,13 +28,14 @@ void add_summary_table(docx::Cell& cell, const std::vector<StatsLabel>& rows) {
 
 }  // namespace
 
-docx::Document new_descriptives_document(const PageSetup& setup) {
+docx::Document new_descriptives_document(const PageSetup& setup, const std::vector<std::string>& preparation_lines) {
   docx::Document document;
   document.section().turn_landscape();
   apply_page_setup(document, setup);
   document.section().margins = {0.5, 0.5, 0.5, 0.5};
   document.set_normal_font({"Times New Roman", 12});
   document.add_heading("Descriptives", 1).runs.front().size_pt = 20;
+  for (const auto& line : preparation_lines) document.add_paragraph().add_run(line);
   return document;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "export/descriptive_entry.h"
 #include "export/docx_document.h"
@@ -12,8 +13,9 @@
 namespace morvane {
 
 // Landscape pages of the setup's paper with half-inch margins, "Normal" in Times New Roman 12
-// points, and the heading "Descriptives".
-docx::Document new_descriptives_document(const PageSetup& setup);
+// points, and the heading "Descriptives", with the filter and weight lines of the prepared
+// table below it, one paragraph each.
+docx::Document new_descriptives_document(const PageSetup& setup, const std::vector<std::string>& preparation_lines = {});
 
 // The variable's heading, its variable label (when it has one) centred in italics below, and a
 // borderless layout table: the summary table in the left cell and,

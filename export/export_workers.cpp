@@ -12,9 +12,10 @@ ProgressPost poster(const WorkerControl& control) {
 }  // namespace
 
 std::string export_descriptives_worker(const FileExporter& exporter, const std::vector<DescriptiveEntry>& entries,
-                                       const std::string& output_file, const WorkerControl& control) {
+                                       const std::string& output_file, const WorkerControl& control,
+                                       const std::vector<std::string>& preparation_lines) {
   if (control.stop_requested()) return kExportStopped;
-  return exporter.export_descriptive_data(entries, poster(control), output_file);
+  return exporter.export_descriptive_data(entries, poster(control), output_file, preparation_lines);
 }
 
 std::string export_results_worker(const FileExporter& exporter, const std::vector<StatAnalysisPtr>& analyses,

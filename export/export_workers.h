@@ -16,7 +16,8 @@ inline constexpr const char* kExportStopped = "Export stopped";
 
 // The exporter's status text, or kExportStopped.
 std::string export_descriptives_worker(const FileExporter& exporter, const std::vector<DescriptiveEntry>& entries,
-                                       const std::string& output_file, const WorkerControl& control);
+                                       const std::string& output_file, const WorkerControl& control,
+                                       const std::vector<std::string>& preparation_lines = {});
 // The documents go on after those already in the folder (part_numbering.h), so an earlier
 // export is never overwritten.
 std::string export_results_worker(const FileExporter& exporter, const std::vector<StatAnalysisPtr>& analyses,

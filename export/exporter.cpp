@@ -126,13 +126,14 @@ void FileExporter::write_descriptive_images(const std::vector<DescriptiveEntry>&
 }
 
 std::string FileExporter::export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data,
-                                                  const ProgressPost& queue, const std::string& output_file) const {
+                                                  const ProgressPost& queue, const std::string& output_file,
+                                                  const std::vector<std::string>& preparation_lines) const {
   return saved_document(output_file, [&] {
     require_known_type();
     const ImageFolder folder(temp_dir_);
     std::vector<std::string> images;
     write_descriptive_images(entries_data, folder, images, queue);
-    docx::Document document = new_descriptives_document(page_setup_);
+    docx::Document document = new_descriptives_document(page_setup_, preparation_lines);
     for (size_t i = 0; i < entries_data.size(); ++i) {
       const bool has_image = !images[i].empty();
       add_descriptive_entry(document, entries_data[i], has_image ? std::optional(images[i]) : std::nullopt);

@@ -44,7 +44,8 @@ class FileExporter {
 
   // Returns "Document saved as {output_file}" or "Error Saving file: {failure}".
   std::string export_descriptive_data(const std::vector<DescriptiveEntry>& entries_data, const ProgressPost& queue,
-                                      const std::string& output_file = "descriptives.docx") const;
+                                      const std::string& output_file = "descriptives.docx",
+                                      const std::vector<std::string>& preparation_lines = {}) const;
 
   // Writes "{output_folder}/stats_part_{k}.docx" for the k-th chunk of the analyses, k counted
   // from `first_part` (part_numbering.h), and sets the image_path of every analysis with a

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "analysis/prepared_variables.h"
 #include "app/global_settings.h"
 #include "app/log.h"
 #include "desktop/style.h"
@@ -238,13 +239,17 @@ void CstatsContentFrameWidget::run_again(const StatAnalysisPtr& stat) {
   job.work = [rerun, ok, width, test = *stat->test](const WorkerControl& control) {
     *ok = rerun->run_specifc_test(test, width, 0.6, control).value_or(false);
   };
-  job.done = [this, guard = QPointer<CstatsContentFrameWidget>(this), session = session_, stat, rerun, ok, originals] {
+  // Taken as the run starts: the lines of the data it runs on.
+  std::vector<std::string> lines = preparation_lines_ ? preparation_lines_() : std::vector<std::string>{};
+  job.done = [this, guard = QPointer<CstatsContentFrameWidget>(this), session = session_, stat, rerun, ok, originals,
+              lines = std::move(lines)] {
     if (!session) return;
     rebind_variables(*rerun, *originals);
     QString failure;
     if (!*ok) {
       failure = QStringLiteral("The test could not be run again on the present data:\n%1").arg(q(rerun->result_text));
     } else {
+      add_preparation_lines(*rerun, lines);
       try {
         session->replace_results(stat, *rerun);
       } catch (const std::exception& e) {  // the data are in use by a running computation

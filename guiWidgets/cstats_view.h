@@ -72,6 +72,10 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   // Runs the test again on the present data, as a job; its results replace the old ones in
   // one undoable step.
   void run_again(const StatAnalysisPtr& stat) override;
+  // Where a re-run gets the filter and weight lines of the data it runs on: the texts it
+  // replaces had them.
+  using LinesSource = std::function<std::vector<std::string>()>;
+  void set_preparation_lines(LinesSource source) { preparation_lines_ = std::move(source); }
   bool rerunning() const { return session_ && session_->jobs().running(rerun_job_); }
   void export_stats();
 
@@ -124,6 +128,7 @@ class CstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   std::vector<StatvarPtr> variables_;
   QPointer<Session> session_;
   JobRunner::Id rerun_job_ = 0;
+  LinesSource preparation_lines_;
   size_t known_count_ = 0;  // the list's length when last shown: a longer list shows its newest
   std::vector<StatAnalysisPtr> display_stats_;
   std::optional<size_t> show_index_;

@@ -481,8 +481,8 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
     export_displayed_->setEnabled(false);
     export_ = std::make_unique<ExportJob>(
         this,
-        [vars = std::move(vars), file = path.toStdString()](const WorkerControl& control) {
-          return export_descriptives_worker(FileExporter("docx"), descriptive_entries(vars), file, control);
+        [vars = std::move(vars), file = path.toStdString(), lines = preparation_lines_](const WorkerControl& control) {
+          return export_descriptives_worker(FileExporter("docx"), descriptive_entries(vars), file, control, lines);
         },
         "Error Saving file: ", [this](long tokens) { show_export_progress(tokens); },
         [this](const QString& status) { finish_export(status); }, session_);  // it reads the variables themselves

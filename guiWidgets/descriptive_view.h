@@ -62,6 +62,10 @@ class DescriptiveContentFrameWidget : public QWidget {
   const QString& category_selected_label() const { return category_selected_label_; }
   double scrolled_distance() const { return scrolled_distance_; }
   const std::map<std::string, FontSpec>& font_table() const { return setting_; }
+  // The filter and weight lines of the prepared table the variables come from, which every
+  // card shows; set before the variables they belong to.
+  void set_preparation_lines(std::vector<std::string> lines) { preparation_lines_ = std::move(lines); }
+  const std::vector<std::string>& preparation_lines() const { return preparation_lines_; }
   bool wheel_bound() const { return wheel_binding_->bound(); }
   // True while the cards wait for their 50 ms drawing.
   bool draw_pending() const;
@@ -123,6 +127,7 @@ class DescriptiveContentFrameWidget : public QWidget {
   std::map<std::string, FontSpec> setting_;
   QPointer<QProgressBar> progressbar_;
   std::vector<StatvarPtr> all_vars_;
+  std::vector<std::string> preparation_lines_;
   std::vector<StatvarPtr> display_vars_;
   descview::ShowIndex show_index_;
   QString search_pattern_;

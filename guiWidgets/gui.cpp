@@ -41,6 +41,7 @@
 #include "data/fileloader.h"
 #include "guiWidgets/browser_opener.h"
 #include "guiWidgets/battery_dialog.h"
+#include "guiWidgets/cstats_view.h"
 #include "guiWidgets/custom_error_window.h"
 #include "guiWidgets/data_table_model.h"
 #include "guiWidgets/data_view.h"
@@ -728,7 +729,7 @@ void VarnelGUI::bind_wheel_to_selected() {
 
 void VarnelGUI::give_desc_vars() {
   if (!desc_view_.widget) return;
-  desc_view_.update_vars(session_.desc_vars());
+  desc_view_.update_vars(session_.desc_vars(), prepared_table_.prepared().lines);
   shown_desc_vars_ = session_.desc_vars();
 }
 
@@ -775,6 +776,8 @@ void VarnelGUI::show_qstat_view() {
 void VarnelGUI::show_cstat_view() {
   if (!cstat_view_.widget) {
     cstat_view_ = make_cstats_view(content_, session_.variables(), session_, AppSettings::setting(), progress_bar_);
+    static_cast<CstatsContentFrameWidget*>(cstat_view_.widget)->set_preparation_lines(
+        [this] { return prepared_table_.prepared().lines; });
     content_->layout()->addWidget(cstat_view_.widget);
     cstat_view_.widget->show();
     if (!session_.cstats().empty()) cstat_view_.draw_content();

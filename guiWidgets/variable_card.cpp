@@ -75,7 +75,8 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
   outer->addWidget(title_);
 
   // Under the title, in the italic text font: the variable label of a statistics package
-  // file, and why the variable has its type where that needs saying.
+  // file, why the variable has its type where that needs saying, and the active filter and
+  // weight.
   const auto add_note_line = [&] {
     auto* line = new ElidedLabel(this);
     line->setAlignment(Qt::AlignCenter);
@@ -94,6 +95,7 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
   };
   subtitle_ = add_note_line();
   reason_ = add_note_line();
+  preparation_ = add_note_line();
 
   auto* content = new QWidget(this);
   KelvorStyle::set_style(content, QStringLiteral("content_frame.TFrame"));
@@ -147,6 +149,10 @@ DescriptiveVariableWidget::DescriptiveVariableWidget(QWidget* parent, Descriptiv
 QString DescriptiveVariableWidget::title_text() const { return title_->text(); }
 QString DescriptiveVariableWidget::subtitle_text() const { return subtitle_->isHidden() ? QString() : subtitle_->text(); }
 QString DescriptiveVariableWidget::reason_text() const { return reason_->isHidden() ? QString() : reason_->text(); }
+
+QString DescriptiveVariableWidget::preparation_text() const {
+  return preparation_->isHidden() ? QString() : preparation_->text();
+}
 QTreeWidget* DescriptiveVariableWidget::stats_table() const { return variable_ ? table_ : nullptr; }
 
 bool DescriptiveVariableWidget::descriptive_scroll_bar_set() const {
@@ -176,6 +182,9 @@ void DescriptiveVariableWidget::clear_variable() {
   reason_->clear();
   reason_->setAccessibleName({});
   reason_->hide();
+  preparation_->clear();
+  preparation_->setAccessibleName({});
+  preparation_->hide();
   table_->clear();
   table_->hide();
   drop_buttons();
@@ -207,6 +216,18 @@ void DescriptiveVariableWidget::update_title() {
     reason_->setAccessibleName({});
     reason_->hide();
   }
+  update_preparation_line();
+}
+
+// The lines come from the view, which has them from the prepared table that made the variables.
+void DescriptiveVariableWidget::update_preparation_line() {
+  QStringList lines;
+  if (parent_cf_)
+    for (const auto& line : parent_cf_->preparation_lines()) lines << QString::fromStdString(line);
+  preparation_->setText(lines.join(QLatin1Char(' ')));
+  preparation_->setAccessibleName(preparation_->text());
+  preparation_->setToolTip(lines.join(QLatin1Char('\n')));
+  preparation_->setVisible(!lines.isEmpty());
 }
 
 void DescriptiveVariableWidget::fill_table() {

@@ -51,6 +51,8 @@ class DescriptiveVariableWidget : public QFrame {
   // The line that says why the variable has its type ("Identifier: every value is
   // different"), or an empty text while none is shown.
   QString reason_text() const;
+  // The active filter and weight lines, one after the other, or an empty text without either.
+  QString preparation_text() const;
   // The summary table, or nothing while no variable is shown.
   QTreeWidget* stats_table() const;
   // Whether the summary table shows its own scrollbar: the view's wheel handling reads it.
@@ -77,6 +79,7 @@ class DescriptiveVariableWidget : public QFrame {
 
  private:
   void update_title();
+  void update_preparation_line();
   void fill_table();
   void size_columns();
   void fit_summary_width();
@@ -91,6 +94,7 @@ class DescriptiveVariableWidget : public QFrame {
   ElidedLabel* title_ = nullptr;
   ElidedLabel* subtitle_ = nullptr;
   ElidedLabel* reason_ = nullptr;
+  ElidedLabel* preparation_ = nullptr;
   QTreeWidget* table_ = nullptr;
   QWidget* actions_ = nullptr;
   QVBoxLayout* actions_layout_ = nullptr;

@@ -14,8 +14,10 @@ DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<Statv
   view->set_session(&session);
   QPointer<DescriptiveContentFrameWidget> guard(view);
   return {view,
-          [guard](std::vector<StatvarPtr> list) {
-            if (guard) guard->update_vars(std::move(list));
+          [guard](std::vector<StatvarPtr> list, std::vector<std::string> lines) {
+            if (!guard) return;
+            guard->set_preparation_lines(std::move(lines));
+            guard->update_vars(std::move(list));
           },
           [guard] {
             if (guard) guard->bind_scroll_wheel();

@@ -17,7 +17,8 @@ class Session;
 
 struct DescriptivesViewHandle {
   QWidget* widget = nullptr;
-  std::function<void(std::vector<StatvarPtr>)> update_vars;
+  // The variables and the filter and weight lines of the table they come from.
+  std::function<void(std::vector<StatvarPtr>, std::vector<std::string>)> update_vars;
   std::function<void()> bind_scroll_wheel;
   std::function<void()> unbind_scroll;
 };

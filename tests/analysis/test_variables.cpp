@@ -298,3 +298,12 @@ TEST(ParseDataframe, InfiniteValuesBecomeMissingAndAreCounted) {
   }
   EXPECT_EQ(copy.columns[0].column.missing_count(), 1u);  // the table read stays as it was
 }
+
+// Values near the ends of the doubles: the plain sums overflow, the mean and deviation do not.
+// R: x <- c(1.7e308, -1.7e308, 1e308, -1e308, 0, 5e-324); s <- 1.7e308; mean(x/s)*s; sd(x/s)*s
+TEST(Statvar, ExtremeFiniteValuesKeepAFiniteMeanAndDeviation) {
+  Statvar v = described(Column::from_doubles({1.7e308, -1.7e308, 1e308, -1e308, 0, 5e-324}));
+  ASSERT_EQ(v.type, kContinuous);
+  EXPECT_DOUBLE_EQ(v.descriptives["mean"].get<double>(), 0.0);
+  EXPECT_NEAR(v.descriptives["STD"].get<double>() / 1.2473972903610141e308, 1.0, 1e-15);
+}

@@ -85,6 +85,19 @@ TEST_F(CliExport, DescribeWritesTheDescriptivesOrNamesTheFailure) {
   EXPECT_EQ(error["message"].get<std::string>().rfind("Error Saving file: ", 0), 0u) << error;
 }
 
+// A filter's line, as the JSON states it, stands under the document's title.
+TEST_F(CliExport, DescribeDocumentStatesTheFilter) {
+  const fs::path path = dir_ / "filtered.docx";
+  const CliRun run = run_cli("describe " + data_.string() + " --filter 'group == \"a\"' --export " + path.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto lines = nlohmann::json::parse(run.out)["preparation"];
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  const testing::DocxPackage package(path.string());
+  const pugi::xml_node title = package.document().select_node("//w:p[w:r/w:t='Descriptives']").node();
+  EXPECT_EQ(testing::text_of(title.next_sibling("w:p")), lines[0].get<std::string>());
+  EXPECT_NE(lines[0].get<std::string>().find("10 of 30 rows"), std::string::npos) << lines[0];
+}
+
 // --paper chooses the reports' paper over the locale's; another name is refused before any work.
 TEST_F(CliExport, PaperIsChosenOrRefused) {
   for (const auto& [paper, width] : {std::pair{"Letter", 12240}, std::pair{"a4", 11906}}) {

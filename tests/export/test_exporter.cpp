@@ -1,6 +1,7 @@
 // FileExporter: the documents it writes, read back from the saved packages, its progress tokens
 // and its status texts.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -391,6 +392,22 @@ TEST_F(ExporterTest, FailuresAreReportedNotThrown) {
             0u);
   auto never_run = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variable("a"), variable("b")});
   EXPECT_EQ(exporter().export_statistics_to_docx({never_run}, counter(), dir_.string()).rfind(prefix, 0), 0u);
+}
+
+// The filter and weight lines stand once, under the title and before the first variable.
+TEST_F(ExporterTest, DescriptivesSayTheFilterAndWeightOnceAtTheTop) {
+  const std::vector<DescriptiveEntry> entries{{"age", "", {{"N Entries", "152"}}, nullptr},
+                                              {"sex", "", {{"N Entries", "150"}}, nullptr}};
+  const std::vector<std::string> lines{"Analysis of 152 of 344 rows: species == \"Adelie\"",
+                                       "Cases weighted by Freq (2201 cases from 32 rows)."};
+  const std::string path = (dir_ / "filtered.docx").string();
+  ASSERT_EQ(exporter().export_descriptive_data(entries, counter(), path, lines), "Document saved as " + path);
+  std::vector<std::string> paragraphs;
+  for (const pugi::xml_node p : DocxPackage(path).body().children("w:p")) paragraphs.push_back(text_of(p));
+  ASSERT_GE(paragraphs.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(paragraphs.begin(), paragraphs.begin() + 4),
+            (std::vector<std::string>{"Descriptives", lines[0], lines[1], "Variable: age"}));
+  EXPECT_EQ(std::count(paragraphs.begin(), paragraphs.end(), lines[0]), 1);
 }
 
 TEST_F(ExporterTest, DescriptivesSummaryTableBesideTheFigure) {

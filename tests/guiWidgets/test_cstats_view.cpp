@@ -186,10 +186,20 @@ TEST(CstatsView, AnOutOfDateAnalysisRunsAgainInOneUndoableStep) {
   h.session.remove_outliers(x);
   EXPECT_TRUE(card->stale_row()->isVisibleTo(card));
   morvane::testing::maybe_shoot(&h.window, QStringLiteral("cstats_out_of_date"));
+  // The new texts say what the data were filtered by, as the replaced ones did.
+  const std::string filter_line = "Analysis of 29 of 30 rows: x < 400";
+  h.view->set_preparation_lines([&] { return std::vector<std::string>{filter_line}; });
   card->run_again_button()->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->rerunning(); }, 30000));
   EXPECT_FALSE(card->stale_row()->isVisibleTo(card));
   EXPECT_NE(a->result_text, before);  // the outlier no longer counts
+  const auto ends_once_with_line = [&](const std::string& text) {
+    const std::string tail = filter_line + "\n";
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0 &&
+           text.find(filter_line) == text.size() - tail.size();
+  };
+  EXPECT_TRUE(ends_once_with_line(a->result_text)) << a->result_text;
+  if (a->report_text) EXPECT_TRUE(ends_once_with_line(*a->report_text)) << *a->report_text;
   EXPECT_EQ(analysis_variables(*a), (std::vector<StatvarPtr>{x, y}));  // still the session's variables
   EXPECT_TRUE(h.session.undo_stack().undoText().startsWith(QStringLiteral("Run Again")));
 

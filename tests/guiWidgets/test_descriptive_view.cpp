@@ -292,6 +292,25 @@ TEST(DescriptiveView, GrowingListKeepsThePageAndANewListStartsOver) {
   EXPECT_EQ(h.view->card(0)->variable(), nullptr);
 }
 
+// With a filter or a weight active, every card says so under its title; without, it says nothing.
+TEST(DescriptiveView, CardsShowTheActiveFilterAndWeight) {
+  morvane::testing::qt_app();
+  auto vars = sample_vars();
+  Harness h(vars);
+  const std::vector<std::string> lines{"Analysis of 152 of 344 rows: species == \"Adelie\"",
+                                       "Cases weighted by Freq (2201 cases from 32 rows)."};
+  h.view->set_preparation_lines(lines);
+  h.view->update_vars(sample_vars());
+  h.settle();
+  const QString shown = h.view->card(0)->preparation_text();
+  EXPECT_EQ(shown, QString::fromStdString(lines[0] + " " + lines[1]));
+  EXPECT_EQ(h.view->card(1)->preparation_text(), shown);
+  h.view->set_preparation_lines({});
+  h.view->update_vars(sample_vars());
+  h.settle();
+  EXPECT_EQ(h.view->card(0)->preparation_text(), "");
+}
+
 TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
   morvane::testing::qt_app();
   auto vars = sample_vars();
