@@ -20,7 +20,7 @@ struct Tested {
 }  // namespace
 
 QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPairs& pairs, double width,
-                       const WorkerControl& control) {
+                       const WorkerControl& control, const QuickDelivery& deliver) {
   QuickRun run{QuickResults(variables, width), {}, false};
   std::vector<Tested> block;
   for (uint64_t start = 0; start < pairs.size() && !run.stopped; start += kBlock) {
@@ -31,8 +31,9 @@ QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPair
         [&](size_t i) {
           const uint64_t k = start + i;
           const auto [a, b] = pairs.at(k);
-          // The first pairs are drawn: they are the ones shown first.
-          const auto drawing = k < 1000000 ? StatAnalysis::Drawing::figure
+          // The first pairs are drawn and kept whole: they are the ones shown first. The
+          // others are drawn when they are shown.
+          const auto drawing = k < QuickResults::kCached ? StatAnalysis::Drawing::figure
                                                          : StatAnalysis::Drawing::numbers_only;
           block[i].ok = at_boundary(
               [&] {
@@ -47,7 +48,9 @@ QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPair
           Tested tested = std::move(block[i]);
           if (tested.ok) {
             const bool drawn = tested.analysis->figure.has_value();
-            run.results.add(a, b, *tested.analysis, drawn ? tested.analysis : nullptr);
+            StatAnalysisPtr whole = drawn ? tested.analysis : nullptr;
+            run.results.add(a, b, *tested.analysis, deliver ? nullptr : whole);
+            if (deliver) deliver(run.results[run.results.size() - 1], std::move(whole));
           } else if (tested.analysis) {
             run.failed.push_back(pair_failure_line(variables[a]->name, variables[b]->name, tested.analysis->result_text));
           }

@@ -20,11 +20,16 @@ struct QuickRun {
   bool stopped = false;
 };
 
+// Called with each successful result in pair order while the run goes on, with its whole
+// analysis for the first ones (those a store caches), else null. The run's own store then
+// keeps only the numbers: the whole analyses belong to whoever takes them.
+using QuickDelivery = std::function<void(const QuickResult&, StatAnalysisPtr)>;
+
 // Tests every pair of `pairs` (one token per pair) on a pool of threads, each choosing and
 // running its own test with the figure width `width`, and gives the results their q-values
 // when the run ends. Stops taking pairs when a stop is requested; what finished is kept.
 QuickRun quick_battery(const std::vector<StatvarPtr>& variables, const QuickPairs& pairs, double width,
-                       const WorkerControl& control = {});
+                       const WorkerControl& control = {}, const QuickDelivery& deliver = {});
 
 // Builds every result's analysis again without its figure on a pool of threads, block by
 // block, turns each into a text with `make` (on the pool) and hands the texts to `use` in

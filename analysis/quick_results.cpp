@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "analysis/false_discovery.h"
+#include "analysis/prepared_variables.h"
 #include "stats/statistical_functions/p_adjust.h"
 
 namespace morvane {
@@ -29,9 +30,33 @@ std::optional<QuickTest> quick_test_of(const std::string& name) {
 }
 
 QuickResults::QuickResults(std::vector<StatvarPtr> variables, double width)
-    : variables_(std::move(variables)), width_(width) {}
+    : variables_(std::move(variables)), width_(width) {
+  places_.reserve(variables_.size());
+  for (uint32_t i = 0; i < variables_.size(); ++i) places_.emplace(variables_[i].get(), i);
+}
 
-void QuickResults::add(uint32_t first, uint32_t second, const StatAnalysis& analysis, StatAnalysisPtr whole) {
+std::optional<uint32_t> QuickResults::place_of(const Statvar& variable) const {
+  const auto it = places_.find(&variable);
+  if (it == places_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<size_t> QuickResults::find(uint64_t pair) const {
+  const auto it = std::lower_bound(results_.begin(), results_.end(), pair,
+                                   [](const QuickResult& r, uint64_t p) { return r.pair() < p; });
+  if (it == results_.end() || it->pair() != pair) return std::nullopt;
+  return static_cast<size_t>(it - results_.begin());
+}
+
+std::optional<size_t> QuickResults::find(const StatAnalysis& analysis) const {
+  const auto* second = analysis.v2 ? std::get_if<StatvarPtr>(&*analysis.v2) : nullptr;
+  if (!analysis.v1 || !second || !*second) return std::nullopt;
+  const auto a = place_of(*analysis.v1), b = place_of(**second);
+  if (!a || !b) return std::nullopt;
+  return find((uint64_t{*a} << 32) | *b);
+}
+
+QuickResult QuickResults::result_of(uint32_t first, uint32_t second, const StatAnalysis& analysis) {
   const auto test = quick_test_of(analysis.test.value_or(""));
   if (!test) throw std::invalid_argument("Not a quick statistics test: " + analysis.test.value_or("none"));
   QuickResult r;
@@ -40,13 +65,49 @@ void QuickResults::add(uint32_t first, uint32_t second, const StatAnalysis& anal
   r.test = *test;
   r.sig_p = analysis.sig_p;
   if (analysis.p_value) r.p_value = *analysis.p_value;
+  if (analysis.q_value) r.q_value = *analysis.q_value;
+  return r;
+}
+
+void QuickResults::add(uint32_t first, uint32_t second, const StatAnalysis& analysis, StatAnalysisPtr whole) {
+  const QuickResult r = result_of(first, second, analysis);
   // An analysis adjusted already (read from a project) brings its q-value.
-  if (analysis.q_value) {
-    r.q_value = *analysis.q_value;
-    q_tests_ = std::max(q_tests_, analysis.q_tests.value_or(0));
-  }
+  if (analysis.q_value) q_tests_ = std::max(q_tests_, analysis.q_tests.value_or(0));
   results_.push_back(r);
   if (whole && cache_->recent.size() < kCached) cache_->put(pair_key(r), std::move(whole));
+}
+
+void QuickResults::merge(const TakenQuickResults& taken, const std::vector<std::pair<uint64_t, StatAnalysisPtr>>& cached) {
+  if (!taken.results.empty()) {
+    std::vector<QuickResult> merged;
+    merged.reserve(results_.size() + taken.results.size());
+    std::merge(results_.begin(), results_.end(), taken.results.begin(), taken.results.end(), std::back_inserter(merged),
+               [](const QuickResult& a, const QuickResult& b) { return a.pair() < b.pair(); });
+    results_ = std::move(merged);
+  }
+  for (const auto& [pair, whole] : taken.kept) kept_[pair] = whole;
+  for (const auto& [pair, whole] : taken.cached) cache_->put(pair, whole);
+  for (const auto& [pair, whole] : cached) cache_->put(pair, whole);
+}
+
+TakenQuickResults QuickResults::take_involving(uint32_t place) {
+  TakenQuickResults taken;
+  auto involved = [place](const QuickResult& r) { return r.first == place || r.second == place; };
+  for (const auto& r : results_) {
+    if (!involved(r)) continue;
+    taken.results.push_back(r);
+    const uint64_t pair = r.pair();
+    if (auto whole = cache_->find(pair)) {
+      taken.cached.emplace_back(pair, std::move(whole));
+      cache_->drop(pair);
+    }
+    if (const auto it = kept_.find(pair); it != kept_.end()) {
+      taken.kept.emplace_back(pair, it->second);
+      kept_.erase(it);
+    }
+  }
+  if (!taken.results.empty()) std::erase_if(results_, involved);
+  return taken;
 }
 
 void QuickResults::add(const QuickResult& result, StatAnalysisPtr whole) {
@@ -74,6 +135,7 @@ StatAnalysisPtr QuickResults::build(const QuickResult& r, StatAnalysis::Drawing 
   auto a = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{variables_[r.first], variables_[r.second]});
   a->compile(width_, 0.6, drawing);
   if (!std::isnan(r.q_value)) set_q_value(*a, r.q_value, q_tests_);
+  if (!lines_.empty()) add_preparation_lines(*a, lines_);
   return a;
 }
 
@@ -105,14 +167,65 @@ void QuickResults::assign_q_values() {
   const std::vector<double> q = adjust_p_values(p, PAdjustMethod::FdrBh);
   q_tests_ = static_cast<int>(tested.size());
   for (size_t i = 0; i < tested.size(); ++i) results_[tested[i]].q_value = q[i];
-  // The analyses kept whole were built before the adjustment.
+  refresh_cached_q_values();
+}
+
+// The analyses held whole were built before the adjustment.
+void QuickResults::refresh_cached_q_values() {
   std::scoped_lock lock(cache_->mutex);
-  for (const size_t k : tested) {
-    const uint64_t pair = pair_key(results_[k]);
-    if (const auto it = cache_->by_pair.find(pair); it != cache_->by_pair.end())
-      set_q_value(*it->second->second, results_[k].q_value, q_tests_);
-    if (const auto it = kept_.find(pair); it != kept_.end()) set_q_value(*it->second, results_[k].q_value, q_tests_);
+  auto refresh = [this](uint64_t pair, StatAnalysis& whole) {
+    if (const auto k = find(pair); k && !std::isnan(results_[*k].q_value))
+      set_q_value(whole, results_[*k].q_value, q_tests_);
+  };
+  for (auto& [pair, whole] : cache_->recent) refresh(pair, *whole);
+  for (auto& [pair, whole] : kept_) refresh(pair, *whole);
+}
+
+void QuickResults::take_q_values(const QuickResults& adjusted) {
+  q_tests_ = adjusted.q_tests_;
+  size_t j = 0;
+  for (auto& r : results_) {
+    while (j < adjusted.results_.size() && adjusted.results_[j].pair() < r.pair()) ++j;
+    if (j == adjusted.results_.size()) break;
+    if (adjusted.results_[j].pair() == r.pair()) r.q_value = adjusted.results_[j].q_value;
   }
+  refresh_cached_q_values();
+}
+
+QuickResults kept_results(const std::vector<StatvarPtr>& variables, const std::vector<StatAnalysisPtr>& analyses,
+                          double width) {
+  std::vector<StatvarPtr> listed = variables;
+  std::unordered_map<const Statvar*, uint32_t> place;
+  for (uint32_t i = 0; i < listed.size(); ++i) place.emplace(listed[i].get(), i);
+  const auto place_of = [&](const StatvarPtr& v) {
+    const auto [it, added] = place.emplace(v.get(), static_cast<uint32_t>(listed.size()));
+    if (added) listed.push_back(v);
+    return it->second;
+  };
+  TakenQuickResults taken;
+  int q_tests = 0;
+  for (const auto& a : analyses) {
+    const auto* second = a->v2 ? std::get_if<StatvarPtr>(&*a->v2) : nullptr;
+    if (!a->v1 || !second || !*second) throw std::invalid_argument("A quick analysis pairs two variables.");
+    const QuickResult r = QuickResults::result_of(place_of(a->v1), place_of(*second), *a);
+    taken.results.push_back(r);
+    taken.kept.emplace_back(r.pair(), a);
+    q_tests = std::max(q_tests, a->q_tests.value_or(0));
+  }
+  std::stable_sort(taken.results.begin(), taken.results.end(),
+                   [](const QuickResult& a, const QuickResult& b) { return a.pair() < b.pair(); });
+  QuickResults out(std::move(listed), width);
+  out.merge(taken);
+  out.set_q_tests(q_tests);
+  return out;
+}
+
+QuickResults QuickResults::copy_on(std::vector<StatvarPtr> variables) const {
+  QuickResults out(std::move(variables), width_);
+  out.results_ = results_;
+  out.q_tests_ = q_tests_;
+  out.lines_ = lines_;
+  return out;
 }
 
 void QuickResults::erase(size_t k) {
@@ -124,6 +237,7 @@ void QuickResults::erase(size_t k) {
 QuickResults QuickResults::subset(const std::vector<uint32_t>& places) const {
   QuickResults out(variables_, width_);
   out.q_tests_ = q_tests_;
+  out.lines_ = lines_;
   out.results_.reserve(places.size());
   for (const uint32_t k : places) {
     const QuickResult& r = results_.at(k);

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "analysis/quick_battery.h"
 #include "analysis/workers.h"
 #include "app/gui_settings.h"
 #include "desktop/style.h"
@@ -54,7 +55,7 @@ const std::vector<StatvarPtr>& variables() {
 struct Window {
   QWidget window;
   QstatsContentFrameWidget* view = nullptr;
-  explicit Window(std::vector<StatAnalysisPtr> stats) {
+  explicit Window(std::shared_ptr<QuickResults> stats) {
     auto* layout = new QVBoxLayout(&window);
     auto* bar = new QProgressBar(&window);
     bar->hide();
@@ -73,8 +74,9 @@ double thread_cpu_ms() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-std::vector<StatAnalysisPtr>& analyses() {
-  static std::vector<StatAnalysisPtr> all = quick_statistics(variables(), kWidth).analyses;
+std::shared_ptr<QuickResults>& analyses() {
+  static auto all =
+      std::make_shared<QuickResults>(quick_battery(variables(), QuickPairs(variables()), kWidth).results);
   return all;
 }
 
@@ -84,16 +86,17 @@ void BM_QuickFirstShown(benchmark::State& state) {
   double first_ms = 0, all_ms = 0;
   size_t count = 0;
   for (auto _ : state) {
-    Window w({});
+    auto store = std::make_shared<QuickResults>(vars, kWidth);
+    Window w(store);
     std::mutex mutex;
-    std::vector<StatAnalysisPtr> delivered;
+    std::vector<std::pair<QuickResult, StatAnalysisPtr>> delivered;
     std::atomic<bool> done{false};
     QElapsedTimer clock;
     clock.start();
     std::thread worker([&] {
-      quick_statistics(vars, kWidth, {}, [&](const StatAnalysisPtr& a) {
+      quick_battery(vars, QuickPairs(vars), kWidth, {}, [&](const QuickResult& r, StatAnalysisPtr whole) {
         std::scoped_lock lock(mutex);
-        delivered.push_back(a);
+        delivered.emplace_back(r, std::move(whole));
       });
       done = true;
     });
@@ -101,12 +104,13 @@ void BM_QuickFirstShown(benchmark::State& state) {
     while (!done) {
       QApplication::processEvents(QEventLoop::AllEvents, 100);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      std::vector<StatAnalysisPtr> now;
       {
         std::scoped_lock lock(mutex);
-        now = delivered;
+        for (auto& [r, whole] : delivered) store->add(r, std::move(whole));
+        count += delivered.size();
+        delivered.clear();
       }
-      w.view->refresh_stats(now);
+      w.view->results_grew();
       if (first_ms < 0 && w.view->card()->stat()) {
         w.window.repaint();
         first_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -114,7 +118,7 @@ void BM_QuickFirstShown(benchmark::State& state) {
     }
     worker.join();
     all_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    count = delivered.size();
+    count += delivered.size();
     state.SetIterationTime(first_ms / 1000.0);
   }
   state.counters["first_ms"] = first_ms;
@@ -154,7 +158,7 @@ void BM_Browse(benchmark::State& state) {
   state.counters["worst_ms"] = worst;
   state.counters["figures_ms"] = worst_figures;
   state.counters["ui_cpu_ms"] = worst_cpu;
-  state.counters["analyses"] = static_cast<double>(analyses().size());
+  state.counters["analyses"] = static_cast<double>(analyses()->size());
 }
 BENCHMARK(BM_Browse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 

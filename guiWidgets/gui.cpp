@@ -30,6 +30,7 @@
 #include "analysis/progress.h"
 #include "analysis/battery_estimate.h"
 #include "analysis/false_discovery.h"
+#include "analysis/quick_battery.h"
 #include "analysis/workers.h"
 #include "app/global_settings.h"
 #include "app/gui_settings.h"
@@ -94,7 +95,10 @@ struct VarnelGUI::Generation {
   StopRequest stop;
   std::mutex mutex;  // guards the lists below while the worker appends
   std::vector<StatvarPtr> vars;
-  std::vector<StatAnalysisPtr> analyses;
+  // The quick results the battery delivered since the last poll, and its whole analyses.
+  std::vector<QuickResult> quick;
+  std::vector<StatAnalysisPtr> quick_wholes;
+  std::optional<QuickRun> run;  // the battery's own store, once it has ended
   std::vector<std::string> failed;
   std::atomic<bool> finished{false};
   Session& session;
@@ -270,9 +274,7 @@ void VarnelGUI::connect_session() {
   });
   // A saved plot edit or its undo: the quick analysis shown draws again.
   connect(&session_, &Session::analysisChanged, this, [this](const StatAnalysisPtr& changed) {
-    const auto& quick = session_.qstats();
-    if (qstat_view_.widget && std::find(quick.begin(), quick.end(), changed) != quick.end())
-      qstat_view_.draw_content();
+    if (qstat_view_.widget && session_.is_quick(*changed)) qstat_view_.draw_content();
   });
 }
 
@@ -733,11 +735,18 @@ void VarnelGUI::give_desc_vars() {
   shown_desc_vars_ = session_.desc_vars();
 }
 
+std::vector<StatAnalysisPtr> VarnelGUI::shown_qstats() const {
+  std::vector<StatAnalysisPtr> shown;
+  if (const auto* view = qobject_cast<const QstatsContentFrameWidget*>(qstat_view_.widget))
+    for (size_t i = 0; i < view->display_count(); ++i) shown.push_back(view->displayed(i));
+  return shown;
+}
+
 void VarnelGUI::give_qstats(bool init) {
   if (!qstat_view_.widget) return;
-  if (init) qstat_view_.init_stats(session_.qstats());
-  else qstat_view_.refresh_stats(session_.qstats());
-  shown_qstats_ = session_.qstats();
+  if (init || shown_quick_ != session_.quick()) qstat_view_.init_stats(session_.quick());
+  else qstat_view_.refresh_stats();
+  shown_quick_ = session_.quick();
 }
 
 void VarnelGUI::show_desc_view() {
@@ -751,22 +760,16 @@ void VarnelGUI::show_desc_view() {
 
 void VarnelGUI::show_qstat_view() {
   if (!qstat_view_.widget) {
-    qstat_view_ = make_qstats_view(content_, session_.qstats(), AppSettings::setting(), progress_bar_);
+    qstat_view_ = make_qstats_view(content_, session_.quick(), AppSettings::setting(), progress_bar_);
     if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget)) view->set_session(&session_);
     // "Remove Statistic" is an undoable change of the work, also while the worker delivers.
     if (auto* view = qobject_cast<QstatsContentFrameWidget*>(qstat_view_.widget))
-      connect(view, &QstatsContentFrameWidget::statisticRemoved, this, [this](const StatAnalysisPtr& removed) {
-        std::erase(shown_qstats_, removed);
-        if (job_ && job_->kind == NavOption::qstat) {
-          std::scoped_lock lock(job_->mutex);
-          std::erase(job_->analyses, removed);
-        }
-        session_.remove_analysis(removed);
-      });
+      connect(view, &QstatsContentFrameWidget::statisticRemoved, this,
+              [this](const StatAnalysisPtr& removed) { session_.remove_analysis(removed); });
     content_->layout()->addWidget(qstat_view_.widget);
     qstat_view_.widget->show();
     qstat_view_.draw_content();
-    shown_qstats_ = session_.qstats();
+    shown_quick_ = session_.quick();
     return;
   }
   qstat_view_.widget->show();
@@ -885,7 +888,10 @@ void VarnelGUI::start_qstats() {
   const auto chosen = variables_to_pair();
   if (!chosen) return;
   loading_ = NavOption::qstat;
-  session_.set_qstats({}, false);
+  const double width = this->width() * 5.0 / 9.0 - 30;
+  auto store = std::make_shared<QuickResults>(*chosen, width);
+  store->set_lines(prepared_table_.prepared().lines);
+  session_.set_quick(std::move(store), false);
   save_->setEnabled(false);
   open_->setEnabled(false);
   enable_progress_bar(QStringLiteral("Generating Statistics"));
@@ -893,30 +899,30 @@ void VarnelGUI::start_qstats() {
   set_progress_maximum(static_cast<int>(n * (n - 1) / 2));
   pb_queue_ = std::make_shared<ProgressQueue>();
 
-  const double width = this->width() * 5.0 / 9.0 - 30;
   job_ = std::make_unique<Generation>(session_);
   job_->kind = NavOption::qstat;
   job_->queue = pb_queue_;
   Generation* g = job_.get();
   g->start([g, vars = *chosen, width] {
     const WorkerControl control{g->queue.get(), &g->stop, worker_threads()};
-    AnalysisRun run;
+    std::optional<QuickRun> run;
     try {
       // Pairs with a label or date variable are skipped; each still counts as a step.
-      long usable = 0;
-      for (const auto& v : vars) usable += v->type != kLabel && v->type != kDatetime;
-      const long n = static_cast<long>(vars.size());
-      control.post(static_cast<int>(n * (n - 1) / 2 - usable * (usable - 1) / 2));
-      run = quick_statistics(vars, width, control, [g](const StatAnalysisPtr& a) {
+      const QuickPairs pairs(vars);
+      const uint64_t n = vars.size();
+      control.post(static_cast<int>(pair_count(n) - pairs.size()));
+      run = quick_battery(vars, pairs, width, control, [g](const QuickResult& r, StatAnalysisPtr whole) {
         std::scoped_lock lock(g->mutex);
-        g->analyses.push_back(a);
+        g->quick.push_back(r);
+        g->quick_wholes.push_back(std::move(whole));
       });
     } catch (const std::exception& e) {
       log::error(COMPONENT, std::string("Quick statistics worker: ") + e.what());
     }
     {
       std::scoped_lock lock(g->mutex);
-      g->failed = std::move(run.failed);
+      if (run) g->failed = std::move(run->failed);
+      g->run = std::move(run);
     }
     g->finished = true;
   });
@@ -931,11 +937,21 @@ void VarnelGUI::take_partial_results() {
     session_.set_desc_vars(job_->vars, false);
     if (!desc_view_.widget) show_desc_view();
     else give_desc_vars();
-  } else if (job_->kind == NavOption::qstat && job_->analyses.size() != session_.qstats().size()) {
-    session_.set_qstats(job_->analyses, false);
+  } else if (job_->kind == NavOption::qstat && !job_->quick.empty()) {
+    take_quick_results(*job_);
     if (!qstat_view_.widget) show_qstat_view();
-    else give_qstats(false);
+    else qstat_view_.results_grew();
   }
+}
+
+// The analyses handed over whole say how the table was prepared, as those built later do.
+// Called with the generation's mutex held.
+void VarnelGUI::take_quick_results(Generation& g) {
+  for (const auto& whole : g.quick_wholes)
+    if (whole) add_preparation_lines(*whole, prepared_table_.prepared().lines);
+  session_.add_quick(g.quick, g.quick_wholes);
+  g.quick.clear();
+  g.quick_wholes.clear();
 }
 
 void VarnelGUI::finish_generation() {
@@ -953,13 +969,15 @@ void VarnelGUI::finish_generation() {
     }
   } else {
     loading_.reset();
-    // The q-values are assigned here, where the view reads them, now the worker has ended.
-    for (const auto& a : job->analyses) add_preparation_lines(*a, prepared_table_.prepared().lines);
-    session_.set_qstats(job->analyses, true);
+    // The q-values are taken here, where the view reads them, now the worker has ended.
+    {
+      std::scoped_lock lock(job->mutex);
+      take_quick_results(*job);
+    }
+    if (job->run) session_.finish_quick(job->run->results);
     if (qstat_view_.widget) {
-      qstat_view_.refresh_stats(session_.qstats());
+      if (shown_quick_ != session_.quick()) give_qstats(true);
       qstat_view_.update_stats_content();
-      shown_qstats_ = session_.qstats();
     }
     save_->setEnabled(true);
     open_->setEnabled(true);

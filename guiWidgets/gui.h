@@ -123,7 +123,9 @@ class VarnelGUI : public QMainWindow {
   Autosaver& autosave() { return *autosave_; }
   const std::vector<StatvarPtr>& variables() const { return session_.variables(); }
   const std::vector<StatvarPtr>& desc_vars() const { return session_.desc_vars(); }
-  const std::vector<StatAnalysisPtr>& qstats() const { return session_.qstats(); }
+  std::vector<StatAnalysisPtr> quick_analyses() const { return session_.quick_analyses(); }
+  // The analyses the quick statistics view lists (its displayed list, each whole).
+  std::vector<StatAnalysisPtr> shown_qstats() const;
   const std::vector<StatAnalysisPtr>& cstats() const { return session_.cstats(); }
   bool generated_descriptive() const { return session_.gen_desc(); }
   bool generated_qstat() const { return session_.gen_qstat(); }
@@ -148,7 +150,6 @@ class VarnelGUI : public QMainWindow {
 
   // The lists last given to each view.
   const std::vector<StatvarPtr>& shown_desc_vars() const { return shown_desc_vars_; }
-  const std::vector<StatAnalysisPtr>& shown_qstats() const { return shown_qstats_; }
 
   WelcomeScreen* welcome_screen() const { return welcome_; }
   QWidget* top_bar() const { return top_bar_; }
@@ -191,6 +192,7 @@ class VarnelGUI : public QMainWindow {
   void finish_generation();
   void stop_generation();
   void take_partial_results();
+  void take_quick_results(Generation& g);
   void show_desc_view();
   void show_qstat_view();
   void show_cstat_view();
@@ -242,7 +244,7 @@ class VarnelGUI : public QMainWindow {
   QstatsViewHandle qstat_view_;
   CstatsViewHandle cstat_view_;
   std::vector<StatvarPtr> shown_desc_vars_;
-  std::vector<StatAnalysisPtr> shown_qstats_;
+  std::shared_ptr<QuickResults> shown_quick_;  // the results the quick view was given
 
   QWidget* content_ = nullptr;
   WelcomeScreen* welcome_ = nullptr;

@@ -4,47 +4,61 @@
 #include <cmath>
 
 #include "analysis/false_discovery.h"
+#include "analysis/ordered_steps.h"
 
 namespace morvane::qstats {
 
 namespace {
 
-const Statvar* second_variable(const StatAnalysis& a) {
-  if (!a.v2) return nullptr;
-  if (const auto* v = std::get_if<StatvarPtr>(&*a.v2)) return v->get();
-  return nullptr;
-}
-
-bool has_type(const StatAnalysis& a, const std::string& type) {
-  const Statvar* second = second_variable(a);
-  return (a.v1 && a.v1->type == type) || (second && second->type == type);
-}
+// Result texts the interface thread may build at once (a few milliseconds).
+constexpr size_t kQuickTexts = 2000;
 
 bool contains(const std::string& text, const QString& lower_pattern) {
   return QString::fromStdString(text).toLower().contains(lower_pattern);
 }
 
-bool matches(const StatAnalysis& a, const QString& lower_pattern) {
-  if (contains(texts_with_verdict(a).result_text, lower_pattern)) return true;  // the text as shown
-  if (a.v1 && contains(a.v1->name, lower_pattern)) return true;
-  const Statvar* second = second_variable(a);
-  return second && contains(second->name, lower_pattern);
+// A quick result's verdict, as significant_verdict gives it for its analysis.
+bool significant(const QuickResult& r) { return std::isnan(r.q_value) ? r.sig_p.value_or(false) : r.q_value < 0.05; }
+
+bool kept_by_numbers(const QuickResults& results, const QuickResult& r, const Filters& filters) {
+  if (!filters.type.empty() && results.first(r).type != filters.type && results.second(r).type != filters.type)
+    return false;
+  if (!filters.test.empty() && quick_test_name(r.test) != filters.test) return false;
+  return !filters.significant_only || significant(r);
 }
 
 }  // namespace
 
-std::vector<StatAnalysisPtr> filter_stats(const std::vector<StatAnalysisPtr>& all, const Filters& filters) {
+std::vector<uint32_t> filter_results(const QuickResults& results, const Filters& filters, const WorkerControl& control,
+                                     size_t from) {
   const QString pattern = filters.search.toLower();
-  std::vector<StatAnalysisPtr> kept;
-  kept.reserve(all.size());
-  for (const auto& a : all) {
-    if (!filters.type.empty() && !has_type(*a, filters.type)) continue;
-    if (!filters.test.empty() && a->test.value_or("") != filters.test) continue;
-    if (filters.significant_only && !significant_verdict(*a)) continue;
-    if (!pattern.isEmpty() && !matches(*a, pattern)) continue;
-    kept.push_back(a);
+  std::vector<uint32_t> kept;
+  std::vector<uint32_t> to_read;  // results whose names do not match: their texts decide
+  for (auto k = static_cast<uint32_t>(from); k < results.size(); ++k) {
+    const QuickResult& r = results[k];
+    if (!kept_by_numbers(results, r, filters)) continue;
+    if (pattern.isEmpty() || contains(results.first(r).name, pattern) || contains(results.second(r).name, pattern))
+      kept.push_back(k);
+    else
+      to_read.push_back(k);
   }
+  if (to_read.empty()) return kept;
+  std::vector<char> matches(to_read.size(), 0);
+  run_ordered_steps(
+      to_read.size(), control,
+      [&](size_t i) {
+        const auto a = results.analysis_without_figure(to_read[i]);
+        matches[i] = contains(texts_with_verdict(*a).result_text, pattern);
+      },
+      [](size_t) {});
+  for (size_t i = 0; i < to_read.size(); ++i)
+    if (matches[i]) kept.push_back(to_read[i]);
+  std::sort(kept.begin(), kept.end());
   return kept;
+}
+
+bool filter_is_slow(const QuickResults& results, const Filters& filters, size_t from) {
+  return !filters.search.isEmpty() && results.size() > from + kQuickTexts;
 }
 
 Reposition reposition(Position current, std::size_t before, std::size_t after, bool reload) {

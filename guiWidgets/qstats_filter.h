@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/progress.h"
+#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane::qstats {
@@ -45,8 +47,18 @@ struct Filters {
   QString search;  // matched, ignoring case, in the result text and the two variable names
 };
 
-// The analyses of `all` that pass every filter, in the order of `all`.
-std::vector<StatAnalysisPtr> filter_stats(const std::vector<StatAnalysisPtr>& all, const Filters& filters);
+// The places in `results` of those from place `from` on that pass every filter, in store
+// order. Type, test and significance read the kept numbers; the search reads the variable
+// names and, where they do not match, the result text as shown, built again where the store
+// does not hold it whole. That is long for a large store: the texts are read on the
+// control's pool of threads, and a stop request ends the filter early (what it returns is
+// then incomplete).
+std::vector<uint32_t> filter_results(const QuickResults& results, const Filters& filters,
+                                     const WorkerControl& control = {}, size_t from = 0);
+
+// Whether filtering from place `from` on reads more result texts than are quick to build on
+// the interface thread: then it runs on a worker.
+bool filter_is_slow(const QuickResults& results, const Filters& filters, size_t from = 0);
 
 // Where the position lands when the displayed list went from `before` to `after` analyses,
 // and whether the card must be drawn again for it.

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "analysis/false_discovery.h"
+#include "analysis/quick_battery.h"
 #include "app/log.h"
 #include "desktop/style.h"
 #include "data/loader_error.h"
@@ -48,7 +49,7 @@ bool inside(const QWidget* widget, const QPoint& global) {
 
 }  // namespace
 
-QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::vector<StatAnalysisPtr> stats,
+QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::shared_ptr<QuickResults> results,
                                                    const std::map<std::string, FontSpec>& setting,
                                                    QProgressBar* progressbar)
     : QWidget(parent), setting_(setting), progressbar_(progressbar) {
@@ -89,14 +90,18 @@ QstatsContentFrameWidget::QstatsContentFrameWidget(QWidget* parent, std::vector<
   previous->setContext(Qt::WidgetWithChildrenShortcut);
 
   bind_scroll_wheel();
-  all_stats_ = std::move(stats);
-  display_stats_ = all_stats_;
-  if (!display_stats_.empty()) show_index_ = 0;
+  results_ = std::move(results);
+  if (results_) {
+    display_ = qstats::filter_results(*results_, current_filters());
+    filtered_upto_ = results_->size();
+  }
+  if (!display_.empty()) show_index_ = 0;
   update_nav_label();
   draw_content();
 }
 
 QstatsContentFrameWidget::~QstatsContentFrameWidget() {
+  stop_search();
   unbind_scroll();
 }
 
@@ -227,25 +232,86 @@ void QstatsContentFrameWidget::filters_changed() {
   if (!drew_) draw_content();
 }
 
-void QstatsContentFrameWidget::update_stats_content(bool reloadIndex) {
-  const size_t before = display_stats_.size();
+qstats::Filters QstatsContentFrameWidget::current_filters() const {
   qstats::Filters filters;
   filters.type = category_type_;
   filters.test = test_name_;
   filters.significant_only = significant_->isChecked();
   filters.search = search_pattern_;
-  display_stats_ = qstats::filter_stats(all_stats_, filters);
-  const auto moved = qstats::reposition(show_index_, before, display_stats_.size(), reloadIndex);
+  return filters;
+}
+
+void QstatsContentFrameWidget::update_stats_content(bool reloadIndex) {
+  stop_search();
+  filtered_upto_ = results_ ? results_->size() : 0;
+  if (!results_) {
+    apply_filtered({}, reloadIndex);
+    return;
+  }
+  if (qstats::filter_is_slow(*results_, current_filters())) {
+    filter_on_worker(reloadIndex);
+    return;
+  }
+  apply_filtered(qstats::filter_results(*results_, current_filters()), reloadIndex);
+}
+
+void QstatsContentFrameWidget::apply_filtered(std::vector<uint32_t> places, bool reload) {
+  const size_t before = display_.size();
+  display_ = std::move(places);
+  const auto moved = qstats::reposition(show_index_, before, display_.size(), reload);
   show_index_ = moved.position;
   if (moved.draw) draw_content();
   update_nav_label();
 }
 
+bool QstatsContentFrameWidget::searching() const {
+  const JobRunner* jobs = session_ ? &session_->jobs() : own_jobs_.get();
+  return search_job_ && jobs && jobs->running(search_job_);
+}
+
+void QstatsContentFrameWidget::stop_search() {
+  JobRunner* jobs = session_ ? &session_->jobs() : own_jobs_.get();
+  if (search_job_ && jobs) jobs->stop(search_job_);
+  search_job_ = 0;
+}
+
+// The texts of many results are built again to be searched: on a worker, over a copy of the
+// results' numbers, while the variables are held unchanged. What it finds is found again by
+// pair, as the user may remove results meanwhile.
+void QstatsContentFrameWidget::filter_on_worker(bool reload) {
+  JobRunner* jobs = session_ ? &session_->jobs() : nullptr;
+  if (!jobs) {
+    if (!own_jobs_) own_jobs_ = std::make_unique<JobRunner>();
+    jobs = own_jobs_.get();
+  }
+  std::vector<uint32_t> every(results_->size());
+  for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
+  auto copy = std::make_shared<const QuickResults>(results_->subset(every));
+  auto found = std::make_shared<std::vector<uint64_t>>();
+  auto hold = std::make_shared<ReadingHold>(session_);
+  Job job;
+  job.work = [copy, found, hold, filters = current_filters()](const WorkerControl& control) {
+    for (const uint32_t k : qstats::filter_results(*copy, filters, control)) found->push_back((*copy)[k].pair());
+  };
+  job.done = [this, found, reload] {
+    search_job_ = 0;
+    std::vector<uint32_t> places;
+    places.reserve(found->size());
+    for (const uint64_t pair : *found)
+      if (const auto k = results_->find(pair)) places.push_back(static_cast<uint32_t>(*k));
+    apply_filtered(std::move(places), reload);
+    if (reload) draw_content();
+  };
+  search_job_ = jobs->start(std::move(job));
+  nav_label_->setText(QStringLiteral("Searching %1 results…").arg(results_->size()));
+  nav_label_->setAccessibleName(nav_label_->text());
+}
+
 void QstatsContentFrameWidget::draw_content() {
   drew_ = true;
-  if (show_index_ && !display_stats_.empty()) {
-    if (*show_index_ >= display_stats_.size()) show_index_ = display_stats_.size() - 1;
-    card_->load_variable(display_stats_[*show_index_]);
+  if (show_index_ && !display_.empty() && results_) {
+    if (*show_index_ >= display_.size()) show_index_ = display_.size() - 1;
+    card_->load_variable(results_->analysis(display_[*show_index_]));
   } else {
     show_index_.reset();
     card_->clear_variable();
@@ -254,25 +320,52 @@ void QstatsContentFrameWidget::draw_content() {
 
 void QstatsContentFrameWidget::reload_if_stale() {
   const StatAnalysisPtr& shown = card_->stat();
-  if (!shown || !show_index_ || *show_index_ >= display_stats_.size()) return;
-  const bool stale = display_stats_[*show_index_] != shown ||
+  if (!shown || !show_index_ || *show_index_ >= display_.size()) return;
+  const bool stale = displayed(*show_index_) != shown ||
                      static_cast<bool>(q_value_line(*shown)) != (card_->q_value_label() != nullptr);
   if (stale) draw_content();
 }
 
-void QstatsContentFrameWidget::refresh_stats(std::vector<StatAnalysisPtr> stats) {
-  all_stats_ = std::move(stats);
-  update_stats_content(false);
-}
+void QstatsContentFrameWidget::refresh_stats() { update_stats_content(false); }
 
-void QstatsContentFrameWidget::init_stats(std::vector<StatAnalysisPtr> stats) {
-  all_stats_ = std::move(stats);
+void QstatsContentFrameWidget::init_stats(std::shared_ptr<QuickResults> results) {
+  results_ = std::move(results);
   update_stats_content(true);
   draw_content();
 }
 
+void QstatsContentFrameWidget::results_grew() {
+  if (!results_ || searching()) return;  // the search running takes the new ones when it ends
+  if (results_->size() < filtered_upto_) {
+    refresh_stats();
+    return;
+  }
+  if (qstats::filter_is_slow(*results_, current_filters(), filtered_upto_)) {
+    refresh_stats();
+    return;
+  }
+  std::vector<uint32_t> places = display_;
+  const auto added = qstats::filter_results(*results_, current_filters(), {}, filtered_upto_);
+  places.insert(places.end(), added.begin(), added.end());
+  filtered_upto_ = results_->size();
+  apply_filtered(std::move(places), false);
+}
+
+void QstatsContentFrameWidget::remove_statistic(const StatAnalysisPtr& stat) {
+  if (!results_) return;
+  const auto k = results_->find(*stat);
+  if (!k) return;
+  // The session takes it out of the store next: the places after it move up by one.
+  std::erase(display_, static_cast<uint32_t>(*k));
+  for (auto& place : display_)
+    if (place > *k) --place;
+  if (filtered_upto_ > *k) --filtered_upto_;
+  // Without a session (a view on its own) the view's results are its own to change.
+  if (!session_) results_->erase(*k);
+}
+
 void QstatsContentFrameWidget::show_next() {
-  if (!show_index_ || *show_index_ + 1 >= display_stats_.size()) return;
+  if (!show_index_ || *show_index_ + 1 >= display_.size()) return;
   ++*show_index_;
   draw_content();
   update_nav_label();
@@ -286,7 +379,7 @@ void QstatsContentFrameWidget::show_previous() {
 }
 
 void QstatsContentFrameWidget::update_nav_label() {
-  nav_label_->setText(qstats::nav_label_text(show_index_, display_stats_.size(), search_pattern_, category_label_,
+  nav_label_->setText(qstats::nav_label_text(show_index_, display_.size(), search_pattern_, category_label_,
                                              test_label_, significant_->isChecked()));
   nav_label_->setAccessibleName(nav_label_->text());
   place_nav_label();
@@ -319,7 +412,7 @@ void QstatsContentFrameWidget::resizeEvent(QResizeEvent* event) {
 void QstatsContentFrameWidget::update_scrollbar() {
   if (!scrollbar_) return;
   updating_scrollbar_ = true;
-  const auto thumb = qstats::position_thumb(show_index_, display_stats_.size());
+  const auto thumb = qstats::position_thumb(show_index_, display_.size());
   const int length = std::max(1, static_cast<int>(std::lround((thumb.last - thumb.first) * RESOLUTION)));
   scrollbar_->setRange(0, RESOLUTION - length);
   scrollbar_->setPageStep(length);
@@ -331,14 +424,14 @@ void QstatsContentFrameWidget::update_scrollbar() {
 }
 
 void QstatsContentFrameWidget::on_slider_moved(int value) {
-  const size_t n = display_stats_.size();
+  const size_t n = display_.size();
   if (updating_scrollbar_ || n == 0) return;
   scrolled_distance_ = qstats::drag_thumb(static_cast<double>(value) / RESOLUTION, n).first;
   dragged_ = true;
 }
 
 void QstatsContentFrameWidget::on_slider_released() {
-  const size_t n = display_stats_.size();
+  const size_t n = display_.size();
   // Only a drag selects: a click on the thumb keeps the analysis shown.
   if (dragged_ && n > 0) {
     show_index_ = qstats::release_position(scrolled_distance_, n);
@@ -381,7 +474,12 @@ bool QstatsContentFrameWidget::wheel(int step, const QPoint& point) {
 
 void QstatsContentFrameWidget::export_qstats(bool displayed) {
   if (export_) return;  // one export at a time; its buttons are disabled meanwhile
-  std::vector<StatAnalysisPtr> stats = displayed ? display_stats_ : all_stats_;
+  if (!results_) return;
+  std::vector<uint32_t> stats = display_;
+  if (!displayed) {
+    stats.resize(results_->size());
+    for (uint32_t k = 0; k < stats.size(); ++k) stats[k] = k;
+  }
   if (stats.size() <= ASK_ABOVE_EXPORT) {
     start_export(std::move(stats));
     return;
@@ -403,14 +501,17 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
       });
 }
 
-void QstatsContentFrameWidget::start_export(std::vector<StatAnalysisPtr> stats) {
+void QstatsContentFrameWidget::start_export(std::vector<uint32_t> places) {
   try {
     const QString folder =
         ask_folder_ ? ask_folder_(this)
                     : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Folder to Save Files"));
     if (folder.isEmpty()) return;
     export_value_ = 0;
-    export_maximum_ = 2 * static_cast<long>(stats.size());
+    export_maximum_ = 2 * static_cast<long>(places.size());
+    // The export reads a copy of the results' numbers and builds the analyses of one document
+    // at a time, so a series of thousands never holds them all.
+    auto stats = std::make_shared<const QuickResults>(results_->subset(places));
     if (progressbar_) {
       progressbar_->setRange(0, static_cast<int>(std::max(1L, export_maximum_)));
       progressbar_->setValue(0);
@@ -421,10 +522,11 @@ void QstatsContentFrameWidget::start_export(std::vector<StatAnalysisPtr> stats) 
     export_displayed_->setEnabled(false);
     export_ = std::make_unique<ExportJob>(
         this,
-        [stats = std::move(stats), dir = folder.toStdString()](const WorkerControl& control) {
+        [stats, dir = folder.toStdString()](const WorkerControl& control) {
           // After the documents an earlier export left in the folder, never over them.
           return FileExporter("docx").export_statistics_to_docx(
-              stats, [&control](int token) { control.post(token); }, dir, STATS_PER_FILE, next_free_part(dir));
+              whole_analyses(*stats), [&control](int token) { control.post(token); }, dir, STATS_PER_FILE,
+              next_free_part(dir));
         },
         "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
         [this](const QString& status) { finish_export(status); }, session_);

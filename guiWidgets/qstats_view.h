@@ -4,6 +4,9 @@
 // than scrolling pixels) or Page Up / Page Down; two toolbar rows filter the list by variable
 // type, by test, by significance (adjusted for the false discovery rate) and by a
 // search text, and export all or the displayed analyses to Word documents on a worker thread.
+// It reads the session's quick results as their numbers (quick_results.h): the filters run on
+// those, and only the analysis shown is built whole; a search through many result texts runs
+// on a worker.
 
 #include <QPointer>
 #include <QString>
@@ -39,21 +42,27 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   Q_OBJECT
 
  public:
-  QstatsContentFrameWidget(QWidget* parent, std::vector<StatAnalysisPtr> stats,
+  QstatsContentFrameWidget(QWidget* parent, std::shared_ptr<QuickResults> results,
                            const std::map<std::string, FontSpec>& setting, QProgressBar* progressbar);
   ~QstatsContentFrameWidget() override;
 
   // What the main window and the card call.
   void draw_content() override;
-  void refresh_stats(std::vector<StatAnalysisPtr> stats);
-  void init_stats(std::vector<StatAnalysisPtr> stats);
+  // The results changed (a removal, an undo, results computed again): filtered again, the
+  // position kept where it can be.
+  void refresh_stats();
+  // Other results (a new run, other work): filtered again from the first.
+  void init_stats(std::shared_ptr<QuickResults> results);
+  // A running battery appended results: only those are filtered.
+  void results_grew();
   void update_stats_content(bool reloadIndex);
   void update_stats_content() override { update_stats_content(false); }
   void bind_scroll_wheel() override;
   void unbind_scroll();
-  const std::vector<StatAnalysisPtr>& all_stats() const { return all_stats_; }
-  // Drops it from the shown list; the owner hears statisticRemoved and drops it from its own.
-  void remove_statistic(const StatAnalysisPtr& stat) override { std::erase(all_stats_, stat); }
+  const std::shared_ptr<QuickResults>& results() const { return results_; }
+  // Drops it from the displayed list; the owner hears statisticRemoved and takes it out of
+  // the work.
+  void remove_statistic(const StatAnalysisPtr& stat) override;
   // The work its analyses belong to (for undoable plot edits).
   void set_session(Session* session) { session_ = session; }
   Session* session() const override { return session_; }
@@ -68,7 +77,12 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void show_previous();
   void update_nav_label();
 
-  const std::vector<StatAnalysisPtr>& display_stats() const { return display_stats_; }
+  // The displayed results: their places in results(), and the analysis of the i-th.
+  const std::vector<uint32_t>& display_places() const { return display_; }
+  size_t display_count() const { return display_.size(); }
+  StatAnalysisPtr displayed(size_t i) const { return results_->analysis(display_.at(i)); }
+  // A search through many result texts is running on a worker.
+  bool searching() const;
   const qstats::Position& show_index() const { return show_index_; }
   const QString& search_pattern() const { return search_pattern_; }
   double scrolled_distance() const { return scrolled_distance_; }
@@ -112,15 +126,22 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void on_slider_released();
   void on_scrollbar_action(int action);
   bool wheel(int step, const QPoint& global_position);
-  void start_export(std::vector<StatAnalysisPtr> stats);
+  qstats::Filters current_filters() const;
+  void apply_filtered(std::vector<uint32_t> places, bool reload);
+  void filter_on_worker(bool reload);
+  void stop_search();
+  void start_export(std::vector<uint32_t> places);
   void show_export_progress(long tokens);
   void finish_export(const QString& status);
 
   std::map<std::string, FontSpec> setting_;
   QPointer<QProgressBar> progressbar_;
-  std::vector<StatAnalysisPtr> all_stats_;
+  std::shared_ptr<QuickResults> results_;
   QPointer<Session> session_;
-  std::vector<StatAnalysisPtr> display_stats_;
+  std::vector<uint32_t> display_;
+  size_t filtered_upto_ = 0;  // the results the displayed list has been filtered from
+  JobRunner::Id search_job_ = 0;
+  std::unique_ptr<JobRunner> own_jobs_;  // for a view without a session (tests)
   qstats::Position show_index_;
   QString search_pattern_;
   QString category_label_ = QStringLiteral("All");

@@ -29,7 +29,7 @@ FormatTexts texts_of(ReportFormat format) {
 }
 
 std::vector<StatAnalysisPtr> results_of(const Session& session) {
-  std::vector<StatAnalysisPtr> results = session.qstats();
+  std::vector<StatAnalysisPtr> results = session.quick_analyses();
   results.insert(results.end(), session.cstats().begin(), session.cstats().end());
   return results;
 }

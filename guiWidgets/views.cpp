@@ -27,19 +27,22 @@ DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<Statv
           }};
 }
 
-QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
+QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults> results, const FontTable& setting,
                                   QProgressBar* progressbar) {
-  auto* view = new QstatsContentFrameWidget(parent, std::move(stats), setting, progressbar);
+  auto* view = new QstatsContentFrameWidget(parent, std::move(results), setting, progressbar);
   QPointer<QstatsContentFrameWidget> guard(view);
   return {view,
           [guard] {
             if (guard) guard->draw_content();
           },
-          [guard](std::vector<StatAnalysisPtr> list) {
-            if (guard) guard->init_stats(std::move(list));
+          [guard](std::shared_ptr<QuickResults> results) {
+            if (guard) guard->init_stats(std::move(results));
           },
-          [guard](std::vector<StatAnalysisPtr> list) {
-            if (guard) guard->refresh_stats(std::move(list));
+          [guard] {
+            if (guard) guard->refresh_stats();
+          },
+          [guard] {
+            if (guard) guard->results_grew();
           },
           [guard] {
             if (!guard) return;

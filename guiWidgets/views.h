@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 #include "analysis/statvar.h"
 
@@ -26,8 +27,9 @@ struct DescriptivesViewHandle {
 struct QstatsViewHandle {
   QWidget* widget = nullptr;
   std::function<void()> draw_content;
-  std::function<void(std::vector<StatAnalysisPtr>)> init_stats;
-  std::function<void(std::vector<StatAnalysisPtr>)> refresh_stats;
+  std::function<void(std::shared_ptr<QuickResults>)> init_stats;
+  std::function<void()> refresh_stats;
+  std::function<void()> results_grew;  // a running battery appended results
   std::function<void()> update_stats_content;
   std::function<void()> bind_scroll_wheel;
   std::function<void()> unbind_scroll;
@@ -45,7 +47,7 @@ struct CstatsViewHandle {
 // The descriptives and custom statistics views change the work through the session.
 DescriptivesViewHandle make_descriptives_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                               const FontTable& setting, QProgressBar* progressbar);
-QstatsViewHandle make_qstats_view(QWidget* parent, std::vector<StatAnalysisPtr> stats, const FontTable& setting,
+QstatsViewHandle make_qstats_view(QWidget* parent, std::shared_ptr<QuickResults> results, const FontTable& setting,
                                   QProgressBar* progressbar);
 CstatsViewHandle make_cstats_view(QWidget* parent, std::vector<StatvarPtr> vars, Session& session,
                                   const FontTable& setting, QProgressBar* progressbar);

@@ -23,7 +23,7 @@ void TablePreparationCommand::exchange() {
   w.variables = table_.variables();
   w.preparation = table_.preparation();
   std::swap(w.desc_vars, other_desc_vars_);
-  std::swap(w.qstats, other_qstats_);
+  std::swap(w.quick, other_quick_);
   std::swap(w.gen_desc, other_gen_desc_);
   std::swap(w.gen_qstat, other_gen_qstat_);
   announce_lists();

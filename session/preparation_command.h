@@ -32,7 +32,7 @@ class TablePreparationCommand : public SessionCommand {
   prep::Preparation other_steps_;
   PreparedVariables other_prepared_;
   std::vector<StatvarPtr> other_desc_vars_;
-  std::vector<StatAnalysisPtr> other_qstats_;
+  std::shared_ptr<QuickResults> other_quick_;
   bool other_gen_desc_ = false;
   bool other_gen_qstat_ = false;
   Changed changed_;

@@ -21,6 +21,18 @@ bool involves(const QuickPair& pair, const Statvar& variable) {
   return pair.first.get() == &variable || pair.second.get() == &variable;
 }
 
+// The figure width of quick analyses of older projects, which were kept whole: those built
+// again after a change of their data take the width of the program's usual window.
+constexpr double kDefaultQuickWidth = 700;
+
+// Older projects keep their quick analyses whole; the session keeps every quick result in a
+// store.
+void move_whole_quick_into_store(ProjectState& state) {
+  if (state.quick || state.qstats.empty()) return;
+  state.quick = std::make_shared<QuickResults>(kept_results(state.variables, state.qstats, kDefaultQuickWidth));
+  state.qstats.clear();
+}
+
 }  // namespace
 
 Session::Session(QObject* parent) : QObject(parent) {
@@ -41,6 +53,7 @@ void Session::replace_all(ProjectState state, std::string source_path) {
   jobs_.stop_all();
   undo_.clear();  // the commands refer to the objects going now
   state_ = std::move(state);
+  move_whole_quick_into_store(state_);
   source_path_ = std::move(source_path);
   versions_.clear();
   computed_on_.clear();
@@ -99,28 +112,49 @@ void Session::set_desc_vars(std::vector<StatvarPtr> done, bool generated) {
   emit descVarsChanged();
 }
 
-void Session::set_qstats(std::vector<StatAnalysisPtr> analyses, bool generated) {
-  state_.qstats = std::move(analyses);
+std::vector<StatAnalysisPtr> Session::quick_analyses() const {
+  std::vector<StatAnalysisPtr> out;
+  if (!state_.quick) return out;
+  out.reserve(state_.quick->size());
+  for (size_t k = 0; k < state_.quick->size(); ++k) out.push_back(state_.quick->analysis(k));
+  return out;
+}
+
+bool Session::is_quick(const StatAnalysis& analysis) const {
+  const auto& custom = state_.cstats;
+  if (std::any_of(custom.begin(), custom.end(), [&](const StatAnalysisPtr& a) { return a.get() == &analysis; }))
+    return false;
+  return state_.quick && state_.quick->find(analysis).has_value();
+}
+
+void Session::set_qstats(const std::vector<StatAnalysisPtr>& analyses, bool generated) {
+  auto store = std::make_shared<QuickResults>(kept_results(state_.variables, analyses, kDefaultQuickWidth));
+  if (generated) store->assign_q_values();
+  set_quick(std::move(store), generated);
+}
+
+void Session::set_quick(std::shared_ptr<QuickResults> results, bool generated) {
+  state_.quick = std::move(results);
+  state_.qstats.clear();
   state_.gen_qstat = generated;
-  if (generated) {
-    stale_pairs_.clear();
-    assign_q_values(state_.qstats);
-  }
+  if (generated) stale_pairs_.clear();
+  emit qstatsChanged();
+}
+
+void Session::add_quick(const std::vector<QuickResult>& results, const std::vector<StatAnalysisPtr>& wholes) {
+  if (!state_.quick || results.empty()) return;
+  for (size_t i = 0; i < results.size(); ++i) state_.quick->add(results[i], i < wholes.size() ? wholes[i] : nullptr);
+  emit qstatsChanged();
+}
+
+void Session::finish_quick(const QuickResults& adjusted) {
+  if (state_.quick) state_.quick->take_q_values(adjusted);
+  state_.gen_qstat = true;
+  stale_pairs_.clear();
   emit qstatsChanged();
 }
 
 void Session::set_gen_cstat(bool generated) { state_.gen_cstat = generated; }
-
-namespace {
-
-// Positions of the variables in the list, for keeping quick analyses in pair order.
-std::map<const Statvar*, size_t> positions_of(const std::vector<StatvarPtr>& variables) {
-  std::map<const Statvar*, size_t> at;
-  for (size_t i = 0; i < variables.size(); ++i) at[variables[i].get()] = i;
-  return at;
-}
-
-}  // namespace
 
 void Session::add_recomputed_qstats(std::vector<RecomputedPair> results) {
   auto current = [this](const QuickPair& p) {
@@ -132,30 +166,26 @@ void Session::add_recomputed_qstats(std::vector<RecomputedPair> results) {
              w.second_version == p.second_version;
     });
   };
-  bool added = false;
+  QuickResults* store = state_.quick.get();
+  TakenQuickResults fresh;
+  std::vector<std::pair<uint64_t, StatAnalysisPtr>> wholes;
   for (auto& [pair, analysis] : results) {
     const auto it = waiting(pair);
     if (!current(pair) || it == stale_pairs_.end()) continue;  // undone or changed again meanwhile
     stale_pairs_.erase(it);
-    if (!analysis) continue;  // the pair gives no analysis now
+    if (!analysis || !store) continue;  // the pair gives no analysis now
     const auto copies = analysis_variables(*analysis);
-    if (copies.size() < 2) continue;
+    const auto first = store->place_of(*pair.first), second = store->place_of(*pair.second);
+    if (copies.size() < 2 || !first || !second || store->find((uint64_t{*first} << 32) | *second)) continue;
     rebind_variables(*analysis, {{copies[0].get(), pair.first}, {copies[1].get(), pair.second}});
-    state_.qstats.push_back(std::move(analysis));
-    added = true;
+    fresh.results.push_back(QuickResults::result_of(*first, *second, *analysis));
+    wholes.emplace_back(fresh.results.back().pair(), std::move(analysis));
   }
-  if (!added) return;
-  const auto at = positions_of(state_.variables);
-  auto key = [&at](const StatAnalysisPtr& a) {
-    const auto vars = analysis_variables(*a);
-    auto pos = [&at](size_t k, const std::vector<StatvarPtr>& v) {
-      return k < v.size() && at.count(v[k].get()) ? at.at(v[k].get()) : SIZE_MAX;
-    };
-    return std::pair(pos(0, vars), pos(1, vars));
-  };
-  std::stable_sort(state_.qstats.begin(), state_.qstats.end(),
-                   [&key](const StatAnalysisPtr& a, const StatAnalysisPtr& b) { return key(a) < key(b); });
-  assign_q_values(state_.qstats);
+  if (fresh.empty()) return;
+  std::sort(fresh.results.begin(), fresh.results.end(),
+            [](const QuickResult& a, const QuickResult& b) { return a.pair() < b.pair(); });
+  store->merge(fresh, wholes);
+  store->assign_q_values();
   emit qstatsChanged();
 }
 
@@ -191,12 +221,12 @@ void Session::remove_outliers(const StatvarPtr& variable) {
 }
 
 void Session::remove_analysis(const StatAnalysisPtr& analysis) {
-  const auto& quick = state_.qstats;
   const auto& custom = state_.cstats;
-  if (std::find(quick.begin(), quick.end(), analysis) == quick.end() &&
-      std::find(custom.begin(), custom.end(), analysis) == custom.end())
-    return;  // removed already
-  undo_.push(new RemoveAnalysisCommand(*this, analysis));
+  if (std::find(custom.begin(), custom.end(), analysis) != custom.end())
+    undo_.push(new RemoveAnalysisCommand(*this, analysis));
+  else if (is_quick(*analysis))
+    undo_.push(new RemoveQuickResultCommand(*this, analysis));
+  // else: removed already
 }
 
 void Session::add_custom_analyses(std::vector<StatAnalysisPtr> analyses) {
@@ -211,6 +241,9 @@ void Session::save_figure(const StatvarPtr& variable, Figure figure, std::string
 
 void Session::save_figure(const StatAnalysisPtr& analysis, Figure figure, std::string fig_type) {
   require_not_reading();
+  // A quick analysis with an edited figure is kept whole from now on: built again, it would
+  // lose the edit.
+  if (is_quick(*analysis)) state_.quick->keep(*state_.quick->find(*analysis), analysis);
   StatAnalysis changed = *analysis;
   changed.figure = std::move(figure);
   changed.fig_type = std::move(fig_type);
@@ -284,10 +317,9 @@ void Session::erase_variable(const StatvarPtr& variable) {
 
 DroppedQuick Session::drop_quick_pairs_of(const StatvarPtr& variable) {
   DroppedQuick dropped;
-  auto& quick = state_.qstats;
-  for (size_t i = 0; i < quick.size(); ++i)
-    if (refers_to(*quick[i], *variable)) dropped.analyses.emplace_back(i, quick[i]);
-  std::erase_if(quick, [&](const StatAnalysisPtr& a) { return refers_to(*a, *variable); });
+  QuickResults* store = state_.quick.get();
+  if (store)
+    if (const auto place = store->place_of(*variable)) dropped.taken = store->take_involving(*place);
   for (const auto& p : stale_pairs_)
     if (involves(p, *variable)) dropped.waiting.push_back(p);
   std::erase_if(stale_pairs_, [&](const QuickPair& p) { return involves(p, *variable); });
@@ -296,32 +328,38 @@ DroppedQuick Session::drop_quick_pairs_of(const StatvarPtr& variable) {
   auto wait_for = [this](const StatvarPtr& a, const StatvarPtr& b) {
     stale_pairs_.push_back({a, b, version(*a), version(*b)});
   };
-  for (const auto& [index, a] : dropped.analyses) {
-    const auto vars = analysis_variables(*a);
-    if (vars.size() >= 2) wait_for(vars[0], vars[1]);
-  }
+  for (const auto& r : dropped.taken.results) wait_for(store->variables()[r.first], store->variables()[r.second]);
   for (const auto& p : dropped.waiting) wait_for(p.first, p.second);
-  if (!dropped.analyses.empty()) emit qstatsChanged();
+  if (!dropped.taken.empty()) emit qstatsChanged();
   if (!stale_pairs_.empty()) emit quickPairsStale();
   return dropped;
 }
 
 void Session::put_back_quick(const StatvarPtr& variable, const DroppedQuick& dropped) {
-  auto& quick = state_.qstats;
-  std::erase_if(quick, [&](const StatAnalysisPtr& a) { return refers_to(*a, *variable); });
+  if (QuickResults* store = state_.quick.get()) {
+    if (const auto place = store->place_of(*variable)) store->take_involving(*place);  // made since
+    store->merge(dropped.taken);
+    store->assign_q_values();
+  }
   std::erase_if(stale_pairs_, [&](const QuickPair& p) { return involves(p, *variable); });
-  for (const auto& [index, a] : dropped.analyses) quick.insert(quick.begin() + std::min(index, quick.size()), a);
   stale_pairs_.insert(stale_pairs_.end(), dropped.waiting.begin(), dropped.waiting.end());
-  assign_q_values(quick);
   emit qstatsChanged();
   if (!dropped.waiting.empty()) emit quickPairsStale();
 }
 
-std::vector<StatAnalysisPtr>& Session::list_of(const StatAnalysis& analysis) {
-  auto& quick = state_.qstats;
-  const bool is_quick =
-      std::any_of(quick.begin(), quick.end(), [&](const StatAnalysisPtr& a) { return a.get() == &analysis; });
-  return is_quick ? quick : state_.cstats;
+void Session::erase_quick(const QuickResult& result) {
+  if (!state_.quick) return;
+  if (const auto k = state_.quick->find(result.pair())) state_.quick->erase(*k);
+  emit qstatsChanged();
+}
+
+void Session::insert_quick(const QuickResult& result, const StatAnalysisPtr& analysis, bool kept) {
+  if (!state_.quick || state_.quick->find(result.pair())) return;
+  TakenQuickResults back;
+  back.results.push_back(result);
+  if (kept) back.kept.emplace_back(result.pair(), analysis);
+  state_.quick->merge(back, {{result.pair(), analysis}});
+  emit qstatsChanged();
 }
 
 void Session::insert_analysis(std::vector<StatAnalysisPtr>& list, size_t index, const StatAnalysisPtr& analysis) {
@@ -334,11 +372,6 @@ void Session::erase_analysis(std::vector<StatAnalysisPtr>& list, const StatAnaly
   emit_list_changed(list);
 }
 
-// A removed quick analysis keeps the q-values of the others: hiding a result does not
-// take back the test that was run.
-void Session::emit_list_changed(const std::vector<StatAnalysisPtr>& list) {
-  if (&list == &state_.qstats) emit qstatsChanged();
-  else emit cstatsChanged();
-}
+void Session::emit_list_changed(const std::vector<StatAnalysisPtr>&) { emit cstatsChanged(); }
 
 }  // namespace morvane

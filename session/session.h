@@ -43,10 +43,10 @@ struct RecomputedPair {
 // The data versions of the variables an analysis was computed on.
 using VersionStamp = std::map<const Statvar*, uint64_t>;
 
-// The quick analyses a data change took out, with their places, and the variable's pairs
-// that were waiting to be computed when it came.
+// The quick results a data change took out, and the variable's pairs that were waiting to be
+// computed when it came.
 struct DroppedQuick {
-  std::vector<std::pair<size_t, StatAnalysisPtr>> analyses;
+  TakenQuickResults taken;
   std::vector<QuickPair> waiting;
 };
 
@@ -60,7 +60,13 @@ class Session : public QObject {
   // --- what the work holds ---------------------------------------------------------------
   const std::vector<StatvarPtr>& variables() const { return state_.variables; }
   const std::vector<StatvarPtr>& desc_vars() const { return state_.desc_vars; }
-  const std::vector<StatAnalysisPtr>& qstats() const { return state_.qstats; }
+  // The quick statistics, kept as their numbers (quick_results.h); null before a run.
+  const std::shared_ptr<QuickResults>& quick() const { return state_.quick; }
+  size_t quick_count() const { return state_.quick ? state_.quick->size() : 0; }
+  // Every quick analysis whole, in order: for small tables (reports of every result, tests).
+  std::vector<StatAnalysisPtr> quick_analyses() const;
+  // True for an analysis of the quick statistics (not a custom one of the same pair).
+  bool is_quick(const StatAnalysis& analysis) const;
   const std::vector<StatAnalysisPtr>& cstats() const { return state_.cstats; }
   bool gen_desc() const { return state_.gen_desc; }
   bool gen_qstat() const { return state_.gen_qstat; }
@@ -92,7 +98,18 @@ class Session : public QObject {
 
   // --- results the workers deliver (no undo) ----------------------------------------------
   void set_desc_vars(std::vector<StatvarPtr> done, bool generated);
-  void set_qstats(std::vector<StatAnalysisPtr> analyses, bool generated);
+  // Quick statistics as whole analyses (kept whole for good), given their q-values when
+  // `generated`.
+  void set_qstats(const std::vector<StatAnalysisPtr>& analyses, bool generated);
+  // Quick statistics as a store: an empty one a run is about to fill (not generated), or the
+  // results of a finished run; null for none.
+  void set_quick(std::shared_ptr<QuickResults> results, bool generated);
+  // Results of the running battery, in pair order after those the store holds, with the
+  // analyses made whole for the cache.
+  void add_quick(const std::vector<QuickResult>& results, const std::vector<StatAnalysisPtr>& wholes);
+  // The run ended: the store takes the q-values of the run's own store (`adjusted`, holding
+  // every result, also those the user removed meanwhile) and counts as generated.
+  void finish_quick(const QuickResults& adjusted);
   void set_gen_cstat(bool generated);
   // Quick analyses computed again for pairs of stale_quick_pairs() (quick_recompute.h): those
   // whose pair still waits with the versions they were computed on take the session's own
@@ -158,7 +175,8 @@ class Session : public QObject {
   void erase_variable(const StatvarPtr& variable);
   DroppedQuick drop_quick_pairs_of(const StatvarPtr& variable);
   void put_back_quick(const StatvarPtr& variable, const DroppedQuick& dropped);
-  std::vector<StatAnalysisPtr>& list_of(const StatAnalysis& analysis);
+  void erase_quick(const QuickResult& result);
+  void insert_quick(const QuickResult& result, const StatAnalysisPtr& analysis, bool kept);
   void insert_analysis(std::vector<StatAnalysisPtr>& list, size_t index, const StatAnalysisPtr& analysis);
   void erase_analysis(std::vector<StatAnalysisPtr>& list, const StatAnalysisPtr& analysis);
   VersionStamp current_stamp(const StatAnalysis& analysis) const;

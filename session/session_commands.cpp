@@ -52,15 +52,18 @@ std::string analysis_name(const StatAnalysis& a) {
 
 RemoveAnalysisCommand::RemoveAnalysisCommand(Session& session, StatAnalysisPtr analysis)
     : SessionCommand(session, "Remove Statistic " + analysis_name(*analysis)), analysis_(std::move(analysis)) {
-  auto& list = list_of(*analysis_);
-  quick_ = &list != &cstats();
-  index_ = static_cast<size_t>(std::find(list.begin(), list.end(), analysis_) - list.begin());
+  index_ = static_cast<size_t>(std::find(cstats().begin(), cstats().end(), analysis_) - cstats().begin());
 }
 
-void RemoveAnalysisCommand::redo() { erase_analysis(list_of(*analysis_), analysis_); }
+void RemoveAnalysisCommand::redo() { erase_analysis(cstats(), analysis_); }
 
-void RemoveAnalysisCommand::undo() {
-  insert_analysis(quick_ ? qstats() : cstats(), index_, analysis_);
+void RemoveAnalysisCommand::undo() { insert_analysis(cstats(), index_, analysis_); }
+
+RemoveQuickResultCommand::RemoveQuickResultCommand(Session& session, StatAnalysisPtr analysis)
+    : SessionCommand(session, "Remove Statistic " + analysis_name(*analysis)), analysis_(std::move(analysis)) {
+  const size_t k = *quick()->find(*analysis_);
+  result_ = (*quick())[k];
+  kept_ = quick()->is_kept(k);
 }
 
 AddCustomAnalysesCommand::AddCustomAnalysesCommand(Session& session, std::vector<StatAnalysisPtr> analyses)

@@ -45,14 +45,19 @@ class SessionCommand : public QUndoCommand {
   void insert_variable(size_t index, const StatvarPtr& variable) { session_.insert_variable(index, variable); }
   void erase_variable(const StatvarPtr& variable) { session_.erase_variable(variable); }
   const std::vector<StatvarPtr>& variables() const { return session_.variables(); }
-  std::vector<StatAnalysisPtr>& list_of(const StatAnalysis& analysis) { return session_.list_of(analysis); }
   void insert_analysis(std::vector<StatAnalysisPtr>& list, size_t index, const StatAnalysisPtr& analysis) {
     session_.insert_analysis(list, index, analysis);
   }
   void erase_analysis(std::vector<StatAnalysisPtr>& list, const StatAnalysisPtr& analysis) {
     session_.erase_analysis(list, analysis);
   }
-  std::vector<StatAnalysisPtr>& qstats() { return session_.state_.qstats; }
+  // A quick result out of the store and back into its place (with its analysis, which the
+  // store keeps whole for good when `kept`).
+  void erase_quick(const QuickResult& result) { session_.erase_quick(result); }
+  void insert_quick(const QuickResult& result, const StatAnalysisPtr& analysis, bool kept) {
+    session_.insert_quick(result, analysis, kept);
+  }
+  const QuickResults* quick() const { return session_.state_.quick.get(); }
   // The whole work, for a step that replaces the table's variables (a preparation step), and
   // the signals that tell the windows its lists are new.
   ProjectState& work() { return session_.state_; }
@@ -102,6 +107,7 @@ class VariableFigureCommand : public SessionCommand {
   std::optional<std::string> other_type_;
 };
 
+// A custom analysis taken out of its list.
 class RemoveAnalysisCommand : public SessionCommand {
  public:
   RemoveAnalysisCommand(Session& session, StatAnalysisPtr analysis);
@@ -110,8 +116,21 @@ class RemoveAnalysisCommand : public SessionCommand {
 
  private:
   StatAnalysisPtr analysis_;
-  bool quick_;
   size_t index_;
+};
+
+// A quick result taken out of the store. A removed quick result keeps the q-values of the
+// others: hiding a result does not take back the test that was run.
+class RemoveQuickResultCommand : public SessionCommand {
+ public:
+  RemoveQuickResultCommand(Session& session, StatAnalysisPtr analysis);
+  void redo() override { erase_quick(result_); }
+  void undo() override { insert_quick(result_, analysis_, kept_); }
+
+ private:
+  StatAnalysisPtr analysis_;
+  QuickResult result_;
+  bool kept_ = false;
 };
 
 class AddCustomAnalysesCommand : public SessionCommand {

@@ -105,6 +105,10 @@ ProjectState detached_copy(const ProjectState& state) {
   copy.variables = copier.variables(state.variables);
   copy.desc_vars = copier.variables(state.desc_vars);
   copy.qstats = copier.analyses(state.qstats);
+  if (state.quick) {
+    copy.quick = std::make_shared<QuickResults>(state.quick->copy_on(copier.variables(state.quick->variables())));
+    for (const auto& [k, whole] : state.quick->kept()) copy.quick->keep(k, copier.analyses({whole}).front());
+  }
   copy.cstats = copier.analyses(state.cstats);
   copy.gen_desc = state.gen_desc;
   copy.gen_qstat = state.gen_qstat;

@@ -262,8 +262,8 @@ TEST(MainWindow, FiveVariablesWithOneLabelPostTenTokensAndTestSixPairs) {
   // Ten tokens bring the bar to its end and hide it; six pairs are tested.
   EXPECT_EQ(w->progress_bar()->value(), 10);
   EXPECT_FALSE(w->progress_bar()->isVisible());
-  ASSERT_EQ(w->qstats().size(), 6u);
-  for (const auto& a : w->qstats())
+  ASSERT_EQ(w->quick_analyses().size(), 6u);
+  for (const auto& a : w->quick_analyses())
     for (const auto& item : a->statvars) EXPECT_FALSE(item_is(item, kLabel));
   EXPECT_TRUE(w->generated_qstat());
   EXPECT_TRUE(w->open_button()->isEnabled());
@@ -282,7 +282,7 @@ TEST(MainWindow, OneVariableClosesTheQuickStatisticsBarAtOnce) {
   EXPECT_EQ(w->progress_bar()->maximum(), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->generating() && !w->progress_bar()->isVisible(); }, 5000));
   EXPECT_TRUE(w->generated_qstat());
-  EXPECT_TRUE(w->qstats().empty());
+  EXPECT_TRUE(w->quick_analyses().empty());
   EXPECT_TRUE(w->shown_qstats().empty());
   EXPECT_TRUE(w->view(NavOption::qstat)->isVisible());
   EXPECT_FALSE(w->view(NavOption::desc)->isVisible());
@@ -380,18 +380,18 @@ TEST(MainWindow, LeavingAndReenteringQuickStatisticsKeepsOneGeneration) {
   w->switch_to_qstats();
   EXPECT_EQ(w->loading(), NavOption::qstat);
   EXPECT_EQ(w->workers_started(), 2);
-  EXPECT_EQ(w->shown_qstats().size(), w->qstats().size());
+  EXPECT_EQ(w->shown_qstats().size(), w->quick_analyses().size());
 
   // While it runs the view gets what has been found so far, a prefix of the final list.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->qstats().empty() || !w->generating(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->quick_analyses().empty() || !w->generating(); }, 30000));
   w->switch_to_cstats();
   w->switch_to_qstats();
   const auto partial = w->shown_qstats();
-  EXPECT_EQ(partial.size(), w->qstats().size());
+  EXPECT_EQ(partial.size(), w->quick_analyses().size());
   ASSERT_TRUE(wait_idle(*w));
   EXPECT_EQ(w->workers_started(), 2);
-  EXPECT_EQ(w->qstats().size(), 91u);  // 14 continuous variables: every pair tested once
-  for (size_t k = 0; k < partial.size(); ++k) EXPECT_EQ(partial[k], w->qstats()[k]);
+  EXPECT_EQ(w->quick_analyses().size(), 91u);  // 14 continuous variables: every pair tested once
+  for (size_t k = 0; k < partial.size(); ++k) EXPECT_EQ(partial[k], w->quick_analyses()[k]);
   EXPECT_EQ(w->shown_qstats().size(), 91u);
   // Visiting again regenerates nothing.
   w->switch_to_descriptives();
@@ -483,10 +483,10 @@ TEST(MainWindow, ASavedProjectReopensWithTheSameViewsAndNoWorker) {
   r->switch_to_qstats();
   EXPECT_FALSE(r->generating());
   EXPECT_EQ(r->workers_started(), 0);
-  ASSERT_EQ(r->shown_qstats().size(), w->qstats().size());
-  for (size_t k = 0; k < w->qstats().size(); ++k) {
-    EXPECT_EQ(r->shown_qstats()[k]->test, w->qstats()[k]->test);
-    EXPECT_EQ(r->shown_qstats()[k]->result_text, w->qstats()[k]->result_text);
+  ASSERT_EQ(r->shown_qstats().size(), w->quick_analyses().size());
+  for (size_t k = 0; k < w->quick_analyses().size(); ++k) {
+    EXPECT_EQ(r->shown_qstats()[k]->test, w->quick_analyses()[k]->test);
+    EXPECT_EQ(r->shown_qstats()[k]->result_text, w->quick_analyses()[k]->result_text);
     EXPECT_TRUE(std::find(r->variables().begin(), r->variables().end(), r->shown_qstats()[k]->v1) != r->variables().end());
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return !r->progress_bar()->isVisible(); }, 3000));
@@ -643,7 +643,7 @@ TEST(MainWindow, TheDataViewShowsTheVariablesAndAnEditIsUndoneFromTheEditMenu) {
   EXPECT_EQ(w->variables()[0]->data.number(0), 12345);
   EXPECT_EQ(w->undo_action()->text(), "Undo Edit x0, row 1");
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing(); }, 10000));  // its quick pair is made again
-  EXPECT_EQ(w->qstats().size(), 1u);
+  EXPECT_EQ(w->quick_analyses().size(), 1u);
   w->undo_action()->trigger();
   EXPECT_EQ(w->variables()[0]->data.number(0), before);
   EXPECT_EQ(model->data(model->index(0, 0)).toString().toDouble(), before);
@@ -669,13 +669,13 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
 
   w->switch_to_qstats();
   ASSERT_TRUE(QTest::qWaitFor([&] { return w->generated_qstat() && !w->generating(); }, 20000));
-  ASSERT_FALSE(w->qstats().empty());
-  for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
+  ASSERT_FALSE(w->quick_analyses().empty());
+  for (const auto& a : w->quick_analyses()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
   // The pairs a type change makes again say so too.
   w->session().change_type(w->variables()[2], kCategorical);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w->recomputing() && w->session().stale_quick_pairs().empty(); }, 20000));
-  ASSERT_FALSE(w->qstats().empty());
-  for (const auto& a : w->qstats()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
+  ASSERT_FALSE(w->quick_analyses().empty());
+  for (const auto& a : w->quick_analyses()) EXPECT_TRUE(a->result_text.find("Cases weighted by Freq (2201 cases") != std::string::npos);
   // A chosen test on the weighted table says so as well, once.
   auto custom = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{w->variables()[1], w->variables()[3]});
   custom->run_specifc_test(TEST_CHISQUARE, 600, 0.6);

@@ -19,6 +19,15 @@ std::vector<std::string> names(const std::vector<StatAnalysisPtr>& list) {
   return out;
 }
 
+// The names of the pairs that pass, filtered as the view filters: over a store of the
+// analyses kept whole.
+std::vector<std::string> filter_stats(const std::vector<StatAnalysisPtr>& all, const Filters& f) {
+  const QuickResults store = kept_results({}, all, 700);
+  std::vector<StatAnalysisPtr> kept;
+  for (const uint32_t k : filter_results(store, f)) kept.push_back(store.analysis(k));
+  return names(kept);
+}
+
 }  // namespace
 
 TEST(QstatsFilter, CategoryTestSignificanceAndSearchCombineInListOrder) {
@@ -31,13 +40,13 @@ TEST(QstatsFilter, CategoryTestSignificanceAndSearchCombineInListOrder) {
   const std::vector<StatAnalysisPtr> all{chi, anova, ttest, pearson};
 
   Filters f;
-  EXPECT_EQ(filter_stats(all, f), all);
+  EXPECT_EQ(filter_stats(all, f), names(all));
   // Either variable may carry the type.
   f.type = "binary";
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"sex-city", "height-sex"}));
+  EXPECT_EQ(filter_stats(all, f), (std::vector<std::string>{"sex-city", "height-sex"}));
   f.type = "categorical";
   f.test = "ANOVA (Analysis of Variance)";
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"Age-city"}));
+  EXPECT_EQ(filter_stats(all, f), (std::vector<std::string>{"Age-city"}));
   f.significant_only = true;
   EXPECT_TRUE(filter_stats(all, f).empty());
 
@@ -45,14 +54,14 @@ TEST(QstatsFilter, CategoryTestSignificanceAndSearchCombineInListOrder) {
   // q-value by its p-value.
   f = {};
   f.significant_only = true;
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-sex", "height-weight"}));
+  EXPECT_EQ(filter_stats(all, f), (std::vector<std::string>{"height-sex", "height-weight"}));
 
   // The search ignores case and looks at the result text and both names.
   f = {};
   f.search = QStringLiteral("age");
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"Age-city", "height-sex"}));
+  EXPECT_EQ(filter_stats(all, f), (std::vector<std::string>{"Age-city", "height-sex"}));
   f.search = QStringLiteral("WEIGHT");
-  EXPECT_EQ(names(filter_stats(all, f)), (std::vector<std::string>{"height-weight"}));
+  EXPECT_EQ(filter_stats(all, f), (std::vector<std::string>{"height-weight"}));
   f.search = QStringLiteral("nothing like it");
   EXPECT_TRUE(filter_stats(all, f).empty());
 }

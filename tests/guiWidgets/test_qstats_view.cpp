@@ -50,18 +50,26 @@ std::vector<StatAnalysisPtr> ten_analyses() {
   };
 }
 
+// The analyses as the session keeps them: a store holding each whole, in their order (each
+// record has variables of its own).
+std::shared_ptr<QuickResults> store_of(const std::vector<StatAnalysisPtr>& stats) {
+  return std::make_shared<QuickResults>(kept_results({}, stats, 700));
+}
+
 struct Harness {
   QApplication& app = qt_app();
   QWidget window;
   QProgressBar* bar = new QProgressBar(&window);
   QstatsContentFrameWidget* view = nullptr;
 
-  explicit Harness(std::vector<StatAnalysisPtr> stats, QSize size = {1600, 900}) {
+  explicit Harness(const std::vector<StatAnalysisPtr>& stats, QSize size = {1600, 900})
+      : Harness(store_of(stats), size) {}
+  explicit Harness(std::shared_ptr<QuickResults> results, QSize size = {1600, 900}) {
     auto* layout = new QVBoxLayout(&window);
     bar->hide();
     KelvorStyle::set_style(bar, QString::fromLatin1(PROGRESS_STYLE));
     layout->addWidget(bar);
-    view = new QstatsContentFrameWidget(&window, std::move(stats), AppSettings::setting(), bar);
+    view = new QstatsContentFrameWidget(&window, std::move(results), AppSettings::setting(), bar);
     layout->addWidget(view, 1);
     window.resize(size);
     window.show();
@@ -69,6 +77,12 @@ struct Harness {
     QApplication::processEvents();
   }
   ~Harness() { close_messages(); }
+
+  std::vector<StatAnalysisPtr> displayed() const {
+    std::vector<StatAnalysisPtr> out;
+    for (size_t i = 0; i < view->display_count(); ++i) out.push_back(view->displayed(i));
+    return out;
+  }
 
   static std::vector<CustomMessageWindow*> messages() {
     std::vector<CustomMessageWindow*> out;
@@ -167,9 +181,9 @@ TEST(QstatsView, ShowOnlySignificantKeepsOnlyResultsThatLastTheAdjustment) {
   Harness h(stats);
   QTest::mouseClick(h.view->significant_box(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(h.label(), "Statistic 1 out of 2 (Search: All) (Type: All) (Test: All) (Significant Only: Yes)");
-  EXPECT_EQ(h.view->display_stats(), (std::vector<StatAnalysisPtr>{stats[3], stats[9]}));
+  EXPECT_EQ(h.displayed(), (std::vector<StatAnalysisPtr>{stats[3], stats[9]}));
   QTest::mouseClick(h.view->significant_box(), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_EQ(h.view->display_stats().size(), 10u);
+  EXPECT_EQ(h.view->display_count(), 10u);
 }
 
 TEST(QstatsView, RemovingTheLastAndTheOnlyAnalysis) {
@@ -182,7 +196,7 @@ TEST(QstatsView, RemovingTheLastAndTheOnlyAnalysis) {
   QTest::mouseClick(h.view->card()->remove_button(), Qt::LeftButton);
   EXPECT_EQ(h.label(), "Statistic 1 out of 1 (Search: All) (Type: All) (Test: T-Test) (Significant Only: No)");
   EXPECT_EQ(h.shown_title(), "Results T-Test: age and sex");
-  EXPECT_EQ(h.view->all_stats().size(), 9u);
+  EXPECT_EQ(h.view->results()->size(), 9u);
   ASSERT_EQ(removed.count(), 1);
   EXPECT_EQ(removed.at(0).at(0).value<StatAnalysisPtr>(), stats[7]);
 
@@ -190,12 +204,12 @@ TEST(QstatsView, RemovingTheLastAndTheOnlyAnalysis) {
   EXPECT_EQ(h.label(), "No statistic (Search: All) (Type: All) (Test: T-Test) (Significant Only: No)");
   EXPECT_FALSE(h.view->show_index());
   EXPECT_TRUE(h.shown_title().isEmpty());
-  EXPECT_EQ(h.view->all_stats().size(), 8u);
+  EXPECT_EQ(h.view->results()->size(), 8u);
 
   // The only analysis of an unfiltered view.
   Harness one({record(TEST_TTEST, "a", "continuous", "b", "binary", true)});
   QTest::mouseClick(one.view->card()->remove_button(), Qt::LeftButton);
-  EXPECT_TRUE(one.view->all_stats().empty());
+  EXPECT_TRUE(one.view->results()->empty());
   EXPECT_EQ(one.label(), "No statistic (Search: All) (Type: All) (Test: All) (Significant Only: No)");
 }
 
@@ -264,15 +278,22 @@ TEST(QstatsView, WheelOverALongLeftColumnScrollsItInstead) {
 
 TEST(QstatsView, InitKeepsFiltersAndResetsThePosition) {
   auto stats = ten_analyses();
-  Harness h(stats);
+  stats.push_back(record(TEST_TTEST, "x", "continuous", "y", "binary", false));
+  auto store = store_of(stats);
+  // The eleventh comes back later, as an undone removal brings it.
+  TakenQuickResults eleventh;
+  eleventh.results.push_back((*store)[10]);
+  eleventh.kept.emplace_back((*store)[10].pair(), stats[10]);
+  store->erase(10);
+  Harness h(store);
   h.click("Binary");
   h.view->show_next();
-  h.view->init_stats(stats);
+  h.view->init_stats(store);
   EXPECT_EQ(h.label(), "Statistic 1 out of 5 (Search: All) (Type: Binary) (Test: All) (Significant Only: No)");
   // A refreshed, longer list keeps the position.
   h.view->show_next();
-  stats.push_back(record(TEST_TTEST, "x", "continuous", "y", "binary", false));
-  h.view->refresh_stats(stats);
+  store->merge(eleventh);
+  h.view->refresh_stats();
   EXPECT_EQ(h.label(), "Statistic 2 out of 6 (Search: All) (Type: Binary) (Test: All) (Significant Only: No)");
 }
 
@@ -324,7 +345,7 @@ TEST(QstatsView, ExportWritesTheAnalysesWithTheirQValues) {
   QDir().mkpath(empty);
   h.view->set_folder_asker([empty](QWidget*) { return empty; });
   QTest::keyClicks(h.view->search_field(), "no such thing");
-  ASSERT_TRUE(h.view->display_stats().empty());
+  ASSERT_TRUE(h.view->display_places().empty());
   QSignalSpy finished_empty(h.view, &QstatsContentFrameWidget::exportFinished);
   QTest::mouseClick(h.view->export_displayed_button(), Qt::LeftButton);
   ASSERT_TRUE(finished_empty.wait(60000));
@@ -351,7 +372,7 @@ TEST(QstatsView, InTheMainWindowRemovingLeavesTheWindowsListAndCardsShowQValues)
   ASSERT_TRUE(QTest::qWaitFor([&] { return !w.generating(); }, 60000));
   auto* view = qobject_cast<QstatsContentFrameWidget*>(w.view(NavOption::qstat));
   ASSERT_NE(view, nullptr);
-  const size_t before = w.qstats().size();
+  const size_t before = w.quick_analyses().size();
   ASSERT_GT(before, 1u);
   // The run's q-values reach the card shown while it ran.
   const StatAnalysisPtr shown = view->card()->stat();
@@ -360,13 +381,16 @@ TEST(QstatsView, InTheMainWindowRemovingLeavesTheWindowsListAndCardsShowQValues)
   EXPECT_EQ(view->card()->q_value_label()->text().toStdString(), *q_value_line(*shown));
 
   QTest::mouseClick(view->card()->remove_button(), Qt::LeftButton);
-  EXPECT_EQ(w.qstats().size(), before - 1);
-  EXPECT_EQ(std::find(w.qstats().begin(), w.qstats().end(), shown), w.qstats().end());
-  EXPECT_EQ(w.shown_qstats(), w.qstats());
+  EXPECT_EQ(w.quick_analyses().size(), before - 1);
+  {
+    const auto all = w.quick_analyses();
+    EXPECT_EQ(std::find(all.begin(), all.end(), shown), all.end());
+  }
+  EXPECT_EQ(w.shown_qstats(), w.quick_analyses());
   // Shown again, the view keeps what was removed out.
   w.switch_to_descriptives();
   w.switch_to_qstats();
-  EXPECT_EQ(view->all_stats().size(), before - 1);
+  EXPECT_EQ(view->results()->size(), before - 1);
   Harness::close_messages();
 }
 
@@ -424,8 +448,12 @@ TEST(QstatsView, AnExportOfMoreThanTenThousandResultsAsksFirst) {
   QTest::mouseClick(Harness::messages()[0]->extra_button(), Qt::LeftButton);
   EXPECT_EQ(asked_for_folder, 1);
   EXPECT_TRUE(QTest::qWaitFor([] { return Harness::messages().empty(); }, 5000));
-  // No more than 10,000 displayed: no question.
+  // No more than 10,000 displayed: no question. A search through that many texts runs on a
+  // worker.
   QTest::keyClicks(h.view->search_field(), "no such thing");
+  EXPECT_TRUE(h.view->searching());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->searching(); }, 30000));
+  EXPECT_TRUE(h.view->display_places().empty());
   QTest::mouseClick(h.view->export_displayed_button(), Qt::LeftButton);
   EXPECT_EQ(asked_for_folder, 2);
   EXPECT_FALSE(h.view->export_running());

@@ -103,7 +103,7 @@ TEST(ResultsReportExport, ItemsAreGreyedUntilThereAreResultsAndWhileAReportIsWri
   EXPECT_FALSE(w.pdf()->isEnabled());
   w.window->switch_to_qstats();
   ASSERT_TRUE(w.idle());
-  ASSERT_FALSE(w.window->qstats().empty());
+  ASSERT_FALSE(w.window->quick_analyses().empty());
   EXPECT_TRUE(w.html()->isEnabled());
   EXPECT_TRUE(w.pdf()->isEnabled());
 

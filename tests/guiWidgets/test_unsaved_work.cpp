@@ -69,7 +69,7 @@ struct Opened {
   }
   size_t quick_pairs_of(const StatvarPtr& v) const {
     size_t n = 0;
-    for (const auto& a : window->qstats()) {
+    for (const auto& a : window->quick_analyses()) {
       const auto vars = analysis_variables(*a);
       n += std::find(vars.begin(), vars.end(), v) != vars.end();
     }
@@ -188,7 +188,7 @@ TEST(UnsavedWork, ATypeChangeRecomputesOnlyItsQuickPairsAndUndoBringsThemBack) {
   }
   ASSERT_TRUE(o.idle());
   EXPECT_FALSE(w.session().reading());
-  const auto before = w.qstats();
+  const auto before = w.quick_analyses();
   const StatvarPtr dose = o.variable("dose"), weight = o.variable("weight");
   ASSERT_EQ(o.quick_pairs_of(dose), 3u);
 
@@ -199,18 +199,18 @@ TEST(UnsavedWork, ATypeChangeRecomputesOnlyItsQuickPairsAndUndoBringsThemBack) {
   std::vector<std::string> expected, got;
   for (const auto& a : fresh)
     if (analysis_variables(*a)[0]->name == "dose") expected.push_back(a->result_text);
-  for (const auto& a : w.qstats())
+  for (const auto& a : w.quick_analyses())
     if (analysis_variables(*a)[0] == dose) got.push_back(a->result_text);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(got, expected);
-  for (const auto& a : w.qstats()) {
+  for (const auto& a : w.quick_analyses()) {
     const auto vars = analysis_variables(*a);
     const bool has_dose = std::find(vars.begin(), vars.end(), dose) != vars.end();
     // The other pairs are the same objects as before.
     if (!has_dose) EXPECT_NE(std::find(before.begin(), before.end(), a), before.end());
     else EXPECT_EQ(std::find(before.begin(), before.end(), a), before.end());
   }
-  EXPECT_EQ(w.shown_qstats(), w.qstats());
+  EXPECT_EQ(w.shown_qstats(), w.quick_analyses());
 
   w.session().change_type(weight, kLabel);  // a label takes part in no pair
   ASSERT_TRUE(o.idle());
@@ -219,7 +219,7 @@ TEST(UnsavedWork, ATypeChangeRecomputesOnlyItsQuickPairsAndUndoBringsThemBack) {
   w.session().undo_stack().undo();
   w.session().undo_stack().undo();
   ASSERT_TRUE(o.idle());
-  EXPECT_EQ(w.qstats(), before);
+  EXPECT_EQ(w.quick_analyses(), before);
   EXPECT_EQ(w.shown_qstats(), before);
 }
 
@@ -229,21 +229,24 @@ TEST(UnsavedWork, RemoveStatisticInQuickStatisticsIsUndoneInPlace) {
   VarnelGUI& w = *o.window;
   w.switch_to_qstats();
   ASSERT_TRUE(o.idle());
-  const auto before = w.qstats();
+  const auto before = w.quick_analyses();
   ASSERT_GE(before.size(), 2u);
   auto* view = qobject_cast<QstatsContentFrameWidget*>(w.view(NavOption::qstat));
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->card()->stat());
   const StatAnalysisPtr shown = view->card()->stat();
   view->card()->remove_button()->click();
-  EXPECT_EQ(w.qstats().size(), before.size() - 1);
-  EXPECT_EQ(std::find(w.qstats().begin(), w.qstats().end(), shown), w.qstats().end());
+  EXPECT_EQ(w.quick_analyses().size(), before.size() - 1);
+  {
+    const auto all = w.quick_analyses();
+    EXPECT_EQ(std::find(all.begin(), all.end(), shown), all.end());
+  }
   EXPECT_TRUE(w.isWindowModified());
   EXPECT_TRUE(w.undo_action()->text().startsWith(QStringLiteral("Undo Remove Statistic")));
 
   w.undo_action()->trigger();
-  EXPECT_EQ(w.qstats(), before);
+  EXPECT_EQ(w.quick_analyses(), before);
   EXPECT_EQ(w.shown_qstats(), before);
-  EXPECT_EQ(view->all_stats(), before);
+  EXPECT_EQ(view->results()->size(), before.size());
   EXPECT_FALSE(w.isWindowModified());
 }

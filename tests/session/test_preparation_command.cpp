@@ -27,7 +27,7 @@ TEST(PreparationCommand, APreparedTableIsUndoneWithWhatWasMadeOfTheOneBefore) {
   PreparedTable table;
   table.load(session.variables());
   const auto before_vars = session.variables();
-  const auto before_qstats = session.qstats();
+  const auto before_qstats = session.quick_analyses();
   int changes = 0;
 
   const auto steps = filtered("group == 1");
@@ -40,13 +40,13 @@ TEST(PreparationCommand, APreparedTableIsUndoneWithWhatWasMadeOfTheOneBefore) {
   EXPECT_NE(session.variables()[0], before_vars[0]);
   EXPECT_FALSE(session.gen_desc());
   EXPECT_FALSE(session.gen_qstat());
-  EXPECT_TRUE(session.qstats().empty());
+  EXPECT_TRUE(session.quick_analyses().empty());
   EXPECT_EQ(session.state().preparation.filter.description(), "group == 1");
   EXPECT_EQ(table.prepared().lines, std::vector<std::string>{"Analysis of 13 of 40 rows: group == 1"});
 
   session.undo_stack().undo();
   EXPECT_EQ(session.variables(), before_vars);
-  EXPECT_EQ(session.qstats(), before_qstats);
+  EXPECT_EQ(session.quick_analyses(), before_qstats);
   EXPECT_TRUE(session.gen_desc() && session.gen_qstat());
   EXPECT_TRUE(session.state().preparation.empty());
   session.undo_stack().redo();

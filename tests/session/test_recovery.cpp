@@ -61,7 +61,7 @@ TEST(Recovery, RoundTripRestoresTheWorkAsModified) {
   EXPECT_EQ(recovered.display_name(), "Untitled");  // saved nowhere yet
   ASSERT_EQ(recovered.variables().size(), 4u);
   EXPECT_EQ(recovered.variables()[3]->type, kLabel);
-  EXPECT_EQ(result_texts(recovered.qstats()), result_texts(s.qstats()));
+  EXPECT_EQ(result_texts(recovered.quick_analyses()), result_texts(s.quick_analyses()));
   remove_recovery(file);
   EXPECT_FALSE(fs::exists(file));
   remove_recovery(file);  // none: nothing happens
@@ -74,8 +74,8 @@ TEST(Recovery, AKilledWriterLeavesThePreviousFileIntact) {
   Session s;
   morvane::testing::load_generated(s);
   write_recovery(s.state(), file);
-  const auto previous = result_texts(s.qstats());
-  s.remove_analysis(s.qstats()[0]);
+  const auto previous = result_texts(s.quick_analyses());
+  s.remove_analysis(s.quick_analyses()[0]);
   const ProjectState next = detached_copy(s.state());
 
   // A child writes the next state over and over; it is killed at whatever point it reached.

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<StatAnalysisPtr> quick_of(const Session& s, const StatvarPtr& v) {
   std::vector<StatAnalysisPtr> out;
-  for (const auto& a : s.qstats()) {
+  for (const auto& a : s.quick_analyses()) {
     const auto vars = analysis_variables(*a);
     if (std::find(vars.begin(), vars.end(), v) != vars.end()) out.push_back(a);
   }
@@ -39,7 +39,7 @@ TEST(Session, LoadingStartsUnmodifiedWithAnEmptyUndoStack) {
   load_generated(s);
   EXPECT_EQ(replaced.count(), 1);
   EXPECT_EQ(s.variables().size(), 4u);
-  EXPECT_EQ(s.qstats().size(), 6u);  // every pair of the four variables
+  EXPECT_EQ(s.quick_analyses().size(), 6u);  // every pair of the four variables
   EXPECT_TRUE(s.gen_desc());
   EXPECT_FALSE(s.modified());
   EXPECT_EQ(s.undo_stack().count(), 0);
@@ -57,7 +57,7 @@ TEST(Session, TypeChangeDropsItsQuickPairsAndUndoBringsThemBack) {
   Session s;
   load_generated(s);
   const StatvarPtr dose = s.variables()[0];
-  const auto before = s.qstats();
+  const auto before = s.quick_analyses();
   const auto dose_pairs = quick_of(s, dose);
   ASSERT_EQ(dose_pairs.size(), 3u);
   const std::string type_before = dose->type;
@@ -67,7 +67,7 @@ TEST(Session, TypeChangeDropsItsQuickPairsAndUndoBringsThemBack) {
   EXPECT_EQ(dose->type, kCategorical);
   EXPECT_EQ(s.undo_stack().undoText().toStdString(), "Change to Categorical (dose)");
   EXPECT_TRUE(quick_of(s, dose).empty());
-  EXPECT_EQ(s.qstats().size(), 3u);  // the other pairs stay
+  EXPECT_EQ(s.quick_analyses().size(), 3u);  // the other pairs stay
   EXPECT_EQ(stale.count(), 1);
   ASSERT_EQ(s.stale_quick_pairs().size(), 3u);
   for (const auto& p : s.stale_quick_pairs()) EXPECT_TRUE(p.first == dose || p.second == dose);
@@ -75,7 +75,7 @@ TEST(Session, TypeChangeDropsItsQuickPairsAndUndoBringsThemBack) {
 
   s.undo_stack().undo();
   EXPECT_EQ(dose->type, type_before);
-  EXPECT_EQ(s.qstats(), before);  // the same analyses in the same places
+  EXPECT_EQ(s.quick_analyses(), before);  // the same analyses in the same places
   EXPECT_TRUE(s.stale_quick_pairs().empty());
   EXPECT_FALSE(s.modified());
 
@@ -117,9 +117,9 @@ TEST(Session, RecomputedPairsTakeTheirPlaceOnlyWhileTheirDataIsCurrent) {
     return out;
   };
   s.undo_stack().undo();
-  const auto restored = s.qstats();
+  const auto restored = s.quick_analyses();
   s.add_recomputed_qstats(compute());
-  EXPECT_EQ(s.qstats(), restored);
+  EXPECT_EQ(s.quick_analyses(), restored);
 
   s.undo_stack().redo();
   ASSERT_EQ(s.stale_quick_pairs().size(), 3u);
@@ -133,11 +133,11 @@ TEST(Session, RecomputedPairsTakeTheirPlaceOnlyWhileTheirDataIsCurrent) {
   }
   s.add_recomputed_qstats(std::move(results));
   EXPECT_TRUE(s.stale_quick_pairs().empty());
-  ASSERT_EQ(s.qstats().size(), 6u);
+  ASSERT_EQ(s.quick_analyses().size(), 6u);
   // In pair order again, and on the session's own variables.
-  EXPECT_EQ(analysis_variables(*s.qstats()[0])[0], s.variables()[0]);
-  EXPECT_EQ(analysis_variables(*s.qstats()[0])[1], response);
-  for (const auto& a : s.qstats())
+  EXPECT_EQ(analysis_variables(*s.quick_analyses()[0])[0], s.variables()[0]);
+  EXPECT_EQ(analysis_variables(*s.quick_analyses()[0])[1], response);
+  for (const auto& a : s.quick_analyses())
     for (const auto& v : analysis_variables(*a))
       EXPECT_NE(std::find(s.variables().begin(), s.variables().end(), v), s.variables().end());
 }
@@ -178,18 +178,21 @@ TEST(Session, RemovedAnalysesComeBackInTheirPlace) {
   morvane::testing::core_app();
   Session s;
   load_generated(s);
-  const auto before = s.qstats();
+  const auto before = s.quick_analyses();
   const auto q_before = before[1]->q_value;
   QSignalSpy changed(&s, &Session::qstatsChanged);
   s.remove_analysis(before[2]);
-  EXPECT_EQ(s.qstats().size(), 5u);
-  EXPECT_EQ(std::find(s.qstats().begin(), s.qstats().end(), before[2]), s.qstats().end());
+  EXPECT_EQ(s.quick_analyses().size(), 5u);
+  {
+    const auto all = s.quick_analyses();
+    EXPECT_EQ(std::find(all.begin(), all.end(), before[2]), all.end());
+  }
   EXPECT_EQ(before[1]->q_value, q_before);  // hiding a result does not take back its test
   EXPECT_TRUE(s.undo_stack().undoText().startsWith("Remove Statistic"));
   s.remove_analysis(before[2]);  // gone already: nothing more to undo
   EXPECT_EQ(s.undo_stack().count(), 1);
   s.undo_stack().undo();
-  EXPECT_EQ(s.qstats(), before);
+  EXPECT_EQ(s.quick_analyses(), before);
   EXPECT_EQ(changed.count(), 2);
 }
 
@@ -215,7 +218,7 @@ TEST(Session, SavingKeepsTheUndoStackAndReopensTheSameWork) {
   const auto file = std::filesystem::temp_directory_path() / ("morvane_session_" + std::to_string(::getpid()) + ".tavrel");
   Session s;
   load_generated(s);
-  s.remove_analysis(s.qstats()[0]);
+  s.remove_analysis(s.quick_analyses()[0]);
   QSignalSpy modified(&s, &Session::modifiedChanged);
   s.save_project(file);
   EXPECT_FALSE(s.modified());
@@ -232,11 +235,11 @@ TEST(Session, SavingKeepsTheUndoStackAndReopensTheSameWork) {
   std::filesystem::remove(file);
   EXPECT_FALSE(reopened.modified());
   ASSERT_EQ(reopened.variables().size(), s.variables().size());
-  ASSERT_EQ(reopened.qstats().size(), 5u);
-  for (size_t i = 0; i < s.qstats().size(); ++i)
-    EXPECT_EQ(reopened.qstats()[i]->result_text, s.qstats()[i]->result_text);
+  ASSERT_EQ(reopened.quick_analyses().size(), 5u);
+  for (size_t i = 0; i < s.quick_analyses().size(); ++i)
+    EXPECT_EQ(reopened.quick_analyses()[i]->result_text, s.quick_analyses()[i]->result_text);
   // The restored analyses refer to the restored variables.
-  for (const auto& a : reopened.qstats())
+  for (const auto& a : reopened.quick_analyses())
     for (const auto& v : analysis_variables(*a))
       EXPECT_NE(std::find(reopened.variables().begin(), reopened.variables().end(), v), reopened.variables().end());
   EXPECT_EQ(reopened.desc_vars(), reopened.variables());
@@ -288,7 +291,7 @@ TEST(Session, DataChangesWaitWhileAWorkerReadsTheVariables) {
   EXPECT_THROW(s.change_type(s.variables()[0], kLabel), std::runtime_error);
   EXPECT_THROW(s.remove_outliers(s.variables()[0]), std::runtime_error);
   EXPECT_EQ(s.undo_stack().count(), 0);
-  s.remove_analysis(s.qstats()[0]);  // the list, not the data: allowed
+  s.remove_analysis(s.quick_analyses()[0]);  // the list, not the data: allowed
   s.end_reading();
   EXPECT_TRUE(s.reading());
   s.end_reading();
