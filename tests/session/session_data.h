@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/quick_battery.h"
 #include "analysis/workers.h"
 #include "data/name_cleaner.h"
 #include "session/session.h"
@@ -45,12 +46,13 @@ inline std::vector<StatvarPtr> sample_variables() {
   return vars;
 }
 
-// A session over sample_variables() with descriptives and quick statistics generated.
+// A session over sample_variables() with descriptives and quick statistics generated, the
+// latter kept as their numbers as the battery leaves them.
 inline void load_generated(Session& session) {
   auto vars = sample_variables();
   session.load_variables(vars, "/data/trial.csv");
   session.set_desc_vars(vars, true);
-  session.set_qstats(quick_statistics(vars, 600).analyses, true);
+  session.set_quick(std::make_shared<QuickResults>(quick_battery(vars, QuickPairs(vars), 600).results), true);
 }
 
 }  // namespace morvane::testing

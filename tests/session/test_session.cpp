@@ -273,9 +273,18 @@ TEST(StateCopy, SharesNothingAndKeepsTheSharingInside) {
     EXPECT_EQ(copy.desc_vars[i], copy.variables[i]);
     EXPECT_EQ(copy.variables[i]->name, s.variables()[i]->name);
   }
-  for (const auto& a : copy.qstats)
+  // The quick results pair the copied variables, and build the same analyses on them.
+  ASSERT_TRUE(copy.quick);
+  ASSERT_EQ(copy.quick->size(), s.quick_count());
+  for (const auto& v : copy.quick->variables())
+    EXPECT_NE(std::find(copy.variables.begin(), copy.variables.end(), v), copy.variables.end());
+  for (size_t k = 0; k < copy.quick->size(); ++k) {
+    const auto a = copy.quick->analysis(k);
     for (const auto& v : analysis_variables(*a))
       EXPECT_NE(std::find(copy.variables.begin(), copy.variables.end(), v), copy.variables.end());
+    EXPECT_EQ(a->result_text, s.quick_analyses()[k]->result_text);
+    EXPECT_EQ(a->q_value, s.quick_analyses()[k]->q_value);
+  }
   // Changing the session leaves the copy as it was.
   s.change_type(s.variables()[0], kLabel);
   EXPECT_NE(copy.variables[0]->type, kLabel);
