@@ -691,6 +691,8 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
   auto reopened = window(project);
   EXPECT_EQ(reopened->prepared_table().preparation().weight, "Freq");
   EXPECT_TRUE(reopened->prepared_table().can_change());  // the project keeps the table as loaded
+  reopened->switch_to_data();
+  EXPECT_TRUE(static_cast<DataView*>(reopened->view(NavOption::data))->status_line()->text().contains("Cases weighted by Freq (2201 cases"));
   close_boxes();
   auto& undo = w->session().undo_stack();
   while (undo.canUndo() && undo.undoText() != "Weight by Freq") undo.undo();  // the chosen test first
