@@ -25,6 +25,9 @@ StatvarPtr variable_of(const std::string& name, Column column, const std::map<st
   StatvarPtr v;
   if (it == before.end()) {
     v = std::make_shared<Statvar>(Value(name), std::move(column));
+    // The step checked the name; the shared cleaner, which remembers every name since the
+    // load, would add a suffix each time the steps are applied again.
+    v->name = name;
   } else {
     v = std::make_shared<Statvar>();
     v->name = it->second->name;

@@ -373,7 +373,7 @@ bool VarnelGUI::offer_recovery() {
 // The views show restored work (an opened project, a recovered session) without generating
 // anything the work already holds.
 void VarnelGUI::show_restored_work() {
-  prepared_table_.restore(session_.variables(), session_.state().preparation);
+  prepared_table_.restore(session_.variables(), session_.state().preparation, session_.state().unprepared);
   if (data_view_) data_view_->set_variables(session_.variables(), data_lines());
   loading_.reset();
   if (!navigation_is_on_) enable_navigation();
@@ -815,6 +815,7 @@ std::vector<std::string> VarnelGUI::data_lines() const {
   const PreparedVariables& prepared = prepared_table_.prepared();
   std::vector<std::string> lines = prepared.lines;
   if (prepared.weight_suggestion) lines.push_back(*prepared.weight_suggestion + " (Weight…)");
+  if (!prepared_table_.can_change()) lines.push_back(prepared_table_.fixed_reason());
   return lines;
 }
 

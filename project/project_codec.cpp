@@ -74,7 +74,11 @@ void check_format(const StoredNode& root) {
 StoredJson encode_project(const ProjectState& state) {
   FirstUse<Statvar> variables;
   FirstUse<StatAnalysis> analyses;
-  for (const auto* list : {&state.variables, &state.desc_vars})
+  // The loaded variables matter only to the steps: without any they are `variables` anyway.
+  const bool prepared = !state.preparation.empty() || !state.preparation.filter.filters.empty();
+  const std::vector<StatvarPtr> none;
+  const auto& unprepared = prepared ? state.unprepared : none;
+  for (const auto* list : {&state.variables, &state.desc_vars, &unprepared})
     for (const auto& v : *list) variables.add(v, "variable");
   for (const auto* list : {&state.qstats, &state.cstats})
     for (const auto& a : *list) analyses.add(a, "analysis");
@@ -105,8 +109,8 @@ StoredJson encode_project(const ProjectState& state) {
   write_optional(record["state"], "load_options", state.load_options, encode_load_options);
   if (state.quick)
     record["state"]["quick"] = encode_quick_results(*state.quick, variables.positions(), analyses.positions());
-  if (!state.preparation.empty() || !state.preparation.filter.filters.empty())
-    record["state"]["preparation"] = encode_preparation(state.preparation);
+  if (prepared) record["state"]["preparation"] = encode_preparation(state.preparation);
+  if (!unprepared.empty()) record["state"]["unprepared"] = positions_of(unprepared, variables);
   return record;
 }
 
@@ -134,6 +138,8 @@ ProjectState decode_project(StoredJson& record) {
   if (const auto quick = state.find("quick"))
     out.quick = std::make_shared<QuickResults>(decode_quick_results(*quick, variables, analyses));
   if (const auto preparation = state.find("preparation")) out.preparation = decode_preparation(*preparation);
+  if (const auto unprepared = state.find("unprepared"))
+    out.unprepared = objects_at<Statvar>(*unprepared, variables, "variable");
   return out;
 }
 

@@ -8,7 +8,9 @@
 //              "qstats", "cstats": [analysis position, ...],
 //              "gen_desc", "gen_qstat", "gen_cstat": boolean,
 //              "quick": quick results kept as their numbers (quick_codec.h), when present,
-//              "preparation": the preparation steps (preparation_codec.h), when there are any}}
+//              "preparation": the preparation steps (preparation_codec.h), when there are any,
+//              "unprepared": [variable position, ...], the variables as loaded that the steps
+//                            were applied to, so they can be changed again (with the steps)}}
 //
 // Storing each object once and referring to it by position keeps the sharing of the main
 // window's lists: after reading, the lists and the analyses hold the same objects again.

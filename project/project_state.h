@@ -31,6 +31,9 @@ struct ProjectState {
   // The filters, computed and recoded variables, missing-value codes and weight the variables
   // were prepared with; empty for files without them.
   prep::Preparation preparation;
+  // The variables as loaded, which `preparation` was applied to: with them the steps can be
+  // changed again after reopening. Empty without steps and in older files.
+  std::vector<StatvarPtr> unprepared;
   // How the data file was read, when the import preview chose it; older files have none.
   std::optional<LoadOptions> load_options;
 };

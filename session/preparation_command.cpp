@@ -22,6 +22,7 @@ void TablePreparationCommand::exchange() {
   ProjectState& w = work();
   w.variables = table_.variables();
   w.preparation = table_.preparation();
+  w.unprepared = table_.source();  // saved with the steps, so a reopened project can change them
   std::swap(w.desc_vars, other_desc_vars_);
   std::swap(w.quick, other_quick_);
   std::swap(w.gen_desc, other_gen_desc_);

@@ -115,6 +115,7 @@ ProjectState detached_copy(const ProjectState& state) {
   copy.gen_cstat = state.gen_cstat;
   copy.random_seed = state.random_seed;
   copy.preparation = state.preparation;
+  copy.unprepared = copier.variables(state.unprepared);
   copy.load_options = state.load_options;
   return copy;
 }

@@ -690,7 +690,9 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
   close_boxes();
   auto reopened = window(project);
   EXPECT_EQ(reopened->prepared_table().preparation().weight, "Freq");
-  EXPECT_FALSE(reopened->prepared_table().can_change());  // the data file is not part of the project
+  EXPECT_TRUE(reopened->prepared_table().can_change());  // the project keeps the table as loaded
+  reopened->switch_to_data();
+  EXPECT_TRUE(static_cast<DataView*>(reopened->view(NavOption::data))->status_line()->text().contains("Cases weighted by Freq (2201 cases"));
   close_boxes();
   auto& undo = w->session().undo_stack();
   while (undo.canUndo() && undo.undoText() != "Weight by Freq") undo.undo();  // the chosen test first

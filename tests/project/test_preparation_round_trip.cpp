@@ -6,6 +6,7 @@
 #include "project/preparation_codec.h"
 #include "project/project_codec.h"
 #include "project/project_file.h"
+#include "same_content.h"
 #include "sample_state.h"
 
 namespace morvane::testing {
@@ -82,6 +83,36 @@ TEST(PreparationRoundTrip, AMalformedStepIsNamedByItsPlace) {
     } catch (const std::exception& e) {
       EXPECT_NE(std::string(e.what()).find(place), std::string::npos) << e.what();
     }
+  }
+}
+
+// The table as loaded, which the steps were applied to, is kept with them so they can be
+// changed after reopening: each object once, the one a custom analysis made before the steps
+// still refers to staying the same object; without steps it is the table itself and not kept.
+TEST(PreparationRoundTrip, TheTableAsLoadedIsKeptOnceBesideTheSteps) {
+  SampleState saved = sample_state();
+  const auto as_loaded = std::make_shared<Statvar>(*saved.state.variables[0]);
+  as_loaded->data = Column::from_doubles({4, 8, 15, 16});
+  saved.state.unprepared = {as_loaded, saved.only_in_analysis};
+  EXPECT_FALSE(encode_project(saved.state)["state"].contains("unprepared"));
+  EXPECT_TRUE(project_from_bytes(project_bytes(saved.state)).unprepared.empty());
+
+  saved.state.preparation = every_step();
+  const StoredJson record = encode_project(saved.state);
+  EXPECT_EQ(record["variables"].size(), encode_project(sample_state().state)["variables"].size() + 1);
+  const ProjectState loaded = project_from_bytes(project_bytes(saved.state));
+  ASSERT_EQ(loaded.unprepared.size(), 2u);
+  expect_same_variable(*loaded.unprepared[0], *as_loaded);
+  for (const auto& v : loaded.variables) EXPECT_NE(v, loaded.unprepared[0]);
+  EXPECT_EQ(loaded.unprepared[1], std::get<StatvarPtr>(loaded.cstats[0]->statvars[1]));
+
+  StoredJson damaged = record;
+  damaged["state"]["unprepared"][1] = 99;
+  try {
+    project_from_bytes(gzip_compress(StoredJson::to_cbor(damaged), 1));
+    ADD_FAILURE() << "a damaged position was read";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("state.unprepared[1] refers to variable 99"), std::string::npos) << e.what();
   }
 }
 
