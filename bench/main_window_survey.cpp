@@ -18,6 +18,8 @@
 #include "app/gui_settings.h"
 #include "desktop/style.h"
 #include "guiWidgets/gui.h"
+#include "guiWidgets/qstats_view.h"
+#include "guiWidgets/result_card.h"
 
 using namespace morvane;
 
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   std::optional<qint64> read_ms, first_ms, done_ms, quick_start_ms, first_card_ms, quick_done_ms;
-  qint64 last_tick = -1, longest_stall = 0, quick_stall = 0;
+  qint64 last_tick = -1, longest_stall = 0, quick_stall = 0, late_card_ms = -1;
   QTimer ticker;  // a 10 ms heartbeat: a gap much longer than that is a stall
   ticker.setInterval(10);
   QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -54,6 +56,16 @@ int main(int argc, char** argv) {
   QObject::connect(&window, &VarnelGUI::generationFinished, [&](NavOption kind) {
     if (kind == NavOption::qstat) {
       quick_done_ms = clock.elapsed();
+      // A result far from those made whole while the run went: its analysis is built again
+      // for the card.
+      if (auto* view = qobject_cast<QstatsContentFrameWidget*>(window.view(NavOption::qstat));
+          view && window.session().quick_count() > 0) {
+        QElapsedTimer card;
+        card.start();
+        view->card()->load_variable(window.session().quick()->analysis(window.session().quick_count() / 2));
+        window.repaint();
+        late_card_ms = card.elapsed();
+      }
       app.quit();
       return;
     }
@@ -85,13 +97,13 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"variables\": %zu, \"described\": %zu, \"open_ms\": %lld, \"read_ms\": %lld, \"first_descriptives_ms\": %lld, "
       "\"all_descriptives_ms\": %lld, \"longest_stall_ms\": %lld, \"quick_results\": %zu, "
-      "\"first_quick_card_ms\": %lld, \"all_quick_ms\": %lld, \"quick_longest_stall_ms\": %lld, "
+      "\"first_quick_card_ms\": %lld, \"all_quick_ms\": %lld, \"quick_longest_stall_ms\": %lld, \"card_after_run_ms\": %lld, "
       "\"peak_rss_mb\": %.0f}\n",
       window.variables().size(), window.desc_vars().size(), static_cast<long long>(load_ms), static_cast<long long>(read_ms.value_or(-1)),
       static_cast<long long>(first_ms.value_or(-1)), static_cast<long long>(done_ms.value_or(-1)),
       static_cast<long long>(longest_stall), window.session().quick_count(),
       static_cast<long long>(first_card_ms && quick_start_ms ? *first_card_ms - *quick_start_ms : -1),
       static_cast<long long>(quick_done_ms && quick_start_ms ? *quick_done_ms - *quick_start_ms : -1),
-      static_cast<long long>(quick_stall), usage.ru_maxrss / 1024.0);
+      static_cast<long long>(quick_stall), static_cast<long long>(late_card_ms), usage.ru_maxrss / 1024.0);
   return done_ms && (!quick || quick_done_ms) ? 0 : 1;
 }

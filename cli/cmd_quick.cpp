@@ -116,11 +116,11 @@ int run_quick(const Args& args) {
   // reports take every analysis whole.
   const auto project = option(args, "--project"), dir = option(args, "--export"), page = option(args, "--report");
   nlohmann::ordered_json written = nlohmann::ordered_json::object();
-  if (!project.empty() || !dir.empty() || !page.empty()) {
+  // --project OUT.tavrel: the project the desktop program would save at this point.
+  if (!project.empty()) save_quick_project(project, variables, quick.results, prepared.lines, preparation_of(args));
+  if (!dir.empty() || !page.empty()) {
     const auto whole = whole_analyses(quick.results);
     for (const auto& a : whole) add_preparation_lines(*a, prepared.lines);
-    // --project OUT.tavrel: the project the desktop program would save at this point.
-    if (!project.empty()) save_quick_project(project, variables, whole, preparation_of(args));
     // --export DIR writes the results documents there.
     if (!dir.empty()) written["export"] = export_results_reports(whole, dir, page_setup);
     // --report FILE.html or FILE.pdf writes them as one page.

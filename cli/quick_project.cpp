@@ -9,8 +9,8 @@ namespace morvane::cli {
 
 // The project the desktop program saves after generating the descriptives and the quick
 // statistics, built by the same session.
-void save_quick_project(const std::string& path, const DescribedVariables& described,
-                        const std::vector<StatAnalysisPtr>& quick, const prep::Preparation& preparation) {
+void save_quick_project(const std::string& path, const DescribedVariables& described, const QuickResults& quick,
+                        const std::vector<std::string>& lines, const prep::Preparation& preparation) {
   ProjectState state;  // a freshly read table, with the steps that prepared it
   state.variables = described.variables;
   state.preparation = preparation;
@@ -19,7 +19,11 @@ void save_quick_project(const std::string& path, const DescribedVariables& descr
   session.restore(std::move(state), {});
   // The descriptives worker lists every variable as done, also those it could not describe.
   session.set_desc_vars(described.variables, true);
-  session.set_qstats(quick, true);
+  std::vector<uint32_t> every(quick.size());
+  for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
+  auto results = std::make_shared<QuickResults>(quick.subset(every));
+  results->set_lines(lines);
+  session.set_quick(std::move(results), true);
   try {
     session.save_project(path);
   } catch (const ProjectError& e) {

@@ -4,13 +4,16 @@
 
 #include <string>
 
+#include "analysis/quick_results.h"
 #include "analysis/workers.h"
 #include "data/prep/preparation.h"
 
 namespace morvane::cli {
 
-// Throws CliError titled "Error Saving Project" when the file cannot be written.
-void save_quick_project(const std::string& path, const DescribedVariables& described,
-                        const std::vector<StatAnalysisPtr>& quick, const prep::Preparation& preparation = {});
+// The quick results are stored as their numbers; their analyses, built again when the
+// project is opened, get `lines` (how the table was prepared) under their texts. Throws
+// CliError titled "Error Saving Project" when the file cannot be written.
+void save_quick_project(const std::string& path, const DescribedVariables& described, const QuickResults& quick,
+                        const std::vector<std::string>& lines, const prep::Preparation& preparation = {});
 
 }  // namespace morvane::cli

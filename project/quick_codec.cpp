@@ -1,5 +1,6 @@
 #include "project/quick_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -43,7 +44,9 @@ StoredJson encode_quick_results(const QuickResults& results, const VariablePosit
   };
   StoredJson kept = StoredJson::array();
   for (const auto& [k, whole] : results.kept()) kept.push_back({k, analyses.at(whole.get())});
-  StoredJson j = object_with_room(10);
+  StoredJson lines = StoredJson::array();
+  for (const auto& line : results.lines()) lines.push_back(line);
+  StoredJson j = object_with_room(11);
   j["width"] = results.width();
   j["q_tests"] = results.q_tests();
   j["size"] = results.size();
@@ -56,6 +59,7 @@ StoredJson encode_quick_results(const QuickResults& results, const VariablePosit
   j["p"] = column_of<double>(results, [](const QuickResult& r) { return r.p_value; });
   j["q"] = column_of<double>(results, [](const QuickResult& r) { return r.q_value; });
   j["kept"] = std::move(kept);
+  j["lines"] = std::move(lines);
   return j;
 }
 
@@ -78,22 +82,39 @@ QuickResults decode_quick_results(const StoredNode& node, const std::vector<Stat
     if (sig[k] > kNoSignificance) node.at("sig").fail("significance bytes of 0, 1 or 2");
   }
 
-  QuickResults out(variables, node.at("width").number());
+  std::vector<QuickResult> results(count);
   for (size_t k = 0; k < count; ++k) {
-    QuickResult r;
+    QuickResult& r = results[k];
     r.first = first[k];
     r.second = second[k];
     r.test = static_cast<QuickTest>(test[k]);
     if (sig[k] != kNoSignificance) r.sig_p = sig[k] == kSignificant;
     r.p_value = p[k];
     r.q_value = q[k];
-    out.add(r);
   }
-  out.set_q_tests(static_cast<int>(node.at("q_tests").integer()));
+  // Kept analyses by their pair: the results are put in pair order below.
+  std::vector<std::pair<uint64_t, StatAnalysisPtr>> kept;
   for (const auto& entry : node.at("kept").elements()) {
     const auto pair = entry.elements();
     if (pair.size() != 2) entry.fail("a result place and an analysis position");
-    out.keep(pair[0].reference(count, "quick results"), analyses[pair[1].reference(analyses.size(), "analysis")]);
+    kept.emplace_back(results[pair[0].reference(count, "quick results")].pair(),
+                      analyses[pair[1].reference(analyses.size(), "analysis")]);
+  }
+  // The store finds a result by its pair, so it keeps them in pair order; the file's table of
+  // variables may list them in another order than the work's.
+  const auto by_pair = [](const QuickResult& a, const QuickResult& b) { return a.pair() < b.pair(); };
+  if (!std::is_sorted(results.begin(), results.end(), by_pair))
+    std::stable_sort(results.begin(), results.end(), by_pair);
+
+  QuickResults out(variables, node.at("width").number());
+  for (const auto& r : results) out.add(r);
+  out.set_q_tests(static_cast<int>(node.at("q_tests").integer()));
+  for (const auto& [pair, whole] : kept)
+    if (const auto k = out.find(pair)) out.keep(*k, whole);
+  if (const auto lines = node.find("lines")) {
+    std::vector<std::string> texts;
+    for (const auto& line : lines->elements()) texts.push_back(line.text());
+    out.set_lines(std::move(texts));
   }
   return out;
 }

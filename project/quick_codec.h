@@ -6,7 +6,7 @@
 // and referred to by position.
 //
 //   {"width", "q_tests", "size", "first", "second", "test", "sig", "p", "q",
-//    "kept": [[result place, analysis position], ...]}
+//    "kept": [[result place, analysis position], ...], "lines": [how the table was prepared]}
 
 #include <vector>
 

@@ -34,6 +34,17 @@ Saved quick_state() {
   return saved;
 }
 
+TEST(QuickResultsInProjects, KeepTheLinesOfHowTheTableWasPrepared) {
+  Saved saved = quick_state();
+  saved.state.quick->set_lines({"Analysis of 30 of 40 rows: Age >= 18"});
+  const ProjectState loaded = project_from_bytes(project_bytes(saved.state));
+  ASSERT_TRUE(loaded.quick);
+  EXPECT_EQ(loaded.quick->lines(), saved.state.quick->lines());
+  // Built again after opening, an analysis says so under its texts.
+  EXPECT_NE(loaded.quick->analysis(loaded.quick->size() - 1)->result_text.find("Analysis of 30 of 40 rows"),
+            std::string::npos);
+}
+
 TEST(QuickResultsInProjects, ComeBackAsSavedWithTheirTextsAndTheEditedFigure) {
   const Saved saved = quick_state();
   const ProjectState loaded = project_from_bytes(project_bytes(saved.state));
