@@ -107,19 +107,16 @@ std::vector<std::string> texts_of(const std::vector<Value>& labels) {
 
 }  // namespace
 
-CategoryCodes sorted_categories(CategoryCodes categories) {
-  const std::vector<size_t> order = display_order(categories.labels, {});
-  return renumbered(std::move(categories), order);
-}
-
 std::vector<size_t> chosen_first(std::vector<size_t> order, const std::vector<std::string>& texts,
                                  const std::vector<std::string>& chosen) {
   if (chosen.empty()) return order;
   // A stable sort by place in `chosen` (its end for the unnamed) keeps the given order among
   // the categories it does not name.
-  std::vector<size_t> place(texts.size());
+  std::unordered_map<std::string_view, size_t> place_of;
+  for (size_t r = 0; r < chosen.size(); ++r) place_of.try_emplace(chosen[r], r);
+  std::vector<size_t> place(texts.size(), chosen.size());
   for (size_t i = 0; i < texts.size(); ++i)
-    place[i] = static_cast<size_t>(std::find(chosen.begin(), chosen.end(), texts[i]) - chosen.begin());
+    if (const auto at = place_of.find(texts[i]); at != place_of.end()) place[i] = at->second;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place[a] < place[b]; });
   return order;
 }

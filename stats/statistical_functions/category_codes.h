@@ -20,9 +20,6 @@ struct CategoryCodes {
 // when their bytes are, other kinds when their numbers are (0.0 and -0.0 alike).
 CategoryCodes category_codes(const Column& column);
 
-// The same categories renumbered so that the labels ascend (value_less).
-CategoryCodes sorted_categories(CategoryCodes categories);
-
 // A user may give a categorical variable's categories an order of their own (a preparation
 // step, kept by the column as texts). Every table of a test then lists them in that order,
 // as the summaries and figures do, and a model takes the first of them as its reference
