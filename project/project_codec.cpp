@@ -140,6 +140,11 @@ ProjectState decode_project(StoredJson& record) {
   if (const auto preparation = state.find("preparation")) out.preparation = decode_preparation(*preparation);
   if (const auto unprepared = state.find("unprepared"))
     out.unprepared = objects_at<Statvar>(*unprepared, variables, "variable");
+  // The stored columns do not carry a chosen order of categories; the preparation does, and
+  // the tables, summaries and figures of the reopened work follow it again.
+  for (const auto& v : variables)
+    if (const auto order = out.preparation.category_orders.find(v->name); order != out.preparation.category_orders.end())
+      v->data.set_category_order(order->second);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "stats/statistical_functions/anova_table.h"
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/complete_rows.h"
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/factorial_anova.h"
@@ -19,11 +20,13 @@ namespace morvane {
 
 namespace {
 
-// The complete rows of an ANCOVA, with the groups in ascending order of their values.
+// The complete rows of an ANCOVA, with the groups in ascending order of their values, those of
+// the group column's chosen order of categories first.
 struct AncovaData {
-  std::vector<Value> groups;         // distinct group values, ascending
+  std::vector<Value> groups;         // distinct group values, in that order
   std::vector<size_t> group_of_row;  // a position in `groups`
   std::vector<std::string> group_texts;
+  std::vector<std::string> chosen;   // the group column's chosen order, empty for none
   std::vector<double> outcome, covariate;
 
   std::vector<std::vector<double>> outcome_by_group() const {
@@ -48,6 +51,13 @@ AncovaData collect(const Column& group, const Column& outcome, const std::string
     const auto it = std::lower_bound(out.groups.begin(), out.groups.end(), v, value_less);
     out.group_of_row.push_back(static_cast<size_t>(it - out.groups.begin()));
   }
+  out.chosen = group.category_order();
+  if (!out.chosen.empty()) {
+    const std::vector<size_t> order = chosen_first(out.groups, out.chosen);
+    const std::vector<size_t> place = places_in(order);
+    for (size_t& g : out.group_of_row) g = place[g];
+    out.groups = permuted(std::move(out.groups), order);
+  }
   out.group_texts = rows.texts(group, 0);
   out.outcome = rows.numbers(outcome, 1);
   out.covariate = rows.numbers(covariate, 2);
@@ -62,7 +72,7 @@ LinearModel fit(const AncovaData& data, const std::string& group_label, const st
                 bool with_interaction) {
   std::vector<Term> terms = main_effect_terms(2);
   if (with_interaction) terms.push_back(Term{{0, 1}});
-  std::vector<Predictor> predictors{categorical_predictor(group_label, data.group_texts),
+  std::vector<Predictor> predictors{categorical_predictor(group_label, data.group_texts, std::nullopt, data.chosen),
                                     NumericPredictor{covariate_name, data.covariate}};
   return LinearModel(DesignMatrix(std::move(predictors), std::move(terms)), as_vector(data.outcome));
 }
@@ -70,16 +80,19 @@ LinearModel fit(const AncovaData& data, const std::string& group_label, const st
 // The design row of each group at the covariate's mean: intercept, the group's indicator
 // (none for the reference level) and the covariate.
 std::vector<Eigen::VectorXd> adjusted_mean_rows(const LinearModel& model, const AncovaData& data) {
+  // The levels in the order the design matrix gives their columns.
   std::vector<std::string> levels = data.group_texts;
   std::sort(levels.begin(), levels.end());
   levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  const std::vector<size_t> order = display_order(levels, data.chosen);
+  levels = permuted(std::move(levels), order);
   const Eigen::Index width = model.design().matrix().cols();
   const double covariate_mean = as_vector(data.covariate).mean();
   std::vector<Eigen::VectorXd> rows;
   for (const Value& g : data.groups) {
     Eigen::VectorXd row = Eigen::VectorXd::Zero(width);
     row(0) = 1;
-    const auto level = std::lower_bound(levels.begin(), levels.end(), to_text(g)) - levels.begin();
+    const auto level = std::find(levels.begin(), levels.end(), to_text(g)) - levels.begin();
     if (level > 0) row(level) = 1;  // columns 1 .. k-1 hold the non-reference levels
     row(width - 1) = covariate_mean;
     rows.push_back(std::move(row));
@@ -87,7 +100,7 @@ std::vector<Eigen::VectorXd> adjusted_mean_rows(const LinearModel& model, const 
   return rows;
 }
 
-// Pairs of adjusted means, groups ascending. The difference of two adjusted means is a
+// Pairs of adjusted means, groups in display order. The difference of two adjusted means is a
 // contrast of the model's coefficients, tested by t on the residual degrees of freedom with
 // the model's covariance; the p-values are Bonferroni-adjusted over all pairs.
 DataTable adjusted_mean_comparisons(const LinearModel& model, const AncovaData& data) {

@@ -19,36 +19,35 @@ namespace morvane {
 
 namespace {
 
-GroupStatistics sorted_group_statistics(const Groups& groups) {
+GroupStatistics group_statistics(const Groups& ordered) {
   GroupStatistics rows;
-  for (size_t i = 0; i < groups.size(); ++i) {
-    const GroupMeanCi ci = compute_group_ci(groups.values[i]);
-    rows.push_back({groups.labels[i], ci.n, ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high});
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    const GroupMeanCi ci = compute_group_ci(ordered.values[i]);
+    rows.push_back({ordered.labels[i], ci.n, ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high});
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return value_less(a.group, b.group); });
   return rows;
 }
 
 // Pooled-variance comparisons of every pair (a one-way F on the two groups), adjusted together.
-DataTable pairwise_anova_table(const Groups& sorted, bool equal_variances) {
+DataTable pairwise_anova_table(const Groups& ordered, bool equal_variances) {
   std::vector<double> raw, means;
-  for (const auto& [i, j] : group_pairs(sorted.size())) raw.push_back(one_way_anova({sorted.values[i], sorted.values[j]}).p);
+  for (const auto& [i, j] : group_pairs(ordered.size())) raw.push_back(one_way_anova({ordered.values[i], ordered.values[j]}).p);
   auto adjusted = adjust_p_values(raw, equal_variances ? PAdjustMethod::Bonferroni : PAdjustMethod::Sidak);
   for (double& p : adjusted) p = text::round_half_even(p, 4);
-  for (const auto& g : sorted.values) means.push_back(mean_and_variance(g).mean);
-  return pairwise_table(sorted, adjusted, means, "Mean Diff.");
+  for (const auto& g : ordered.values) means.push_back(mean_and_variance(g).mean);
+  return pairwise_table(ordered, adjusted, means, "Mean Diff.");
 }
 
 // Games-Howell comparisons of every pair in the same columns: Welch's standard error of the
 // difference and the simultaneous interval from the studentized range.
-DataTable games_howell_anova_table(const Groups& sorted) {
+DataTable games_howell_anova_table(const Groups& ordered) {
   DataTable t;
   t.columns = {"Group1", "Group2", "P-Value", "Mean Diff.", "Std Err", "Lower CI", "Upper CI"};
   const auto round = [](double x, int places) { return Value(text::round_half_even(x, places)); };
-  const auto comparisons = games_howell(sorted.values);
+  const auto comparisons = games_howell(ordered.values);
   for (size_t r = 0; r < comparisons.size(); ++r) {
     const GamesHowellComparison& c = comparisons[r];
-    t.add_row(static_cast<int64_t>(r), {sorted.labels[c.first], sorted.labels[c.second], round(c.p, 4), Value(c.diff),
+    t.add_row(static_cast<int64_t>(r), {ordered.labels[c.first], ordered.labels[c.second], round(c.p, 4), Value(c.diff),
                                         round(c.std_err, 3), round(c.ci_low, 3), round(c.ci_high, 3)});
   }
   return t;
@@ -105,12 +104,14 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   KGroupResult result;
   result.success = true;
   result.decide(reported.test.p);
-  result.group_statistics = sorted_group_statistics(groups);
+  // The tests above ran on the groups as collected; the tables list them in display order.
+  const Groups ordered = display_groups(groups, grouping);
+  result.group_statistics = group_statistics(ordered);
   if (*result.significant && reported.welch) {
-    result.pairwise_table = games_howell_anova_table(sorted_groups(groups));
+    result.pairwise_table = games_howell_anova_table(ordered);
     result.pairwise_title = "Pairwise Comparisons (Games-Howell test for unequal variances):";
   } else if (*result.significant) {
-    result.pairwise_table = pairwise_anova_table(sorted_groups(groups), equal_variances);
+    result.pairwise_table = pairwise_anova_table(ordered, equal_variances);
     result.pairwise_title = equal_variances ? "Pairwise Comparisons (Bonferroni correction for equal variances):"
                                             : "Pairwise Comparisons (Sidak's test for unequal variances):";
   }

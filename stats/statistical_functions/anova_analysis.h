@@ -1,7 +1,8 @@
 #pragma once
 // The one-way ANOVA of an outcome across the categories of a grouping variable, with
 // Levene's test (Brown-Forsythe) deciding between Bonferroni and Sidak pairwise comparisons,
-// Cohen's f power analysis, and the group statistics rows sorted by group value.
+// Cohen's f power analysis, and the group statistics rows in display order
+// of the groups (ascending, a chosen order of categories first).
 
 #include <string>
 

@@ -75,12 +75,17 @@ CategoryCodes category_codes(const Column& column) {
   }
 }
 
-CategoryCodes sorted_categories(CategoryCodes categories) {
+namespace {
+
+std::vector<size_t> identity(size_t n) {
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  return order;
+}
+
+// The categories renumbered so that code order[r] becomes r.
+CategoryCodes renumbered(CategoryCodes categories, const std::vector<size_t>& order) {
   const size_t k = categories.labels.size();
-  std::vector<int32_t> order(k);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(),
-            [&](int32_t a, int32_t b) { return value_less(categories.labels[a], categories.labels[b]); });
   std::vector<int32_t> rank(k);
   std::vector<Value> labels(k);
   for (size_t r = 0; r < k; ++r) {
@@ -91,6 +96,59 @@ CategoryCodes sorted_categories(CategoryCodes categories) {
     if (code >= 0) code = rank[code];
   categories.labels = std::move(labels);
   return categories;
+}
+
+std::vector<std::string> texts_of(const std::vector<Value>& labels) {
+  std::vector<std::string> texts;
+  texts.reserve(labels.size());
+  for (const Value& v : labels) texts.push_back(to_text(v));
+  return texts;
+}
+
+}  // namespace
+
+std::vector<size_t> chosen_first(std::vector<size_t> order, const std::vector<std::string>& texts,
+                                 const std::vector<std::string>& chosen) {
+  if (chosen.empty()) return order;
+  // A stable sort by place in `chosen` (its end for the unnamed) keeps the given order among
+  // the categories it does not name.
+  std::unordered_map<std::string_view, size_t> place_of;
+  for (size_t r = 0; r < chosen.size(); ++r) place_of.try_emplace(chosen[r], r);
+  std::vector<size_t> place(texts.size(), chosen.size());
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (const auto at = place_of.find(texts[i]); at != place_of.end()) place[i] = at->second;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place[a] < place[b]; });
+  return order;
+}
+
+std::vector<size_t> chosen_first(const std::vector<Value>& labels, const std::vector<std::string>& chosen) {
+  if (chosen.empty()) return identity(labels.size());
+  return chosen_first(identity(labels.size()), texts_of(labels), chosen);
+}
+
+std::vector<size_t> display_order(const std::vector<Value>& labels, const std::vector<std::string>& chosen) {
+  std::vector<size_t> order = identity(labels.size());
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return value_less(labels[a], labels[b]); });
+  if (chosen.empty()) return order;
+  return chosen_first(std::move(order), texts_of(labels), chosen);
+}
+
+std::vector<size_t> display_order(const std::vector<std::string>& texts, const std::vector<std::string>& chosen) {
+  std::vector<size_t> order = identity(texts.size());
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return texts[a] < texts[b]; });
+  return chosen_first(std::move(order), texts, chosen);
+}
+
+std::vector<size_t> places_in(const std::vector<size_t>& order) {
+  std::vector<size_t> place(order.size());
+  for (size_t r = 0; r < order.size(); ++r) place[order[r]] = r;
+  return place;
+}
+
+CategoryCodes display_categories(const Column& column) {
+  CategoryCodes categories = category_codes(column);
+  const std::vector<size_t> order = display_order(categories.labels, column.category_order());
+  return renumbered(std::move(categories), order);
 }
 
 }  // namespace morvane

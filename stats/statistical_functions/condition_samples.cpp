@@ -27,6 +27,11 @@ ConditionSamples split_by_condition(const Column& condition, const Column& value
   out.samples.resize(codes.labels.size());
   for (size_t i = 0; i < condition.size(); ++i)
     if (codes.codes[i] >= 0) out.samples[static_cast<size_t>(codes.codes[i])].push_back(value_of_row[i]);
+  if (!condition.category_order().empty()) {
+    const std::vector<size_t> order = chosen_first(out.conditions, condition.category_order());
+    out.conditions = permuted(std::move(out.conditions), order);
+    out.samples = permuted(std::move(out.samples), order);
+  }
   return out;
 }
 

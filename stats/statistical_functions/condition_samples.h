@@ -14,7 +14,8 @@
 
 namespace morvane {
 
-// The values of each condition in row order, conditions in order of first appearance.
+// The values of each condition in row order, conditions in order of first appearance, those
+// of the condition column's chosen order of categories first when it has one.
 struct ConditionSamples {
   std::vector<Value> conditions;             // distinct present condition values
   std::vector<std::vector<double>> samples;  // NaN where the value is missing
@@ -40,7 +41,7 @@ PairedSamples pair_first_two_conditions(const Column& condition, const std::stri
 
 // The subjects of the k-condition tests: missing values dropped within each condition, then
 // only the subjects (positions) that every condition reaches are kept, so each kept subject
-// has one value per condition. Conditions keep the order of first appearance.
+// has one value per condition. Conditions keep the order of split_by_condition.
 struct SubjectsByCondition {
   std::vector<Value> conditions;
   std::vector<std::vector<double>> values;  // values[condition][subject]

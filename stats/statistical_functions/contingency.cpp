@@ -13,8 +13,8 @@
 namespace morvane {
 
 DataTable contingency_table(const Column& first, const Column& second) {
-  const CategoryCodes rows = sorted_categories(category_codes(first));
-  const CategoryCodes columns = sorted_categories(category_codes(second));
+  const CategoryCodes rows = display_categories(first);
+  const CategoryCodes columns = display_categories(second);
   // Counts of every (row, column) cell; categories that only occur beside a missing cell of
   // the other column are dropped afterwards.
   const size_t width = columns.labels.size();

@@ -11,8 +11,8 @@
 namespace morvane {
 
 // Counts of the rows (paired by row label) holding each combination of values: rows are
-// the distinct values of `first` in ascending order, columns those of `second` (column
-// names in text form), cells int64_t. Rows with a missing value in either column are not
+// the distinct values of `first` in display order (ascending, a chosen order of categories
+// first), columns those of `second` (column names in text form), cells int64_t. Rows with a missing value in either column are not
 // counted, so no row or column is all zeros. No rows at all gives an empty table.
 // Throws ContingencyTooLarge past kMaxContingencyCells cells.
 DataTable contingency_table(const Column& first, const Column& second);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "stats/statistical_functions/category_codes.h"
+
 namespace morvane {
 
 namespace {
@@ -25,19 +27,19 @@ std::string CategoricalPredictor::column_name(size_t level) const {
 
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> levels,
                                            std::span<const uint32_t> codes,
-                                           const std::optional<std::string>& reference) {
+                                           const std::optional<std::string>& reference,
+                                           std::span<const std::string> chosen) {
   if (levels.size() > kMaxPredictorLevels)
     throw std::invalid_argument(variable_of(label) + " has " + std::to_string(levels.size()) +
                                 " categories; a model can take a categorical variable of at most " +
                                 std::to_string(kMaxPredictorLevels) + ".");
   CategoricalPredictor out;
   out.label = std::move(label);
-  std::vector<uint32_t> order(levels.size());
-  std::iota(order.begin(), order.end(), uint32_t{0});
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return levels[a] < levels[b]; });
+  const std::vector<size_t> order = display_order(std::vector<std::string>(levels.begin(), levels.end()),
+                                                  std::vector<std::string>(chosen.begin(), chosen.end()));
   std::vector<uint32_t> rank(levels.size());
-  for (uint32_t r = 0; r < order.size(); ++r) {
-    rank[order[r]] = r;
+  for (size_t r = 0; r < order.size(); ++r) {
+    rank[order[r]] = static_cast<uint32_t>(r);
     out.levels.push_back(levels[order[r]]);
   }
   if (reference) {
@@ -52,7 +54,8 @@ CategoricalPredictor categorical_predictor(std::string label, std::span<const st
 }
 
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> texts,
-                                           const std::optional<std::string>& reference) {
+                                           const std::optional<std::string>& reference,
+                                           std::span<const std::string> chosen) {
   std::vector<std::string> levels;
   std::vector<uint32_t> codes;
   std::unordered_map<std::string_view, uint32_t> position;
@@ -62,7 +65,7 @@ CategoricalPredictor categorical_predictor(std::string label, std::span<const st
     if (added) levels.push_back(t);
     codes.push_back(it->second);
   }
-  return categorical_predictor(std::move(label), levels, codes, reference);
+  return categorical_predictor(std::move(label), levels, codes, reference, chosen);
 }
 
 std::vector<Term> main_effect_terms(size_t predictor_count) {

@@ -30,7 +30,7 @@ struct NumericPredictor {
 
 struct CategoricalPredictor {
   std::string label;                // names the term: "C(x)" (or "x")
-  std::vector<std::string> levels;  // ascending
+  std::vector<std::string> levels;  // ascending, those of a chosen order first
   size_t reference = 0;             // position in `levels` of the level without a column
   std::vector<uint32_t> codes;      // per row, a position in `levels`
 
@@ -43,16 +43,21 @@ struct CategoricalPredictor {
 // identifier ask for 10,000 columns).
 constexpr size_t kMaxPredictorLevels = 1000;
 
-// Levels in ascending byte order (that is, code point order for UTF-8); the reference is
-// `reference` when given, else the first level. Throws std::invalid_argument when `reference`
-// is not among the texts, or for more than kMaxPredictorLevels levels.
+// Levels in ascending byte order (that is, code point order for UTF-8), those named by
+// `chosen` (the user's order of the variable's categories, Column::category_order) first in
+// that order; the reference is `reference` when given, else the first level, so that moving
+// a category to the top makes it the reference, as the levels of an R factor do. Throws
+// std::invalid_argument when `reference` is not among the texts, or for more than
+// kMaxPredictorLevels levels.
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> texts,
-                                           const std::optional<std::string>& reference = std::nullopt);
+                                           const std::optional<std::string>& reference = std::nullopt,
+                                           std::span<const std::string> chosen = {});
 
 // The same from the distinct level texts in any order and each row's position among them.
 CategoricalPredictor categorical_predictor(std::string label, std::span<const std::string> levels,
                                            std::span<const uint32_t> codes,
-                                           const std::optional<std::string>& reference = std::nullopt);
+                                           const std::optional<std::string>& reference = std::nullopt,
+                                           std::span<const std::string> chosen = {});
 
 using Predictor = std::variant<NumericPredictor, CategoricalPredictor>;
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/complete_rows.h"
 
 namespace morvane {
@@ -14,6 +15,10 @@ std::vector<size_t> FactorData::rows_at(size_t f, uint32_t code) const {
     if (codes[r] == code) out.push_back(r);
   return out;
 }
+
+std::vector<size_t> FactorData::Factor::ordered_levels() const { return display_order(levels, chosen); }
+
+std::vector<size_t> FactorData::Factor::level_ranks() const { return places_in(ordered_levels()); }
 
 namespace {
 
@@ -38,7 +43,10 @@ FactorData collect_factor_data(const std::vector<const Column*>& factors, const 
   columns.push_back(&outcome);
   const CompleteRows rows = complete_rows(columns);
   FactorData out;
-  for (size_t f = 0; f < factors.size(); ++f) out.factors.push_back(code_levels(rows.texts(*factors[f], f)));
+  for (size_t f = 0; f < factors.size(); ++f) {
+    out.factors.push_back(code_levels(rows.texts(*factors[f], f)));
+    out.factors.back().chosen = factors[f]->category_order();
+  }
   out.outcome = rows.numbers(outcome, factors.size());
   return out;
 }
@@ -57,7 +65,8 @@ void require_distinct_factors(const std::vector<std::string>& names, const Facto
 std::vector<Predictor> factor_predictors(const FactorData& data, const std::vector<std::string>& labels) {
   std::vector<Predictor> out;
   for (size_t f = 0; f < data.factors.size(); ++f)
-    out.push_back(categorical_predictor(labels.at(f), data.factors[f].levels, data.factors[f].codes));
+    out.push_back(categorical_predictor(labels.at(f), data.factors[f].levels, data.factors[f].codes, std::nullopt,
+                                        data.factors[f].chosen));
   return out;
 }
 

@@ -15,6 +15,12 @@ struct FactorData {
   struct Factor {
     std::vector<std::string> levels;  // the values as texts, in order of first appearance
     std::vector<uint32_t> codes;      // per row, a position in `levels`
+    std::vector<std::string> chosen;  // the factor column's chosen order of categories, empty for none
+
+    // The positions in `levels` in display order: ascending texts, the chosen ones first.
+    std::vector<size_t> ordered_levels() const;
+    // For each position in `levels`, its place in display order.
+    std::vector<size_t> level_ranks() const;
   };
   std::vector<Factor> factors;
   std::vector<double> outcome;
@@ -33,7 +39,7 @@ FactorData collect_factor_data(const std::vector<const Column*>& factors, const 
 // ("{name} has a single level; a factor needs at least two.").
 void require_distinct_factors(const std::vector<std::string>& names, const FactorData& data);
 
-// Each factor as a treatment-coded predictor (reference: its first level in ascending order)
+// Each factor as a treatment-coded predictor (reference: its first level in display order)
 // with the term label given.
 std::vector<Predictor> factor_predictors(const FactorData& data, const std::vector<std::string>& labels);
 

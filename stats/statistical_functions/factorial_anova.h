@@ -14,7 +14,8 @@ namespace morvane {
 
 // outcome ~ C(group) + covariate, with the homogeneity of slopes (the group by covariate
 // interaction), Shapiro-Wilk on the residuals, Levene on the groups, a power analysis at
-// Cohen's f = sqrt(F df_group / df_residual), group statistics rows in ascending group order
+// Cohen's f = sqrt(F df_group / df_residual), group statistics rows in the groups'
+// display order (ascending, a chosen order of categories first)
 // and, when the group effect is significant, Bonferroni-adjusted comparisons of the adjusted
 // means. Fails with "Need at least 2 groups."; throws std::invalid_argument for a
 // non-numeric outcome or covariate or colliding names.

@@ -1,7 +1,7 @@
 #include "stats/statistical_functions/factorial_group_statistics.h"
 
 #include <algorithm>
-#include <tuple>
+#include <numeric>
 
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/text_format.h"
@@ -15,14 +15,9 @@ GroupStatisticsRow2 row_of(const std::string& first, const std::string& second, 
   return {first, second, ci.n, ci.mean, ci.sd, ci.se, ci.ci_low, ci.ci_high};
 }
 
-// Ascending by the first label, then the second (both texts).
-bool by_labels(const GroupStatisticsRow2& a, const GroupStatisticsRow2& b) {
-  return std::tie(std::get<std::string>(a.first), std::get<std::string>(a.second)) <
-         std::tie(std::get<std::string>(b.first), std::get<std::string>(b.second));
-}
-
 }  // namespace
 
+// Cells by the first factor's level, then the second's, each in display order.
 GroupStatistics2 cell_statistics(const FactorData& data) {
   const auto& a = data.factors.at(0);
   const auto& b = data.factors.at(1);
@@ -30,21 +25,26 @@ GroupStatistics2 cell_statistics(const FactorData& data) {
   for (size_t r = 0; r < data.outcome.size(); ++r)
     cells[a.codes[r] * b.levels.size() + b.codes[r]].push_back(data.outcome[r]);
   GroupStatistics2 out;
-  for (size_t c = 0; c < cells.size(); ++c)
-    if (!cells[c].empty()) out.push_back(row_of(a.levels[c / b.levels.size()], b.levels[c % b.levels.size()], cells[c]));
-  std::sort(out.begin(), out.end(), by_labels);
+  for (size_t i : a.ordered_levels())
+    for (size_t j : b.ordered_levels()) {
+      const auto& cell = cells[i * b.levels.size() + j];
+      if (!cell.empty()) out.push_back(row_of(a.levels[i], b.levels[j], cell));
+    }
   return out;
 }
 
+// Rows by factor name (ascending), then by the factor's levels in display order.
 GroupStatistics2 level_statistics(const FactorData& data, const std::vector<std::string>& names) {
+  std::vector<size_t> factor_order(names.size());
+  std::iota(factor_order.begin(), factor_order.end(), size_t{0});
+  std::stable_sort(factor_order.begin(), factor_order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
   GroupStatistics2 out;
-  for (size_t f = 0; f < names.size(); ++f) {
+  for (size_t f : factor_order) {
     const auto& factor = data.factors.at(f);
     std::vector<std::vector<double>> groups(factor.levels.size());
     for (size_t r = 0; r < data.outcome.size(); ++r) groups[factor.codes[r]].push_back(data.outcome[r]);
-    for (size_t level = 0; level < groups.size(); ++level) out.push_back(row_of(names[f], factor.levels[level], groups[level]));
+    for (size_t level : factor.ordered_levels()) out.push_back(row_of(names[f], factor.levels[level], groups[level]));
   }
-  std::sort(out.begin(), out.end(), by_labels);
   return out;
 }
 

@@ -9,10 +9,12 @@
 
 namespace morvane {
 
-// One row per (level of A, level of B) present, ascending by A, then B.
+// One row per (level of A, level of B) present, by A, then B, each in display order
+// (ascending texts, a chosen order of categories first).
 GroupStatistics2 cell_statistics(const FactorData& data);
 
-// One row per factor and level, (factor name, level), ascending by name, then level.
+// One row per factor and level, (factor name, level), ascending by name, then the levels in
+// display order.
 GroupStatistics2 level_statistics(const FactorData& data, const std::vector<std::string>& names);
 
 // "  {first} - {second}: N = {N}, Mean = {mean}, Std = {SD}, CI = ({low}, {high})"

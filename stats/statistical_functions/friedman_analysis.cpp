@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/condition_samples.h"
 #include "stats/statistical_functions/condition_statistics.h"
 #include "stats/statistical_functions/friedman.h"
@@ -19,18 +20,11 @@ namespace morvane {
 
 namespace {
 
-// The subjects with the conditions in ascending order of their values.
-SubjectsByCondition sorted_conditions(SubjectsByCondition subjects) {
-  std::vector<size_t> order(subjects.conditions.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](size_t a, size_t b) { return value_less(subjects.conditions[a], subjects.conditions[b]); });
-  SubjectsByCondition sorted;
-  for (size_t j : order) {
-    sorted.conditions.push_back(std::move(subjects.conditions[j]));
-    sorted.values.push_back(std::move(subjects.values[j]));
-  }
-  return sorted;
+// The subjects with the conditions in display order: ascending by their values, those of
+// `chosen` (the condition column's chosen order of categories) first.
+SubjectsByCondition sorted_conditions(SubjectsByCondition subjects, const std::vector<std::string>& chosen) {
+  const std::vector<size_t> order = display_order(subjects.conditions, chosen);
+  return {permuted(std::move(subjects.conditions), order), permuted(std::move(subjects.values), order)};
 }
 
 // Wilcoxon signed-rank tests of every pair (i, j), i < j, Holm-adjusted together.
@@ -119,13 +113,14 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
 
 KGroupResult friedman_test_analysis(const Column& condition, const std::string& condition_name, const Column& value,
                                     const std::string& value_name) {
-  return analyse(sorted_conditions(complete_subjects(condition, value, value_name)), condition_name, value_name);
+  return analyse(sorted_conditions(complete_subjects(condition, value, value_name), condition.category_order()),
+                 condition_name, value_name);
 }
 
 KGroupResult friedman_test_analysis(const std::vector<Column>& conditions, const std::vector<std::string>& names) {
   const SubjectsByCondition subjects = subjects_of_columns(conditions, names);
   if (auto too_few = too_few_complete_rows(subjects, names)) return failure<KGroupResult>(*too_few);
-  return analyse(sorted_conditions(subjects), wide_condition_phrase(names), "the measurements");
+  return analyse(sorted_conditions(subjects, {}), wide_condition_phrase(names), "the measurements");
 }
 
 }  // namespace morvane

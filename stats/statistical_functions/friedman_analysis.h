@@ -11,7 +11,8 @@
 
 namespace morvane {
 
-// The conditions in ascending order of their values (which keep their type). Group
+// The conditions in ascending order of their values (which keep their type), those of the
+// condition column's chosen order of categories first. Group
 // statistics rows in that order; when significant, the Wilcoxon signed-rank test of every
 // pair of conditions with Holm-adjusted p-values (a pair whose test cannot be computed, all
 // differences zero, has no p-value). No power analysis.

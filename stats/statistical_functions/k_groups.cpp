@@ -1,7 +1,6 @@
 #include "stats/statistical_functions/k_groups.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "stats/statistical_functions/category_codes.h"
 
@@ -36,16 +35,13 @@ Groups collect_groups(const Column& grouping, const Column& outcome) {
 }
 
 Groups sorted_groups(Groups groups) {
-  std::vector<size_t> order(groups.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](size_t a, size_t b) { return value_less(groups.labels[a], groups.labels[b]); });
-  Groups out;
-  for (size_t i : order) {
-    out.labels.push_back(std::move(groups.labels[i]));
-    out.values.push_back(std::move(groups.values[i]));
-  }
-  return out;
+  const std::vector<size_t> order = display_order(groups.labels, {});
+  return {permuted(std::move(groups.labels), order), permuted(std::move(groups.values), order)};
+}
+
+Groups display_groups(Groups groups, const Column& grouping) {
+  const std::vector<size_t> order = display_order(groups.labels, grouping.category_order());
+  return {permuted(std::move(groups.labels), order), permuted(std::move(groups.values), order)};
 }
 
 }  // namespace morvane

@@ -28,4 +28,8 @@ Groups collect_groups(const Column& grouping, const Column& outcome);
 // The same groups with the labels in ascending order (value_less).
 Groups sorted_groups(Groups groups);
 
+// The same groups in the display order of the grouping column's categories: ascending, its
+// chosen order (Column::category_order) first.
+Groups display_groups(Groups groups, const Column& grouping);
+
 }  // namespace morvane

@@ -41,7 +41,7 @@ std::string group_line(const Value& label, const GroupMedianCi& m) {
 KGroupResult kruskal_wallis_analysis_with_pairwise(const Column& grouping, const std::string& grouping_name,
                                                    const Column& outcome, const std::string& outcome_name) {
   if (!outcome.is_numeric()) return failure<KGroupResult>(outcome_name + " must be a numeric variable.");
-  const Groups groups = sorted_groups(collect_groups(grouping, outcome));
+  const Groups groups = display_groups(collect_groups(grouping, outcome), grouping);
   if (groups.size() < 2) return failure<KGroupResult>("Need at least 2 groups.");
   if (!groups.any_group_larger_than_one()) return failure<KGroupResult>("At least one group has insufficient sample size.");
   // Each group sorted once: merged, they give the one ranking that serves the test and

@@ -103,7 +103,9 @@ TestResult multiple_regression(const Column& outcome, const std::string& outcome
   std::vector<Predictor> terms;
   for (size_t i = 0; i < predictors.size(); ++i) {
     if (predictors[i].is_numeric()) terms.push_back(NumericPredictor{names[i], rows.numbers(predictors[i], i + 1)});
-    else terms.push_back(categorical_predictor("C(" + names[i] + ")", rows.texts(predictors[i], i + 1)));
+    else
+      terms.push_back(categorical_predictor("C(" + names[i] + ")", rows.texts(predictors[i], i + 1), std::nullopt,
+                                            predictors[i].category_order()));
   }
   const LinearModel model(DesignMatrix(std::move(terms), main_effect_terms(predictors.size())),
                           to_vector(rows.numbers(outcome, 0)));

@@ -17,7 +17,8 @@ TestResult simple_linear_regression(const Column& predictor, const std::string& 
                                     const Column& outcome, const std::string& outcome_name);
 
 // outcome ~ one term per predictor, in the given order: numeric predictors as they are,
-// others as categorical terms "C({name})" coded against their first level in ascending order.
+// others as categorical terms "C({name})" coded against their first level in
+// display order (ascending, a chosen order of categories first).
 // Rows missing any value are left out. Never throws: fewer rows than predictors + 2 give
 // "Too few data points to perform regression.", any other failure "Multiple Linear Regression
 // failed: {message}" (logged as an error).

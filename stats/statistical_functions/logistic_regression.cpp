@@ -20,10 +20,11 @@ namespace {
 constexpr int kMaxIterations = 200;
 constexpr double kTolerance = 1e-10;
 
-// Treatment coding against the first level in ascending order, as R, SPSS and the textbooks
-// code a factor.
-CategoricalPredictor against_first_level(const std::string& name, std::span<const std::string> texts) {
-  return categorical_predictor("C(" + name + ")", texts);
+// Treatment coding against the first level in display order (ascending, a chosen order of
+// categories first), as R, SPSS and the textbooks code a factor.
+CategoricalPredictor against_first_level(const std::string& name, std::span<const std::string> texts,
+                                          std::span<const std::string> chosen) {
+  return categorical_predictor("C(" + name + ")", texts, std::nullopt, chosen);
 }
 
 struct NamedEstimate {

@@ -12,10 +12,10 @@
 namespace morvane {
 
 // logit P(second category) ~ one term per predictor, in the given order: numeric predictors
-// as they are, others as "C({name}, Treatment(reference='{last level}'))" coded against their
-// last level in ascending order. Rows missing any value are left out. Newton's method, at
-// most 200 steps, tolerance 1e-10; a fit that does not converge (perfect separation) is
-// reported as it stands.
+// as they are, others as "C({name})" coded against their first level. Categories, of the
+// outcome and of the predictors, in display order (ascending, a chosen order first). Rows
+// missing any value are left out. Newton's method, at most 200 steps, tolerance 1e-10; a fit
+// that does not converge (perfect separation) is reported as it stands.
 //
 // The coefficient table has the columns "Predictor", "log_odds", "Odds_Ratio", "CI_low",
 // "CI_high" (exponentiated 95 % Wald bounds), "P-Value", "Significant", "Effect_Direction",

@@ -21,8 +21,9 @@ namespace {
 constexpr int kMaxIterations = 35;
 constexpr double kTolerance = 1e-8;
 
-CategoricalPredictor against_first_level(const std::string& name, std::span<const std::string> texts) {
-  return categorical_predictor("C(" + name + ")", texts);
+CategoricalPredictor against_first_level(const std::string& name, std::span<const std::string> texts,
+                                          std::span<const std::string> chosen) {
+  return categorical_predictor("C(" + name + ")", texts, std::nullopt, chosen);
 }
 
 struct CategoryEstimate {

@@ -13,14 +13,15 @@ namespace morvane {
 
 // The log-odds of each category against the first (the reference, or baseline) ~ one term per
 // predictor, in the given order: numeric predictors as they are, others as "C({name})" coded
-// against their first level in ascending order. Rows missing any value are left out.
+// against their first level, categories of the outcome and predictors in
+// display order (ascending, a chosen order first). Rows missing any value are left out.
 // Newton's method, at most 35 steps; a fit that does not converge (perfect separation) is
 // reported as it stands.
 //
 // The coefficient table has the columns "Category", "Predictor", "log_odds", "Odds_Ratio",
 // "CI_low", "CI_high" (exponentiated 95 % Wald bounds), "P-Value", "Significant",
 // "Effect_Direction": one row per coefficient and non-reference category, coefficient-major
-// in model order, categories ascending, numbered 0, 1, ...; a value the fit leaves undefined
+// in model order, categories in display order, numbered 0, 1, ...; a value the fit leaves undefined
 // is missing.
 //
 // Never throws: an outcome with fewer than three categories gives "Outcome variable must have

@@ -1,6 +1,6 @@
 #pragma once
 // The pairwise table of the one-way ANOVA and the Kruskal-Wallis test: one row per unordered
-// pair of groups in ascending order, with an adjusted p-value, a difference of centres and
+// pair of groups in the groups' order, with an adjusted p-value, a difference of centres and
 // a normal interval from the standard error of that difference.
 
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace morvane {
 
-// Rows (i, j), i < j, of `groups` (sorted ascending): "Group1", "Group2", "P-Value"
+// Rows (i, j), i < j, of `groups` (in display order): "Group1", "Group2", "P-Value"
 // (adjusted_p in pair order, NaN for none), `difference_column` = centre i - centre j,
 // "Std Err" = sqrt(SE i^2 + SE j^2), "Lower CI" / "Upper CI" = difference -+ 1.96 Std Err.
 // Std Err and the bounds are rounded to 3 decimals; a group of fewer than 2 values has no SE;

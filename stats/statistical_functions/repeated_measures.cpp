@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/condition_samples.h"
 #include "stats/statistical_functions/condition_statistics.h"
 #include "stats/statistical_functions/p_value_text.h"
@@ -24,23 +25,18 @@ namespace {
 
 std::string fixed2(double x) { return text::fixed(x, 2); }
 
-// Rows in ascending order of the condition text.
+// Rows in `order`, positions of the conditions.
 GroupStatistics condition_statistics(const std::vector<std::string>& labels,
-                                     const std::vector<std::vector<double>>& values) {
-  std::vector<size_t> order(labels.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a] < labels[b]; });
+                                     const std::vector<std::vector<double>>& values, const std::vector<size_t>& order) {
   GroupStatistics rows;
   for (size_t j : order) rows.push_back(condition_row(Value{labels[j]}, values[j]));
   return rows;
 }
 
-// Paired t-tests of every pair of conditions in ascending order of their texts, the p-values
-// Holm-adjusted together: each pair compares the same subjects.
-DataTable paired_comparisons(const std::vector<std::string>& labels, const std::vector<std::vector<double>>& values) {
-  std::vector<size_t> order(labels.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a] < labels[b]; });
+// Paired t-tests of every pair of conditions, taken in `order`, the p-values Holm-adjusted
+// together: each pair compares the same subjects.
+DataTable paired_comparisons(const std::vector<std::string>& labels, const std::vector<std::vector<double>>& values,
+                             const std::vector<size_t>& order) {
   std::vector<std::pair<size_t, size_t>> pairs;
   std::vector<double> differences, t_values, raw;
   for (size_t a = 0; a < order.size(); ++a)
@@ -120,8 +116,10 @@ struct SphericityDecision {
   }
 };
 
+// The tables list the conditions in ascending order of their texts, those of `chosen` (a
+// chosen order of the condition column's categories) first.
 KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& condition_name,
-                     const std::string& value_name) {
+                     const std::string& value_name, const std::vector<std::string>& chosen) {
   const size_t n = subjects.subject_count();
   const size_t k = n == 0 ? 0 : subjects.conditions.size();
   if (k < 2) return failure<KGroupResult>("Need at least 2 groups.");
@@ -137,7 +135,8 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
 
   std::vector<std::string> labels;
   for (const Value& c : subjects.conditions) labels.push_back(to_text(c));
-  const GroupStatistics rows = condition_statistics(labels, subjects.values);
+  const std::vector<size_t> order = display_order(labels, chosen);
+  const GroupStatistics rows = condition_statistics(labels, subjects.values, order);
 
   // Cohen's f from the test's own degrees of freedom (F df1 / df2 estimates f^2).
   const double f = std::sqrt(test.f * test.df_conditions / test.df_error);
@@ -175,7 +174,7 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
   result.numbers.set_effect("Cohen's f", f);
   result.numbers.n = static_cast<long long>(n);
   if (*result.significant) {
-    result.pairwise_table = paired_comparisons(labels, subjects.values);
+    result.pairwise_table = paired_comparisons(labels, subjects.values, order);
     result.pairwise_title = "Pairwise Comparisons (paired t-tests, Holm correction):";
   }
   return result;
@@ -185,13 +184,14 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
 
 KGroupResult repeated_measures_anova(const Column& condition, const std::string& condition_name, const Column& value,
                                      const std::string& value_name) {
-  return analyse(complete_subjects(condition, value, value_name), condition_name, value_name);
+  return analyse(complete_subjects(condition, value, value_name), condition_name, value_name,
+                 condition.category_order());
 }
 
 KGroupResult repeated_measures_anova(const std::vector<Column>& conditions, const std::vector<std::string>& names) {
   const SubjectsByCondition subjects = subjects_of_columns(conditions, names);
   if (auto too_few = too_few_complete_rows(subjects, names)) return failure<KGroupResult>(*too_few);
-  return analyse(subjects, wide_condition_phrase(names), "the measurements");
+  return analyse(subjects, wide_condition_phrase(names), "the measurements", {});
 }
 
 }  // namespace morvane

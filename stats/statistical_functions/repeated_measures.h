@@ -16,7 +16,8 @@ namespace morvane {
 // test checks sphericity; where it rejects it (p < 0.05), or cannot be computed for fewer
 // subjects than conditions, the degrees of freedom and p are those corrected by the
 // Greenhouse-Geisser epsilon, as R's afex reports them, and decide the result. Group
-// statistics rows in ascending order of the condition text; when significant, paired t-tests
+// statistics rows in ascending order of the condition text, those of the condition column's
+// chosen order of categories first; when significant, paired t-tests
 // of every pair of conditions with Holm-adjusted p-values. Power: the one-way ANOVA F power of Cohen's f = sqrt(F df1 / df2) with the test's
 // own degrees of freedom, over N = subjects x conditions values; the recommendation states
 // the total N that reaches power 0.8.

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/log.h"
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/log_rank.h"
 #include "stats/statistical_functions/log_rank_power.h"
 #include "stats/statistical_functions/survival_summary.h"
@@ -25,8 +26,8 @@ std::string f5(double x) { return text::fixed(x, 5); }
 
 // The kept rows in ascending order of time (so that every subset taken in row order is
 // sorted too, and the curves and tests need not sort again). With a group column, `labels`
-// holds the distinct group values in ascending order and `group_of_row` each row's position
-// among them.
+// holds the distinct group values in display order (ascending, those of the column's chosen
+// order of categories first) and `group_of_row` each row's position among them.
 struct SurvivalRows {
   std::vector<double> times;
   std::vector<bool> events;
@@ -88,6 +89,13 @@ SurvivalRows collect_rows(const Column& time, const Column& event, const Column*
   }
   std::vector<size_t> position;
   std::tie(rows.labels, position) = numbering.sorted();
+  if (group && !group->category_order().empty()) {
+    // The groups of a chosen order of categories first, in that order.
+    const std::vector<size_t> order = chosen_first(rows.labels, group->category_order());
+    const std::vector<size_t> place = places_in(order);
+    for (size_t& p : position) p = place[p];
+    rows.labels = permuted(std::move(rows.labels), order);
+  }
   for (size_t& g : rows.group_of_row) g = position[g];
   return rows;
 }

@@ -16,7 +16,8 @@ namespace morvane {
 // The label of the curve of all rows.
 inline constexpr const char* kOverallCurveLabel = "KM_estimate";
 
-// One curve per group in ascending order of the group values (labelled with the value as
+// One curve per group in ascending order of the group values, those of the group column's
+// chosen order of categories first (labelled with the value as
 // text), then the overall curve "KM_estimate".
 using FittedCurves = std::vector<KaplanMeierCurve>;
 

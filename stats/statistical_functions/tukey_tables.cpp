@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <numeric>
 
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/text_format.h"
 #include "stats/statistical_functions/tukey.h"
 
 namespace morvane {
 
 DataTable tukey_table(const FactorData& data, size_t f, const std::vector<size_t>& rows, const ModelError& error) {
-  // The levels present in the rows, in ascending order of their texts.
+  // The levels present in the rows, in display order (ascending texts, chosen ones first).
   const auto& factor = data.factors[f];
+  const std::vector<size_t> rank = factor.level_ranks();
   std::vector<uint32_t> present;
   for (size_t r : rows)
     if (std::find(present.begin(), present.end(), factor.codes[r]) == present.end()) present.push_back(factor.codes[r]);
-  std::sort(present.begin(), present.end(), [&](uint32_t a, uint32_t b) { return factor.levels[a] < factor.levels[b]; });
+  std::sort(present.begin(), present.end(), [&](uint32_t a, uint32_t b) { return rank[a] < rank[b]; });
   std::vector<std::vector<double>> groups(present.size());
   for (size_t r : rows) {
     const auto at = std::find(present.begin(), present.end(), factor.codes[r]) - present.begin();
@@ -41,8 +43,12 @@ void add_overall_table(LabelledPairwiseTables& tables, const FactorData& data, s
 void add_within_tables(LabelledPairwiseTables& tables, const FactorData& data, size_t g, size_t s,
                        const std::vector<std::string>& names, const ModelError& error) {
   const auto& inner = data.factors[g];
-  for (uint32_t level = 0; level < data.factors[s].levels.size(); ++level) {
-    const std::vector<size_t> rows = data.rows_at(s, level);
+  const auto& outer = data.factors[s];
+  std::vector<size_t> levels(outer.levels.size());
+  std::iota(levels.begin(), levels.end(), size_t{0});
+  // The split factor's levels in order of first appearance, those of a chosen order first.
+  for (size_t level : chosen_first(std::move(levels), outer.levels, outer.chosen)) {
+    const std::vector<size_t> rows = data.rows_at(s, static_cast<uint32_t>(level));
     const bool several = std::any_of(rows.begin(), rows.end(),
                                      [&](size_t r) { return inner.codes[r] != inner.codes[rows.front()]; });
     if (!several) continue;

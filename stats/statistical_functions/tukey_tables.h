@@ -17,8 +17,8 @@ struct ModelError {
   double mean_square, df;
 };
 
-// Tukey's HSD of the levels of factor `f` present in `rows` of `data`, levels in ascending
-// order, each level's mean over those rows: "Group1", "Group2", "Mean Diff." (Group2 -
+// Tukey's HSD of the levels of factor `f` present in `rows` of `data`, levels in display
+// order (ascending texts, chosen ones first), each level's mean over those rows: "Group1", "Group2", "Mean Diff." (Group2 -
 // Group1), "P-Value", "Lower CI", "Upper CI", rounded to 4 decimals.
 DataTable tukey_table(const FactorData& data, size_t f, const std::vector<size_t>& rows, const ModelError& error);
 
@@ -26,7 +26,7 @@ DataTable tukey_table(const FactorData& data, size_t f, const std::vector<size_t
 void add_overall_table(LabelledPairwiseTables& tables, const FactorData& data, size_t f, const std::vector<std::string>& names,
                        const ModelError& error);
 
-// For each level L of factor `s` in order of first appearance whose rows hold more than one
+// For each level L of factor `s` in order of first appearance (a chosen order first) whose rows hold more than one
 // level of factor `g`: the table of `g` over those rows, labelled "{g} within {s} = {L}".
 void add_within_tables(LabelledPairwiseTables& tables, const FactorData& data, size_t g, size_t s,
                        const std::vector<std::string>& names, const ModelError& error);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "stats/statistical_functions/category_codes.h"
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/mann_whitney_u.h"
 #include "stats/statistical_functions/p_value_text.h"
@@ -81,6 +82,11 @@ TwoGroups prepare_two_groups(const Column& grouping, const std::string& grouping
     for (size_t i = 0; i < std::min(grouping.size(), outcome.size()); ++i) take(i, i);
   } else {
     for (const auto& [i, j] : align_by_label(grouping, outcome)) take(i, j);
+  }
+  // A chosen order of the grouping's categories decides which group comes first.
+  if (chosen_first(labels, grouping.category_order()).front() == 1) {
+    std::swap(out.label1, out.label2);
+    std::swap(out.group1, out.group2);
   }
   return out;
 }

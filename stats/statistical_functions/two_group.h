@@ -10,7 +10,8 @@
 namespace morvane {
 
 // The outcome values of the two groups. The labels are the grouping column's distinct
-// present values in order of first appearance; rows pair with the outcome by row label, and
+// present values in order of first appearance, or the first of its chosen order of
+// categories first when it has one; rows pair with the outcome by row label, and
 // rows whose grouping or outcome value is missing are left out.
 struct TwoGroups {
   Value label1, label2;
