@@ -14,6 +14,7 @@
 #include "analysis/quick_battery.h"
 #include "analysis/workers.h"
 #include "data/fileloader.h"
+#include "guiWidgets/qstats_filter.h"
 
 namespace {
 
@@ -61,6 +62,62 @@ void BM_ResultJson(benchmark::State& state) { build_again<false>(state); }
 
 BENCHMARK(BM_FirstCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResultJson)->Unit(benchmark::kMillisecond);
+
+// A store the size of the wide table's battery, 4,000,206 results of 2,829 variables, with
+// made-up numbers: what the desktop program does to all of them at once on the interface
+// thread (aim: each well under 100 ms but the false discovery adjustment, which sorts them).
+QuickResults& wide_store() {
+  static QuickResults store = [] {
+    std::vector<StatvarPtr> variables;
+    for (int i = 0; i < 2829; ++i) {
+      auto v = std::make_shared<Statvar>();
+      v->name = "item" + std::to_string(i);
+      v->type = i % 3 == 0 ? kCategorical : i % 3 == 1 ? kContinuous : kBinary;
+      variables.push_back(std::move(v));
+    }
+    QuickResults out(variables, 800);
+    uint64_t seed = 12345;
+    for (uint32_t a = 0; a < variables.size(); ++a)
+      for (uint32_t b = a + 1; b < variables.size(); ++b) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        QuickResult r{a, b, static_cast<QuickTest>((a + b) % 7)};
+        r.p_value = static_cast<double>(seed >> 11) / 9007199254740992.0;
+        r.sig_p = r.p_value < 0.05;
+        out.add(r);
+      }
+    out.assign_q_values();
+    return out;
+  }();
+  return store;
+}
+
+void BM_WideFilterByNumbers(benchmark::State& state) {
+  const QuickResults& store = wide_store();
+  qstats::Filters filters;
+  filters.type = kBinary;
+  filters.significant_only = true;
+  size_t kept = 0;
+  for (auto _ : state) kept = qstats::filter_results(store, filters).size();
+  state.counters["results"] = static_cast<double>(store.size());
+  state.counters["kept"] = static_cast<double>(kept);
+}
+
+void BM_WideFalseDiscovery(benchmark::State& state) {
+  for (auto _ : state) wide_store().assign_q_values();
+}
+
+// A variable's type changed and the change undone: its 2,828 results out and back.
+void BM_WideTypeChangeAndUndo(benchmark::State& state) {
+  QuickResults& store = wide_store();
+  for (auto _ : state) {
+    TakenQuickResults taken = store.take_involving(1400);
+    store.merge(taken);
+  }
+}
+
+BENCHMARK(BM_WideFilterByNumbers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideFalseDiscovery)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WideTypeChangeAndUndo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 
 }  // namespace

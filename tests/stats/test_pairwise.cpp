@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "reference_fixture.h"
 #include "stats/statistical_functions/p_adjust.h"
 #include "stats/statistical_functions/tukey.h"
@@ -58,6 +60,37 @@ TEST(PAdjust, AgreesWithStatsmodelsMultipletests) {
     const auto with_nan = adjust_p_values(std::vector<double>{0.01, NAN}, method);
     EXPECT_TRUE(std::isnan(with_nan[1]));
     EXPECT_FALSE(std::isnan(with_nan[0]));
+  }
+}
+
+// A battery's millions of p-values are ordered another way (a radix sort on their bits): the
+// adjustment must be that of R's p.adjust formula, with ties, zeros, a negative zero and
+// undefined values among them.
+TEST(PAdjust, LongListsAdjustAsRsFormula) {
+  std::vector<double> p;
+  uint64_t seed = 99;
+  for (int i = 0; i < 70000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double u = static_cast<double>(seed >> 11) / 9007199254740992.0;
+    p.push_back(i % 97 == 0 ? 0.0 : i % 89 == 0 ? 0.25 : u * u * u);  // many small ones and ties
+  }
+  p[5] = -0.0;
+  p[6] = NAN;
+  // R: i <- lp:1; o <- order(p, decreasing = TRUE); pmin(1, cummin(n / i * p[o]))[order(o)]
+  std::vector<size_t> o;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (!std::isnan(p[i])) o.push_back(i);
+  std::stable_sort(o.begin(), o.end(), [&](size_t a, size_t b) { return p[a] > p[b]; });
+  std::vector<double> expected(p.size(), NAN);
+  double running = 1;
+  for (size_t k = 0; k < o.size(); ++k) {
+    running = std::min(running, static_cast<double>(p.size()) / static_cast<double>(o.size() - k) * p[o[k]]);
+    expected[o[k]] = running;
+  }
+  const auto adjusted = adjust_p_values(p, PAdjustMethod::FdrBh);
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (std::isnan(expected[i])) EXPECT_TRUE(std::isnan(adjusted[i])) << i;
+    else ASSERT_NEAR(adjusted[i], expected[i], 1e-15 * std::max(1.0, expected[i])) << i;
   }
 }
 
