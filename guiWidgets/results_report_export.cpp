@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/quick_battery.h"
 #include "export/exporter.h"
 #include "guiWidgets/gui.h"
 #include "session/session.h"
@@ -28,11 +29,24 @@ FormatTexts texts_of(ReportFormat format) {
           QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf")};
 }
 
-std::vector<StatAnalysisPtr> results_of(const Session& session) {
-  std::vector<StatAnalysisPtr> results = session.quick_analyses();
-  results.insert(results.end(), session.cstats().begin(), session.cstats().end());
-  return results;
-}
+// The quick results (a copy of their numbers) and the custom analyses a report shows; the
+// quick analyses are built on the worker that writes it.
+struct ReportResults {
+  std::shared_ptr<const QuickResults> quick;
+  std::vector<StatAnalysisPtr> custom;
+
+  explicit ReportResults(const Session& session) : custom(session.cstats()) {
+    if (!session.quick()) return;
+    std::vector<uint32_t> every(session.quick_count());
+    for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
+    quick = std::make_shared<const QuickResults>(session.quick()->subset(every));
+  }
+  std::vector<StatAnalysisPtr> whole() const {
+    std::vector<StatAnalysisPtr> all = quick ? whole_analyses(*quick) : std::vector<StatAnalysisPtr>{};
+    all.insert(all.end(), custom.begin(), custom.end());
+    return all;
+  }
+};
 
 // The exporter's status texts: "Document saved as {path}" or "Error Saving file: {failure}".
 bool is_failure(const QString& status) { return status.startsWith(QStringLiteral("Error")); }
@@ -78,12 +92,15 @@ void ResultsReportExport::write(const QString& path, ReportFormat format) {
   // Stays so only if the exporter could not even say what failed.
   auto status = std::make_shared<std::string>("Error Saving file: the report could not be written");
   Job job;
-  job.work = [status, format, results = results_of(window_.session()), file = path.toStdString()](
+  // The quick analyses are built from the session's variables: they stay as they are meanwhile.
+  auto hold = std::make_shared<ReadingHold>(&window_.session());
+  job.work = [status, format, hold, results = ReportResults(window_.session()), file = path.toStdString()](
                  const WorkerControl& control) {
     const FileExporter exporter;
     const auto post = [&control](int token) { control.post(token); };
-    *status = format == ReportFormat::html ? exporter.export_statistics_to_html(results, post, file)
-                                           : exporter.export_statistics_to_pdf(results, post, file);
+    const auto whole = results.whole();
+    *status = format == ReportFormat::html ? exporter.export_statistics_to_html(whole, post, file)
+                                           : exporter.export_statistics_to_pdf(whole, post, file);
   };
   job.done = [this, status] { finish(QString::fromStdString(*status)); };
   job_ = window_.session().jobs().start(std::move(job));
@@ -98,7 +115,8 @@ void ResultsReportExport::finish(const QString& status) {
 }
 
 void ResultsReportExport::update_enabled() {
-  const bool can = !writing() && !results_of(window_.session()).empty();
+  const Session& session = window_.session();
+  const bool can = !writing() && (session.quick_count() > 0 || !session.cstats().empty());
   html_->setEnabled(can);
   pdf_->setEnabled(can);
 }
