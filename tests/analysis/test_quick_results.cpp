@@ -121,6 +121,55 @@ TEST(QuickResults, TheBatteryKeepsWhatTheWholeRunKeepsAndRemovesByPair) {
   expect_same_analysis(*run.results.analysis(0), *at_once.analyses[1], true);
 }
 
+// What the session does to the store when a variable's data change and the change is undone,
+// when a result is removed during a run, and when the run's q-values arrive.
+TEST(QuickResults, TakenResultsMergeBackInPairOrderWithTheirAnalysesAndQValues) {
+  const auto& variables = sample_variables();
+  QuickRun run = quick_battery(variables, QuickPairs(variables), 800, WorkerControl{nullptr, nullptr, 2});
+  const QuickResults& all = run.results;
+  std::vector<uint32_t> every(all.size());
+  for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
+  QuickResults store = all.subset(every);
+  const auto before = [&] {
+    std::vector<std::pair<uint64_t, StatAnalysisPtr>> out;
+    for (size_t k = 0; k < store.size(); ++k) out.emplace_back(store[k].pair(), store.analysis(k));
+    return out;
+  }();
+  // Every result is found by its pair, and by its analysis.
+  for (size_t k = 0; k < store.size(); ++k) {
+    EXPECT_EQ(store.find(store[k].pair()), k);
+    EXPECT_EQ(store.find(*store.analysis(k)), k);
+  }
+  const uint32_t place = store[3].second;
+  const StatAnalysisPtr edited = store.keep(3);
+  TakenQuickResults taken = store.take_involving(place);
+  ASSERT_FALSE(taken.empty());
+  for (size_t k = 0; k < store.size(); ++k) EXPECT_TRUE(store[k].first != place && store[k].second != place);
+  EXPECT_EQ(store.size() + taken.results.size(), before.size());
+  EXPECT_FALSE(store.find(*edited));
+
+  store.merge(taken);
+  ASSERT_EQ(store.size(), before.size());
+  for (size_t k = 0; k < store.size(); ++k) {
+    EXPECT_EQ(store[k].pair(), before[k].first);
+    EXPECT_EQ(store.analysis(k), before[k].second) << "the same analysis object comes back";
+  }
+  EXPECT_TRUE(store.is_kept(3));
+
+  // A result removed meanwhile keeps the others' q-values from the run that tested it too.
+  QuickResults unadjusted(variables, 800);
+  for (size_t k = 0; k < all.size(); ++k) {
+    QuickResult r = all[k];
+    r.q_value = std::numeric_limits<double>::quiet_NaN();
+    unadjusted.add(r);
+  }
+  unadjusted.erase(1);
+  unadjusted.take_q_values(all);
+  EXPECT_EQ(unadjusted.q_tests(), all.q_tests());
+  for (size_t k = 0; k < unadjusted.size(); ++k)
+    EXPECT_EQ(unadjusted[k].q_value, all[k < 1 ? k : k + 1].q_value);
+}
+
 TEST(QuickResults, AStopKeepsTheFinishedPrefix) {
   const auto& variables = sample_variables();
   StopRequest stop;
