@@ -98,7 +98,8 @@ int run_quick(const Args& args) {
   // Refused before the work.
   if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);
   const PageSetup page_setup = report_page_setup(args);
-  auto prepared = prepared_variables(files[0], args);
+  prep::Preparation steps;
+  auto prepared = prepared_variables(files[0], args, &steps);
   const auto variables = describe_with_progress(std::move(prepared.described), window_figure_height(args));
   const QuickRun quick =
       quick_battery_with_progress(variables.variables, chosen_pairs(variables.variables, pair_choice), quick_width(args));
@@ -120,7 +121,7 @@ int run_quick(const Args& args) {
     const auto whole = whole_analyses(quick.results);
     for (const auto& a : whole) add_preparation_lines(*a, prepared.lines);
     // --project OUT.tavrel: the project the desktop program would save at this point.
-    if (!project.empty()) save_quick_project(project, variables, whole, preparation_of(args));
+    if (!project.empty()) save_quick_project(project, variables, whole, steps);
     // --export DIR writes the results documents there.
     if (!dir.empty()) written["export"] = export_results_reports(whole, dir, page_setup);
     // --report FILE.html or FILE.pdf writes them as one page.
