@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <cctype>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 
@@ -200,11 +201,20 @@ std::string FileExporter::export_statistics_in_parts(size_t count, const Analysi
     require_known_type();
     if (max_stats_per_file == 0) throw std::invalid_argument("at least one analysis must fit in a document");
     if (first_part == 0) throw std::invalid_argument("documents are numbered from 1");
+    // The next document's analyses are built while this one is written, whose last step
+    // (laying out and saving the document) runs on one thread; so two documents' analyses
+    // are held at most.
+    auto build = [&](size_t start) {
+      return std::async(std::launch::async, [&part, start, end = std::min(count, start + max_stats_per_file)] {
+        return built_part(part, start, end);
+      });
+    };
     size_t k = first_part;
+    std::future<std::vector<StatAnalysisPtr>> next;
+    if (count > 0) next = build(0);
     for (size_t start = 0; start < count; start += max_stats_per_file, ++k) {
-      const size_t end = std::min(count, start + max_stats_per_file);
-      // Released before the next document's analyses are built.
-      const std::vector<StatAnalysisPtr> chunk = built_part(part, start, end);
+      const std::vector<StatAnalysisPtr> chunk = next.get();
+      if (start + max_stats_per_file < count) next = build(start + max_stats_per_file);
       write_chunk(chunk, (fs::path(output_folder) / part_file_name(k)).string(), queue,
                   start == 0 ? preface : std::nullopt);
     }

@@ -34,8 +34,9 @@ class ImageFolder;
 using ProgressPost = std::function<void(int token)>;
 
 // Analyses start..end-1 of a series written in parts, built when their document is written:
-// an export of millions of quick results holds one document's analyses at a time. Must give
-// end - start analyses.
+// an export of millions of quick results holds two documents' analyses at most. Must give
+// end - start analyses. The export calls it in order, one call at a time, on a thread of its
+// own while it writes the document before.
 using AnalysisPart = std::function<std::vector<StatAnalysisPtr>(size_t start, size_t end)>;
 
 class FileExporter {
@@ -65,7 +66,7 @@ class FileExporter {
   // The same documents of `count` analyses that `part` builds one document at a time, the
   // first one opening with `preface` (the false discovery paragraph of the whole series,
   // which the caller counts without the analyses: false_discovery.h). Only the analyses of
-  // the document being written are held.
+  // the document being written and of the next one are held.
   std::string export_statistics_in_parts(size_t count, const AnalysisPart& part,
                                          const std::optional<std::string>& preface, const ProgressPost& queue,
                                          const std::string& output_folder = "quick_stats",
