@@ -47,23 +47,45 @@ std::optional<std::string> q_value_line(const StatAnalysis& a) {
                      verdict);
 }
 
-std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysisPtr>& analyses) {
-  size_t adjusted = 0, significant = 0, still = 0;
-  int tests = 0;
+FalseDiscoveryCounts false_discovery_counts(const std::vector<StatAnalysisPtr>& analyses) {
+  FalseDiscoveryCounts counts;
   for (const auto& a : analyses) {
     if (!a->q_value) continue;
-    ++adjusted;
-    significant += a->sig_p.value_or(false);
-    still += significant_after_adjustment(*a);
-    tests = std::max(tests, a->q_tests.value_or(0));
+    ++counts.adjusted;
+    counts.significant += a->sig_p.value_or(false);
+    counts.still += significant_after_adjustment(*a);
+    counts.tests = std::max(counts.tests, a->q_tests.value_or(0));
   }
-  if (adjusted == 0) return std::nullopt;
+  return counts;
+}
+
+FalseDiscoveryCounts false_discovery_counts(const QuickResults& results) {
+  // A result's analysis, built again, has a q-value exactly when the result has one, its own
+  // significance, and the store's count of tests (QuickResults::analysis).
+  FalseDiscoveryCounts counts;
+  for (size_t k = 0; k < results.size(); ++k) {
+    const QuickResult& r = results[k];
+    if (std::isnan(r.q_value)) continue;
+    ++counts.adjusted;
+    counts.significant += r.sig_p.value_or(false);
+    counts.still += r.q_value < 0.05;
+  }
+  if (counts.adjusted > 0) counts.tests = results.q_tests();
+  return counts;
+}
+
+std::optional<std::string> false_discovery_summary(const FalseDiscoveryCounts& counts) {
+  if (counts.adjusted == 0) return std::nullopt;
   return fmt::format(
       "The quick statistics ran {} tests, one for every usable pair of variables. When so many tests are run, some "
       "results look significant by chance alone, so every p-value was adjusted for the false discovery rate "
       "(Benjamini-Hochberg). Of the {} results in this report, {} are significant at p < 0.05 and {} stay significant "
       "after the adjustment.",
-      tests, adjusted, significant, still);
+      counts.tests, counts.adjusted, counts.significant, counts.still);
+}
+
+std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysisPtr>& analyses) {
+  return false_discovery_summary(false_discovery_counts(analyses));
 }
 
 std::optional<std::string> adjusted_verdict(double p, double q, int tests) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/quick_results.h"
 #include "analysis/statanalysis.h"
 
 namespace morvane {
@@ -26,8 +27,22 @@ void set_q_value(StatAnalysis& analysis, double q, int tests);
 // not q) or "not significant"; nothing for an analysis without a q-value.
 std::optional<std::string> q_value_line(const StatAnalysis& analysis);
 
+// What the opening paragraph of a report of quick analyses counts, over the results with a
+// q-value.
+struct FalseDiscoveryCounts {
+  size_t adjusted = 0;     // results with a q-value
+  size_t significant = 0;  // of them, significant at p < 0.05
+  size_t still = 0;        // of them, still significant after the adjustment (q < 0.05)
+  int tests = 0;           // how many tests the q-values were adjusted over
+};
+FalseDiscoveryCounts false_discovery_counts(const std::vector<StatAnalysisPtr>& analyses);
+// The same counts read from the compact results, so that a report of millions of results
+// can open with its paragraph before any analysis is built whole.
+FalseDiscoveryCounts false_discovery_counts(const QuickResults& results);
+
 // The opening paragraph of a report of quick analyses: how many tests were run and how many
 // stay significant after the adjustment; nothing when none of them has a q-value.
+std::optional<std::string> false_discovery_summary(const FalseDiscoveryCounts& counts);
 std::optional<std::string> false_discovery_summary(const std::vector<StatAnalysisPtr>& analyses);
 
 // True for a quick analysis that stays significant after the adjustment.

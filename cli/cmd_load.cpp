@@ -1,4 +1,5 @@
-// morvane-cli load FILE: the loaded table's shape as JSON.
+// morvane-cli load FILE: the loaded table's shape as JSON, with the missing-value codes a
+// statistics package file declares ("missing_codes"), which the other commands apply.
 
 #include <iostream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "cli/load_table.h"
 #include "data/fileloader.h"
 #include "data/name_cleaner.h"
+#include "data/prep/missing_codes.h"
 
 namespace morvane::cli {
 
@@ -56,15 +58,25 @@ int run_load(const Args& args) {
   if (files.size() != 1) throw UsageError("morvane-cli load FILE");
   const Table table = load_table(files[0], load_options(args));
   const auto names = variable_names(table);
+  const auto taken = prep::declared_missing_codes(table);
   nlohmann::ordered_json out;
   out["rows"] = table.rows;
   out["columns"] = nlohmann::ordered_json::array();
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const auto& named = table.columns[i];
-    nlohmann::ordered_json column{{"name", names[i]},
-                                  {"kind", kind_name(named.column.kind())},
-                                  {"missing", named.column.missing_count()}};
+    // Codes the file declares count as missing here too, as they do in every other command.
+    size_t missing = named.column.missing_count();
+    const auto codes = taken.find(names[i]);
+    if (codes != taken.end()) missing = prep::apply_missing_codes(named.column, codes->second, names[i]).missing_count();
+    nlohmann::ordered_json column{{"name", names[i]}, {"kind", kind_name(named.column.kind())}, {"missing", missing}};
     if (to_text(named.name) != names[i]) column["header"] = name_json(named.name);
+    for (const auto& declared : table.declared_missing) {
+      if (declared.column != i) continue;
+      column["missing_codes"] = prep::missing_codes_text({declared.values, declared.ranges, {}});
+      // Made missing while reading (a date, or labels that do not tell the codes apart): no
+      // step of the preparation can take these back.
+      if (declared.applied) column["missing_codes_when_read"] = true;
+    }
     out["columns"].push_back(std::move(column));
   }
   if (!table.read_as.empty()) {

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "analysis/false_discovery.h"
 #include "app/gui_settings.h"
 #include "cli/analysis_json.h"
 #include "cli/commands.h"
@@ -96,12 +97,17 @@ int run_quick(const Args& args) {
   if (files.size() != 1) throw UsageError("morvane-cli quick FILE [--width W] [--figures DIR]");
   const PairOptions pair_choice = pair_options(args);
   // Refused before the work.
-  if (const auto page = option(args, "--report"); !page.empty()) results_page_is_pdf(page);
+  const auto page = option(args, "--report");
+  if (!page.empty()) results_page_is_pdf(page);
   const PageSetup page_setup = report_page_setup(args);
-  auto prepared = prepared_variables(files[0], args);
+  prep::Preparation steps;
+  auto prepared = prepared_variables(files[0], args, &steps);
   const auto variables = describe_with_progress(std::move(prepared.described), window_figure_height(args));
-  const QuickRun quick =
-      quick_battery_with_progress(variables.variables, chosen_pairs(variables.variables, pair_choice), quick_width(args));
+  const QuickPairs pairs = chosen_pairs(variables.variables, pair_choice);
+  // Every pair may give a result, and a page too long to write is better refused than found
+  // out after the battery.
+  if (!page.empty()) check_results_page_size(pairs.size(), page);
+  const QuickRun quick = quick_battery_with_progress(variables.variables, pairs, quick_width(args));
 
   std::vector<std::string> failed = quick.failed;
   if (const auto dir = option(args, "--figures"); !dir.empty()) {
@@ -112,19 +118,29 @@ int run_quick(const Args& args) {
     });
     for (const auto& failure : figure_failures) failed.push_back("Figure " + failure);
   }
-  // Files first, so that a failure to write them leaves standard output empty. Projects and
-  // reports take every analysis whole.
-  const auto project = option(args, "--project"), dir = option(args, "--export"), page = option(args, "--report");
+  // Files first, so that a failure to write them leaves standard output empty. Projects keep
+  // the results as their numbers; the documents and the page build them a part at a time.
+  const auto project = option(args, "--project"), dir = option(args, "--export");
   nlohmann::ordered_json written = nlohmann::ordered_json::object();
   // --project OUT.tavrel: the project the desktop program would save at this point.
-  if (!project.empty()) save_quick_project(project, variables, quick.results, prepared.lines, preparation_of(args));
+  if (!project.empty()) save_quick_project(project, variables, quick.results, prepared.lines, steps);
   if (!dir.empty() || !page.empty()) {
-    const auto whole = whole_analyses(quick.results);
-    for (const auto& a : whole) add_preparation_lines(*a, prepared.lines);
+    const AnalysisPart part = [&](size_t start, size_t end) {
+      std::vector<StatAnalysisPtr> analyses = whole_analyses(quick.results, start, end);
+      if (prepared.lines.empty()) return analyses;
+      // The store hands out the analyses it caches; the lines go on copies, or the JSON
+      // written below would state them twice.
+      for (auto& a : analyses) {
+        a = std::make_shared<StatAnalysis>(*a);
+        add_preparation_lines(*a, prepared.lines);
+      }
+      return analyses;
+    };
+    const auto preface = false_discovery_summary(false_discovery_counts(quick.results));
     // --export DIR writes the results documents there.
-    if (!dir.empty()) written["export"] = export_results_reports(whole, dir, page_setup);
+    if (!dir.empty()) written["export"] = export_results_reports(quick.results.size(), part, preface, dir, page_setup);
     // --report FILE.html or FILE.pdf writes them as one page.
-    if (!page.empty()) written["report"] = export_results_page(whole, page, page_setup);
+    if (!page.empty()) written["report"] = export_results_page(quick.results.size(), part, preface, page, page_setup);
   }
   add_preparation_json(written, prepared);
   write_document(quick.results, failed, written, prepared.lines);

@@ -4,6 +4,7 @@
 
 #include "cli/load_options.h"
 #include "cli/load_table.h"
+#include "data/prep/number_text.h"
 #include "data/prep/prep_error.h"
 
 namespace morvane::cli {
@@ -32,7 +33,8 @@ const std::vector<OptionSpec>& preparation_options() {
       {"--filter", "EXPR", "keeps the rows that meet a condition, e.g. 'sex == \"female\" and age >= 18'; "
                            "several must all be met", true},
       {"--compute", "NAME=EXPR", "adds a variable computed from others, e.g. 'bmi=weight / (height / 100) ^ 2'", true},
-      {"--missing", "NAME=CODES", "values and LOW..HIGH ranges of NAME that mean missing, e.g. 'income=-99,990..999'", true},
+      {"--missing", "NAME=CODES", "values and LOW..HIGH ranges of NAME that mean missing, e.g. 'income=-99,990..999'; "
+                                  "they replace the codes an SPSS file declares, and 'NAME=' takes those back", true},
       {"--recode", "NAME=RULES", "recodes NAME in place, e.g. 'precip=T=0' or 'age=0..17=minor; 18..120=adult'", true},
       {"--order", "NAME=CATEGORIES", "the order of NAME's categories in figures and tables, e.g. 'size=small,medium,large'",
        true},
@@ -46,7 +48,8 @@ prep::Preparation preparation_of(const Args& args) {
   try {
     for (const auto& value : values_of(args, "--missing")) {
       auto [name, codes] = assignment("--missing", value);
-      steps.missing_codes[name] = prep::parse_missing_codes(codes);
+      // No codes at all: the variable keeps the values its file declares missing.
+      steps.missing_codes[name] = prep::trimmed(codes).empty() ? prep::MissingCodes{} : prep::parse_missing_codes(codes);
     }
     for (const auto& value : values_of(args, "--compute")) {
       auto [name, expression] = assignment("--compute", value);
@@ -72,10 +75,18 @@ prep::Preparation preparation_of(const Args& args) {
   return steps;
 }
 
-PreparedVariables prepared_variables(const std::string& file, const Args& args) {
-  const auto steps = preparation_of(args);
+prep::Preparation preparation_for(const Table& table, const Args& args) {
+  prep::Preparation steps = preparation_of(args);
+  steps.missing_codes = prep::with_declared_codes(prep::declared_missing_codes(table), steps.missing_codes);
+  return steps;
+}
+
+PreparedVariables prepared_variables(const std::string& file, const Args& args, prep::Preparation* used) {
+  Table table = load_table(file, load_options(args));
+  const auto steps = preparation_for(table, args);
+  if (used) *used = steps;
   try {
-    return prepare_variables(load_table(file, load_options(args)), steps);
+    return prepare_variables(std::move(table), steps);
   } catch (const prep::PrepError& e) {
     throw CliError("Data Preparation", e.what());
   }

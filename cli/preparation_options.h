@@ -17,9 +17,13 @@ const std::vector<OptionSpec>& preparation_options();
 // The steps the options ask for. Throws UsageError for a malformed option value.
 prep::Preparation preparation_of(const Args& args);
 
+// The steps for a loaded table: the options', after the missing-value codes its file
+// declares (an SPSS file's MISSING VALUES), which --missing replaces or takes back.
+prep::Preparation preparation_for(const Table& table, const Args& args);
+
 // The file's variables with the steps applied; a fault of a step is a CliError titled
-// "Data Preparation" naming its place.
-PreparedVariables prepared_variables(const std::string& file, const Args& args);
+// "Data Preparation" naming its place. `used`, when given, receives the steps.
+PreparedVariables prepared_variables(const std::string& file, const Args& args, prep::Preparation* used = nullptr);
 
 // "preparation": the filter and weight lines, and "suggestion": the offer to weight by a
 // count column; each only when there is one.

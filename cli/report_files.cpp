@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <fmt/format.h>
 #include <filesystem>
 
 #include "cli/command.h"
@@ -65,15 +66,15 @@ std::string export_descriptives_report(const std::vector<StatvarPtr>& variables,
                  "Error Saving file:");
 }
 
-std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir,
-                                   const PageSetup& setup) {
+std::string export_results_reports(size_t count, const AnalysisPart& part, const std::optional<std::string>& preface,
+                                   const std::string& dir, const PageSetup& setup) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) throw CliError("Export", "cannot create the folder " + dir + ": " + error.message());
   render::ensure_gui_application();
   const ImageFolder images;
-  ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
-  return checked(export_results_worker(exporter_for(images.path(), setup), analyses, dir, progress.control()),
+  ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(count));
+  return checked(export_results_worker(exporter_for(images.path(), setup), count, part, preface, dir, progress.control()),
                  "Error Saving files:");
 }
 
@@ -84,17 +85,29 @@ bool results_page_is_pdf(const std::string& path) {
   return suffix == "pdf";
 }
 
-std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path,
-                                const PageSetup& setup) {
+void check_results_page_size(uint64_t count, const std::string& path) {
   const bool pdf = results_page_is_pdf(path);
+  const uint64_t most = pdf ? kMaxPdfPageResults : kMaxHtmlPageResults;
+  if (count <= most) return;
+  throw UsageError(fmt::format(
+      "the results page '{}' would hold up to {} results, and {} holds at most {}: write them with --export DIR "
+      "(100 to a document), or test fewer pairs with --variables or --max-pairs",
+      path, count, pdf ? "a PDF" : "an HTML page", most));
+}
+
+std::string export_results_page(size_t count, const AnalysisPart& part, const std::optional<std::string>& preface,
+                                const std::string& path, const PageSetup& setup) {
+  const bool pdf = results_page_is_pdf(path);
+  check_results_page_size(count, path);
   render::ensure_gui_application();
-  ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(analyses.size()));
+  ProgressLine progress("Exporting Statistics", 2 * static_cast<long>(count));
   FileExporter exporter("docx");
   exporter.set_page_setup(setup);
   const WorkerControl control = progress.control();
   const auto post = [control](int token) { control.post(token); };
-  return checked(pdf ? exporter.export_statistics_to_pdf(analyses, post, path)
-                     : exporter.export_statistics_to_html(analyses, post, path),
+  // Qt prints the PDF from the whole page, so it takes every analysis at once.
+  return checked(pdf ? exporter.export_statistics_to_pdf(part(0, count), post, path)
+                     : exporter.export_statistics_to_html(count, part, preface, post, path),
                  "Error Saving file:");
 }
 

@@ -2,12 +2,15 @@
 // Writing the reports the desktop program's export buttons write: Word documents, and the
 // results as one HTML page or PDF file.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/statvar.h"
 #include "analysis/statanalysis.h"
 #include "cli/command.h"
+#include "export/exporter.h"
 #include "export/page_setup.h"
 
 namespace morvane::cli {
@@ -21,17 +24,30 @@ PageSetup report_page_setup(const Args& args);
 std::string export_descriptives_report(const std::vector<StatvarPtr>& variables, const std::string& path,
                                        const PageSetup& setup, const std::vector<std::string>& preparation_lines);
 
-// The results documents "stats_part_{k}.docx" in `dir`, created when missing; as above.
-std::string export_results_reports(const std::vector<StatAnalysisPtr>& analyses, const std::string& dir,
-                                   const PageSetup& setup);
+// The results documents "stats_part_{k}.docx" in `dir`, created when missing, of `count`
+// analyses that `part` builds one document at a time, the first document opening with
+// `preface`; as above.
+std::string export_results_reports(size_t count, const AnalysisPart& part, const std::optional<std::string>& preface,
+                                   const std::string& dir, const PageSetup& setup);
 
 // Whether a results page path names a PDF file (.pdf) or an HTML page (.html, .htm); throws
 // UsageError for another ending.
 bool results_page_is_pdf(const std::string& path);
 
-// One HTML page or one PDF file of the results (by the extension of `path`: .html, .htm or
-// .pdf; another throws UsageError); as above.
-std::string export_results_page(const std::vector<StatAnalysisPtr>& analyses, const std::string& path,
-                                const PageSetup& setup);
+// The most results one page takes. An HTML page is written as it goes, but past this many
+// figures (about 160 KB each) it is more than a browser opens. A PDF is laid out by Qt whole,
+// every figure decoded in memory at once (about 7 MB each), so it takes fewer, to stay within
+// 2 GB. More results go into the documents of --export, 100 to a document.
+inline constexpr uint64_t kMaxHtmlPageResults = 10000;
+inline constexpr uint64_t kMaxPdfPageResults = 250;
+// Throws UsageError naming `count` when it is more than the page at `path` takes and saying
+// what to use instead.
+void check_results_page_size(uint64_t count, const std::string& path);
+
+// One HTML page or one PDF file (by the extension of `path`: .html, .htm or .pdf; another
+// throws UsageError) of `count` results that `part` builds, opening with `preface`; as above.
+// The HTML page holds one part's analyses at a time, the PDF all of them.
+std::string export_results_page(size_t count, const AnalysisPart& part, const std::optional<std::string>& preface,
+                                const std::string& path, const PageSetup& setup);
 
 }  // namespace morvane::cli

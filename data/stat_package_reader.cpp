@@ -297,7 +297,10 @@ struct RawVariable {
   std::string label_set;
   DeclaredMeasure measure = DeclaredMeasure::None;
   bool text = false;
-  bool user_missing = false;  // SPSS missing values or ranges are declared
+  // The missing-value codes SPSS declares: numbers as (low, high), a single value as an
+  // empty range; texts for a string variable.
+  std::vector<std::pair<double, double>> coded_numbers;
+  std::vector<std::string> coded_texts;
   Clock clock = Clock::None;
   std::vector<double> numbers;  // NaN where missing
   std::string chars;            // text cells back to back
@@ -360,6 +363,28 @@ int on_metadata(readstat_metadata_t* metadata, void* ctx) {
   });
 }
 
+// SPSS's declared missing values: discrete values come as ranges of one value; LO and HI
+// ends (infinite in some writers) become the largest finite numbers so the codes read back
+// from their text. Stata's and SAS's extended missing values come as tagged missing cells.
+void declared_codes(readstat_variable_t* variable, RawVariable& v) {
+  const int count = readstat_variable_get_missing_ranges_count(variable);
+  const auto finite = [](double x) {
+    return std::isinf(x) ? (x < 0 ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max()) : x;
+  };
+  for (int i = 0; i < count; ++i) {
+    const readstat_value_t lo = readstat_variable_get_missing_range_lo(variable, i);
+    const readstat_value_t hi = readstat_variable_get_missing_range_hi(variable, i);
+    if (readstat_value_type_class(lo) == READSTAT_TYPE_CLASS_STRING) {
+      const std::string_view text = trim_trailing_blanks(readstat_string_value(lo));
+      if (!text.empty()) v.coded_texts.emplace_back(text);
+      continue;
+    }
+    const double low = readstat_double_value(lo), high = readstat_double_value(hi);
+    if (std::isnan(low) || std::isnan(high)) continue;
+    v.coded_numbers.emplace_back(finite(std::min(low, high)), finite(std::max(low, high)));
+  }
+}
+
 int on_variable(int index, readstat_variable_t* variable, const char* label_set, void* ctx) {
   auto* c = static_cast<ReadContext*>(ctx);
   return guarded(c, [&] {
@@ -377,7 +402,7 @@ int on_variable(int index, readstat_variable_t* variable, const char* label_set,
     if (label_set) v.label_set.assign(label_set, strnlen(label_set, c->label_set_capacity));
     v.measure = declared_measure(readstat_variable_get_measure(variable));
     v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
-    v.user_missing = readstat_variable_get_missing_ranges_count(variable) > 0;
+    declared_codes(variable, v);
     if (!v.text) v.clock = clock_of(c->format, readstat_variable_get_format(variable));
     // Values are appended column by column into storage sized once from the row count. A row
     // takes at least a byte per variable in an uncompressed file, so a damaged count beyond that
@@ -421,16 +446,14 @@ int on_value(int, readstat_variable_t* variable, readstat_value_t value, void* c
       return READSTAT_HANDLER_ABORT;
     }
     RawVariable& v = c->variables[index];
-    const bool declared_missing = v.user_missing && readstat_value_is_defined_missing(value, variable);
+    // Cells of declared codes keep their values: the codes reach the table beside it.
     if (v.text) {
-      const std::string_view s = declared_missing || value.is_system_missing
-                                     ? std::string_view()
-                                     : trim_trailing_blanks(readstat_string_value(value));
+      const std::string_view s = value.is_system_missing ? std::string_view() : trim_trailing_blanks(readstat_string_value(value));
       v.chars.append(s);
       v.ends.push_back(v.chars.size());
       v.missing.push_back(s.empty());
     } else {
-      v.numbers.push_back(declared_missing ? kNaN : number_of(value));
+      v.numbers.push_back(number_of(value));
     }
     return READSTAT_HANDLER_OK;
   });
@@ -546,15 +569,93 @@ Column numeric_column(RawVariable& v) {
   return Column::from_int_cells(ValueKind::Integer, IntCells(v.numbers));
 }
 
+// The variable's value labels, when it has any.
+const ValueLabels* labels_of(const RawVariable& v, const ReadContext& c) {
+  if (v.label_set.empty()) return nullptr;
+  const auto set = c.label_sets.find(v.label_set);
+  return set == c.label_sets.end() || set->second.empty() ? nullptr : &set->second;
+}
+
 Column build_column(RawVariable& v, const ReadContext& c) {
-  if (!v.label_set.empty()) {
-    const auto set = c.label_sets.find(v.label_set);
-    if (set != c.label_sets.end() && !set->second.empty()) return text_column_from_labels(v, set->second);
-  }
+  if (const ValueLabels* labels = labels_of(v, c)) return text_column_from_labels(v, *labels);
   if (v.text) return Column::from_text_storage(std::move(v.chars), std::move(v.ends), std::move(v.missing));
   if (v.clock != Clock::None)
     if (auto column = datetime_column(v)) return std::move(*column);
   return numeric_column(v);
+}
+
+// ---- Declared missing-value codes ----------------------------------------------------------
+
+bool is_coded(const RawVariable& v, double x) {
+  return std::any_of(v.coded_numbers.begin(), v.coded_numbers.end(),
+                     [&](const auto& range) { return x >= range.first && x <= range.second; });
+}
+
+bool is_coded(const RawVariable& v, std::string_view text) {
+  return std::find(v.coded_texts.begin(), v.coded_texts.end(), text) != v.coded_texts.end();
+}
+
+// A labelled variable arrives as texts, and the preparation reads a cell that shows a label
+// as every value of that label, one that shows a number as that number. That gives each cell
+// its file's verdict unless a label is shared by a coded and an uncoded value, or a label reads
+// as the number of another value; checked over the values that occur.
+bool labels_tell_codes_apart(const RawVariable& v, const ValueLabels& labels) {
+  std::unordered_map<std::string_view, bool> label_coded;  // some value with the label is coded
+  for (const auto& [value, label] : labels.numbers) label_coded[label] = label_coded[label] || is_coded(v, value);
+  std::unordered_map<double, bool> checked;
+  for (double x : v.numbers) {
+    if (std::isnan(x) || !checked.emplace(x, true).second) continue;
+    const auto found = labels.numbers.find(x);
+    const std::string text = found == labels.numbers.end() ? number_text(x) : found->second;
+    const auto verdict = label_coded.find(text);
+    if (verdict != label_coded.end() && verdict->second != is_coded(v, x)) return false;
+  }
+  return true;
+}
+
+// The coded cells become missing here, for a column that could not meet its codes later.
+void make_coded_cells_missing(RawVariable& v) {
+  if (!v.text) {
+    for (double& x : v.numbers)
+      if (!std::isnan(x) && is_coded(v, x)) x = kNaN;
+    return;
+  }
+  std::string chars;
+  std::vector<uint64_t> ends;
+  ends.reserve(v.ends.size());
+  for (size_t i = 0; i < v.ends.size(); ++i) {
+    const size_t start = i ? v.ends[i - 1] : 0;
+    const std::string_view cell(v.chars.data() + start, v.ends[i] - start);
+    if (is_coded(v, cell)) v.missing[i] = 1;
+    else chars.append(cell);
+    ends.push_back(chars.size());
+  }
+  v.chars = std::move(chars);
+  v.ends = std::move(ends);
+}
+
+// What the variable declares, for the table beside its column; nothing when it declares no
+// code. Dates and labelled texts cannot meet codes after reading, so those are applied now.
+std::optional<DeclaredMissing> declared_missing(RawVariable& v, const ReadContext& c) {
+  if (v.coded_numbers.empty() && v.coded_texts.empty()) return std::nullopt;
+  DeclaredMissing d;
+  d.values = v.coded_texts;
+  for (const auto& [low, high] : v.coded_numbers) {
+    if (low == high) d.values.push_back(number_text(low));
+    else d.ranges.emplace_back(low, high);
+  }
+  if (const ValueLabels* labels = labels_of(v, c)) {
+    d.applied = v.text || !labels_tell_codes_apart(v, *labels);
+    if (!d.applied) {
+      std::vector<std::pair<double, std::string>> by_value(labels->numbers.begin(), labels->numbers.end());
+      std::sort(by_value.begin(), by_value.end());
+      for (const auto& [value, label] : by_value) d.labels.emplace_back(number_text(value), label);
+    }
+  } else {
+    d.applied = !v.text && v.clock != Clock::None;
+  }
+  if (d.applied) make_coded_cells_missing(v);
+  return d;
 }
 
 readstat_error_t parse(readstat_parser_t* parser, StatFileFormat format, const std::string& path, ReadContext& c) {
@@ -595,8 +696,11 @@ bool declares_utf8(const std::string& path) {
 // Texts taken unconverted must still be valid UTF-8: names, labels, label texts and cells.
 bool all_text_is_utf8(const ReadContext& c) {
   const auto valid = [](std::string_view text) { return !find_invalid_utf8(text); };
-  for (const auto& v : c.variables)
+  for (const auto& v : c.variables) {
     if (!valid(v.name) || !valid(v.label) || !valid(v.chars)) return false;
+    for (const auto& code : v.coded_texts)
+      if (!valid(code)) return false;
+  }
   for (const auto& [set, labels] : c.label_sets) {
     for (const auto& [value, label] : labels.numbers)
       if (!valid(label)) return false;
@@ -679,6 +783,10 @@ Table read_stat_file(const std::string& path, StatFileFormat format, size_t max_
   try {
     table.columns.reserve(context.variables.size());
     for (auto& v : context.variables) {
+      if (auto declared = declared_missing(v, context)) {
+        declared->column = table.columns.size();
+        table.declared_missing.push_back(std::move(*declared));
+      }
       Column column = build_column(v, context);
       table.columns.push_back({v.name, std::move(column), std::move(v.label), v.measure});
     }

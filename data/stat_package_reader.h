@@ -2,9 +2,10 @@
 // SPSS, Stata and SAS data files, read with libreadstat into the same Table a CSV file gives.
 //
 // Numeric variables become numbers and string variables texts; date and date-time formats
-// become date-time columns; user-defined, extended (.a-.z) and special missing values are
-// missing; a variable with value labels becomes a column of its label texts; variable labels
-// travel beside the column in NamedColumn::label.
+// become date-time columns; extended (.a-.z) and special missing values are missing; a variable
+// with value labels becomes a column of its label texts; variable labels travel beside the
+// column in NamedColumn::label. SPSS's user-defined missing values keep their cells and are
+// listed in Table::declared_missing, for the table's preparation to apply (see DeclaredMissing).
 
 #include <optional>
 #include <string>

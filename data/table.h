@@ -23,6 +23,22 @@ struct NamedColumn {
   DeclaredMeasure measure = DeclaredMeasure::None;  // the level a statistics package file declares
 };
 
+// The missing-value codes a statistics package file declares for one column (SPSS's MISSING
+// VALUES: up to three values, or a range and a value). The coded cells arrive with their
+// values, not as missing, so that the codes can become steps of the table's preparation
+// that the user sees and may take back; until then they are only declared.
+struct DeclaredMissing {
+  size_t column = 0;                              // its position in Table::columns
+  std::vector<std::string> values;                // "9", "-99", or texts of a string variable
+  std::vector<std::pair<double, double>> ranges;  // both ends included
+  // The value labels of a numeric variable that arrives as its label texts, as (value as
+  // text, label): a code 9 labelled "Refused" meets the cells that show "Refused".
+  std::vector<std::pair<std::string, std::string>> labels;
+  // True when the reader made the coded cells missing itself, since the column could not
+  // meet the codes afterwards: dates, or labels shared between coded and other values.
+  bool applied = false;
+};
+
 // The most columns a table read from a file may have; no data set a person studies comes near,
 // while a damaged or hostile file may declare hundreds of thousands.
 inline constexpr size_t kMaxTableColumns = 20'000;
@@ -35,6 +51,8 @@ struct Table {
   // How a delimited text was read, for the user to see: ("encoding", "Windows-1252"),
   // ("delimiter", ";"), ("decimal", "comma"), ("thousands", "point"). Empty for other files.
   std::vector<std::pair<std::string, std::string>> read_as;
+  // Declared missing-value codes, in column order; empty for files that cannot declare any.
+  std::vector<DeclaredMissing> declared_missing;
 };
 
 }  // namespace morvane

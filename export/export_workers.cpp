@@ -25,4 +25,12 @@ std::string export_results_worker(const FileExporter& exporter, const std::vecto
                                             next_free_part(output_folder));
 }
 
+std::string export_results_worker(const FileExporter& exporter, size_t count, const AnalysisPart& part,
+                                  const std::optional<std::string>& preface, const std::string& output_folder,
+                                  const WorkerControl& control) {
+  if (control.stop_requested()) return kExportStopped;
+  return exporter.export_statistics_in_parts(count, part, preface, poster(control), output_folder, 100,
+                                             next_free_part(output_folder));
+}
+
 }  // namespace morvane

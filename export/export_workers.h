@@ -3,6 +3,7 @@
 // (two tokens per variable or analysis, as the exporter posts them) and stop request. An
 // export is written whole or not at all: a stop requested before it starts skips it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,9 @@ std::string export_descriptives_worker(const FileExporter& exporter, const std::
 // export is never overwritten.
 std::string export_results_worker(const FileExporter& exporter, const std::vector<StatAnalysisPtr>& analyses,
                                   const std::string& output_folder, const WorkerControl& control);
+// The same for `count` analyses built one document at a time (FileExporter::export_statistics_in_parts).
+std::string export_results_worker(const FileExporter& exporter, size_t count, const AnalysisPart& part,
+                                  const std::optional<std::string>& preface, const std::string& output_folder,
+                                  const WorkerControl& control);
 
 }  // namespace morvane

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <cctype>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 
@@ -58,13 +59,6 @@ void remove_file(const std::string& path) {
   fs::remove(path, ignored);
 }
 
-void write_text_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  if (!out) throw std::runtime_error("cannot write '" + path + "'");
-  out << text;
-  if (!out.flush()) throw std::runtime_error("cannot write '" + path + "'");
-}
-
 std::string failure_text(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
@@ -96,6 +90,24 @@ std::string saved_document(const std::string& output_file, const Write& write) {
     log::error(kLogComponent, failure);
     return "Error Saving file: " + failure;
   }
+}
+
+// A whole list handed out in parts.
+AnalysisPart slices_of(const std::vector<StatAnalysisPtr>& stats) {
+  return [&stats](size_t start, size_t end) {
+    return std::vector<StatAnalysisPtr>(stats.begin() + static_cast<std::ptrdiff_t>(start),
+                                        stats.begin() + static_cast<std::ptrdiff_t>(end));
+  };
+}
+
+// Analyses start..end-1 from `part`, refused when it gives others than asked for.
+std::vector<StatAnalysisPtr> built_part(const AnalysisPart& part, size_t start, size_t end) {
+  std::vector<StatAnalysisPtr> analyses = part(start, end);
+  if (analyses.size() != end - start)
+    throw std::logic_error(fmt::format("analyses {} to {} were asked for, {} came", start + 1, end, analyses.size()));
+  for (size_t i = 0; i < analyses.size(); ++i)
+    if (!analyses[i]) throw std::logic_error(fmt::format("analysis {} is missing", start + i + 1));
+  return analyses;
 }
 
 }  // namespace
@@ -177,16 +189,34 @@ std::filesystem::path FileExporter::default_temp_dir() { return fs::path(get_use
 std::string FileExporter::export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_folder,
                                                     size_t max_stats_per_file, size_t first_part) const {
+  return export_statistics_in_parts(stats.size(), slices_of(stats), false_discovery_summary(stats), queue,
+                                    output_folder, max_stats_per_file, first_part);
+}
+
+std::string FileExporter::export_statistics_in_parts(size_t count, const AnalysisPart& part,
+                                                     const std::optional<std::string>& preface,
+                                                     const ProgressPost& queue, const std::string& output_folder,
+                                                     size_t max_stats_per_file, size_t first_part) const {
   try {
     require_known_type();
     if (max_stats_per_file == 0) throw std::invalid_argument("at least one analysis must fit in a document");
     if (first_part == 0) throw std::invalid_argument("documents are numbered from 1");
+    // The next document's analyses are built while this one is written, whose last step
+    // (laying out and saving the document) runs on one thread; so two documents' analyses
+    // are held at most.
+    auto build = [&](size_t start) {
+      return std::async(std::launch::async, [&part, start, end = std::min(count, start + max_stats_per_file)] {
+        return built_part(part, start, end);
+      });
+    };
     size_t k = first_part;
-    for (size_t start = 0; start < stats.size(); start += max_stats_per_file, ++k) {
-      const auto end = stats.begin() + static_cast<std::ptrdiff_t>(std::min(stats.size(), start + max_stats_per_file));
-      const std::vector<StatAnalysisPtr> chunk(stats.begin() + static_cast<std::ptrdiff_t>(start), end);
+    std::future<std::vector<StatAnalysisPtr>> next;
+    if (count > 0) next = build(0);
+    for (size_t start = 0; start < count; start += max_stats_per_file, ++k) {
+      const std::vector<StatAnalysisPtr> chunk = next.get();
+      if (start + max_stats_per_file < count) next = build(start + max_stats_per_file);
       write_chunk(chunk, (fs::path(output_folder) / part_file_name(k)).string(), queue,
-                  start == 0 ? false_discovery_summary(stats) : std::nullopt);
+                  start == 0 ? preface : std::nullopt);
     }
     std::string status = "Documents saved in '" + output_folder + "'";
     if (first_part > 1 && k > first_part) {
@@ -218,17 +248,43 @@ std::vector<std::optional<std::string>> FileExporter::print_images(const std::ve
 
 std::string FileExporter::export_statistics_to_html(const std::vector<StatAnalysisPtr>& stats,
                                                     const ProgressPost& queue, const std::string& output_file) const {
+  return export_statistics_to_html(stats.size(), slices_of(stats), false_discovery_summary(stats), queue,
+                                   output_file);
+}
+
+std::string FileExporter::export_statistics_to_html(size_t count, const AnalysisPart& part,
+                                                    const std::optional<std::string>& preface,
+                                                    const ProgressPost& queue, const std::string& output_file,
+                                                    size_t max_stats_per_part) const {
   return saved_document(output_file, [&] {
-    const auto images = print_images(stats, queue);
-    const std::string page = results_html_page(
-        stats, false_discovery_summary(stats),
-        [&](size_t i) {
-          return images[i] ? std::optional(ReportFigure{html::png_data_url(*images[i]), docx::png_size(*images[i])})
-                           : std::nullopt;
-        },
-        page_setup_.language);
-    write_text_file(output_file, page);
-    for (size_t i = 0; i < stats.size(); ++i) post(queue);
+    if (max_stats_per_part == 0) throw std::invalid_argument("at least one analysis must fit in a part");
+    // Written beside the page and renamed when whole, so a failure half way leaves no page
+    // that looks finished.
+    const fs::path partial = output_file + ".partial";
+    try {
+      std::ofstream out(partial, std::ios::binary);
+      if (!out) throw std::runtime_error("cannot write '" + output_file + "'");
+      out << results_html_start(preface, page_setup_.language);
+      for (size_t start = 0; start < count; start += max_stats_per_part) {
+        const std::vector<StatAnalysisPtr> analyses = built_part(part, start, std::min(count, start + max_stats_per_part));
+        const auto images = print_images(analyses, queue);
+        for (size_t i = 0; i < analyses.size(); ++i) {
+          const auto figure = images[i] ? std::optional(ReportFigure{html::png_data_url(*images[i]),
+                                                                     docx::png_size(*images[i])})
+                                        : std::nullopt;
+          out << results_html_analysis(*analyses[i], figure);
+        }
+        if (!out) throw std::runtime_error("cannot write '" + output_file + "'");
+        for (size_t i = 0; i < analyses.size(); ++i) post(queue);
+      }
+      out << results_html_end();
+      if (!out.flush()) throw std::runtime_error("cannot write '" + output_file + "'");
+      out.close();
+      fs::rename(partial, output_file);
+    } catch (...) {
+      remove_file(partial.string());
+      throw;
+    }
   });
 }
 

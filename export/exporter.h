@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,12 @@ class ImageFolder;
 // queue's put). Two tokens are posted per record or analysis: after its image step (also when
 // it has no figure) and after its part of the document.
 using ProgressPost = std::function<void(int token)>;
+
+// Analyses start..end-1 of a series written in parts, built when their document is written:
+// an export of millions of quick results holds two documents' analyses at most. Must give
+// end - start analyses. The export calls it in order, one call at a time, on a thread of its
+// own while it writes the document before.
+using AnalysisPart = std::function<std::vector<StatAnalysisPtr>(size_t start, size_t end)>;
 
 class FileExporter {
  public:
@@ -56,6 +63,14 @@ class FileExporter {
   std::string export_statistics_to_docx(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
                                         const std::string& output_folder = "quick_stats",
                                         size_t max_stats_per_file = 100, size_t first_part = 1) const;
+  // The same documents of `count` analyses that `part` builds one document at a time, the
+  // first one opening with `preface` (the false discovery paragraph of the whole series,
+  // which the caller counts without the analyses: false_discovery.h). Only the analyses of
+  // the document being written and of the next one are held.
+  std::string export_statistics_in_parts(size_t count, const AnalysisPart& part,
+                                         const std::optional<std::string>& preface, const ProgressPost& queue,
+                                         const std::string& output_folder = "quick_stats",
+                                         size_t max_stats_per_file = 100, size_t first_part = 1) const;
 
   // One file of all the analyses with the content of the results documents, figures inline:
   // an HTML page, or a PDF that Qt prints from the same page. Two progress tokens per
@@ -65,6 +80,13 @@ class FileExporter {
                                         const std::string& output_file) const;
   std::string export_statistics_to_pdf(const std::vector<StatAnalysisPtr>& stats, const ProgressPost& queue,
                                        const std::string& output_file) const;
+  // The HTML page of `count` analyses that `part` builds max_stats_per_part at a time, opening
+  // with `preface`: the page is written to the file as it goes, so it holds one part's
+  // analyses and figures at a time. A failure leaves no page (nor a part of one) behind. The
+  // PDF has no such form: Qt lays out and prints the whole page at once.
+  std::string export_statistics_to_html(size_t count, const AnalysisPart& part,
+                                        const std::optional<std::string>& preface, const ProgressPost& queue,
+                                        const std::string& output_file, size_t max_stats_per_part = 100) const;
 
   const std::filesystem::path& temp_dir() const { return temp_dir_; }
 

@@ -56,18 +56,26 @@ std::string outline_html(const std::vector<OutlineBlock>& outline, const std::op
   return std::move(writer.out);
 }
 
-std::string results_html_page(const std::vector<StatAnalysisPtr>& analyses, const std::optional<std::string>& preface,
-                              const FigureSource& figure_source, const std::string& language) {
-  std::string page = fmt::format(
+std::string results_html_start(const std::optional<std::string>& preface, const std::string& language) {
+  std::string start = fmt::format(
       "<!DOCTYPE html>\n<html lang=\"{}\"><head><meta charset=\"utf-8\"><title>Results</title><style>{}</style>"
       "</head><body>\n",
       html::escaped(language), kStyle);
-  if (preface) page += html::paragraph(*preface);
-  for (size_t i = 0; i < analyses.size(); ++i) {
-    const std::optional<ReportFigure> figure = figure_source(i);
-    page += outline_html(result_outline(*analyses[i], figure.has_value()), figure);
-  }
-  return page + "</body></html>\n";
+  if (preface) start += html::paragraph(*preface);
+  return start;
+}
+
+std::string results_html_analysis(const StatAnalysis& analysis, const std::optional<ReportFigure>& figure) {
+  return outline_html(result_outline(analysis, figure.has_value()), figure);
+}
+
+std::string results_html_end() { return "</body></html>\n"; }
+
+std::string results_html_page(const std::vector<StatAnalysisPtr>& analyses, const std::optional<std::string>& preface,
+                              const FigureSource& figure_source, const std::string& language) {
+  std::string page = results_html_start(preface, language);
+  for (size_t i = 0; i < analyses.size(); ++i) page += results_html_analysis(*analyses[i], figure_source(i));
+  return page + results_html_end();
 }
 
 void print_html_to_pdf(const std::string& html, const std::vector<std::pair<std::string, std::string>>& resources,

@@ -30,6 +30,11 @@ std::string outline_html(const std::vector<OutlineBlock>& outline, const std::op
 // A whole page: a title, the preface paragraph when there is one, each analysis's outline.
 std::string results_html_page(const std::vector<StatAnalysisPtr>& analyses, const std::optional<std::string>& preface,
                               const FigureSource& figure_source, const std::string& language);
+// The same page in pieces, for one written as it goes: its start (up to the preface), one
+// analysis, and its end. Joined in order they are results_html_page's text.
+std::string results_html_start(const std::optional<std::string>& preface, const std::string& language);
+std::string results_html_analysis(const StatAnalysis& analysis, const std::optional<ReportFigure>& figure);
+std::string results_html_end();
 
 // Prints HTML whose images are PNG `resources` (name, bytes) to a PDF file on the setup's
 // paper with margins of 2 cm; throws std::runtime_error when the file cannot be written.

@@ -40,6 +40,7 @@
 #include "desktop/style.h"
 #include "app/user_settings.h"
 #include "data/fileloader.h"
+#include "guiWidgets/preparation_dialogs.h"
 #include "guiWidgets/browser_opener.h"
 #include "guiWidgets/battery_dialog.h"
 #include "guiWidgets/cstats_view.h"
@@ -90,6 +91,7 @@ struct VarnelGUI::Generation {
   NavOption kind = NavOption::desc;
   bool reading = false;  // reading the data file, before any view's generation
   std::optional<ParsedVariables> parsed;
+  std::map<std::string, prep::MissingCodes> declared_codes;  // the file's own, by variable
   std::optional<std::string> read_failure;
   std::shared_ptr<ProgressQueue> queue;
   StopRequest stop;
@@ -547,9 +549,10 @@ void VarnelGUI::load_data() {
   Generation* g = job_.get();
   g->start([g, path = file_path_, pasted = pasted_, options = load_options_] {
     try {
+      Table table = pasted ? FileLoader().load_text(*pasted, "The pasted table", options) : FileLoader().load(path, options);
+      g->declared_codes = prep::declared_missing_codes(table);
       // The variables take over the columns.
-      g->parsed = parse_dataframe(pasted ? FileLoader().load_text(*pasted, "The pasted table", options)
-                                         : FileLoader().load(path, options));
+      g->parsed = parse_dataframe(std::move(table));
     } catch (const LoaderError& e) {
       g->read_failure = e.printed();
     } catch (const std::exception& e) {
@@ -584,6 +587,9 @@ void VarnelGUI::finish_load() {
     session_.load_variables(std::move(parsed.variables), file_path_,
                             load_options_ == LoadOptions{} ? std::nullopt : std::optional(load_options_));
     prepared_table_.load(session_.variables());
+    if (const auto fault = take_declared_missing_codes(session_, prepared_table_, std::move(job->declared_codes),
+                                                       q(session_.display_name()), [this] { preparation_changed(); }))
+      message(QStringLiteral("Load Data"), QStringLiteral("The file's missing-value codes do not apply:\n%1").arg(q(*fault)));
     if (cstat_view_.widget) {
       cstat_view_.refresh_stats();
       cstat_view_.update_variables(session_.variables());

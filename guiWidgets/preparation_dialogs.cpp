@@ -11,12 +11,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "data/prep/prep_error.h"
 #include "data/prep/number_text.h"
 #include "guiWidgets/widget_kit.h"
 #include "plots/categories.h"
+#include "session/preparation_command.h"
+#include "session/session.h"
 
 namespace morvane {
 namespace {
@@ -281,29 +286,75 @@ QString RecodeDialog::step_name() const {
 MissingCodesDialog::MissingCodesDialog(QWidget* parent, const PreparedTable& table)
     : StepDialog(parent, table, QStringLiteral("Missing-Value Codes")),
       variable_(variable_box(QStringLiteral("Variable"), true)),
-      codes_(line_edit(this, QStringLiteral("Codes"), QStringLiteral("-99, 990..999"))) {
+      codes_(line_edit(this, QStringLiteral("Codes"), QStringLiteral("-99, 990..999"))),
+      labels_note_(new QLabel(this)) {
+  labels_note_->setWordWrap(true);
+  labels_note_->setAccessibleName(QStringLiteral("Labels of the codes"));
   connect(variable_, &QComboBox::currentTextChanged, this, &MissingCodesDialog::show_codes);
   show_codes();
   form()->addRow(QStringLiteral("Variable:"), variable_);
   form()->addRow(QStringLiteral("Codes:"), codes_);
+  form()->addRow(labels_note_);
 }
 
 void MissingCodesDialog::show_codes() {
   const auto& codes = table_.preparation().missing_codes;
   const auto it = codes.find(variable_->currentText().toStdString());
   codes_->setText(it == codes.end() ? QString() : q(prep::missing_codes_text(it->second)));
+  // The column shows labels, not the numbers the codes name: say which label is which.
+  QStringList shown;
+  if (it != codes.end())
+    for (const auto& [value, label] : it->second.labels) shown << QStringLiteral("%1 = %2").arg(q(value), q(label));
+  labels_note_->setText(shown.isEmpty() ? QString()
+                                        : QStringLiteral("The cells show value labels: ") + shown.join(QStringLiteral(", ")) + '.');
+  labels_note_->setVisible(!shown.isEmpty());
 }
 
 prep::Preparation MissingCodesDialog::edited() const {
   prep::Preparation steps = table_.preparation();
   const std::string name = variable_->currentText().toStdString();
-  if (codes_->text().trimmed().isEmpty()) steps.missing_codes.erase(name);
-  else steps.missing_codes[name] = prep::parse_missing_codes(codes_->text().toStdString());
+  if (codes_->text().trimmed().isEmpty()) {
+    steps.missing_codes.erase(name);
+    return steps;
+  }
+  prep::MissingCodes codes = prep::parse_missing_codes(codes_->text().toStdString());
+  // Edited codes still meet the cells that show labels.
+  if (const auto it = steps.missing_codes.find(name); it != steps.missing_codes.end()) codes.labels = it->second.labels;
+  steps.missing_codes[name] = std::move(codes);
   return steps;
 }
 
 QString MissingCodesDialog::step_name() const {
   return QStringLiteral("Missing-Value Codes (%1)").arg(variable_->currentText());
+}
+
+std::optional<std::string> take_declared_missing_codes(Session& session, PreparedTable& table,
+                                                       std::map<std::string, prep::MissingCodes> codes,
+                                                       const QString& file_name, std::function<void()> changed) {
+  for (auto it = codes.begin(); it != codes.end();) {
+    const bool known = std::any_of(table.source().begin(), table.source().end(),
+                                   [&](const StatvarPtr& v) { return v->name == it->first; });
+    it = known ? std::next(it) : codes.erase(it);
+  }
+  if (codes.empty()) return std::nullopt;
+  prep::Preparation steps = table.preparation();
+  steps.missing_codes = prep::with_declared_codes(std::move(codes), steps.missing_codes);
+  PreparedVariables prepared;
+  try {
+    prepared = table.preview(steps);
+  } catch (const prep::PrepError& e) {
+    return e.what();
+  }
+  // The load refreshes every view itself; the command's own first exchange needs no refresh.
+  auto quiet = std::make_shared<bool>(true);
+  session.undo_stack().push(new TablePreparationCommand(
+      session, table, QStringLiteral("Missing-Value Codes of %1").arg(file_name).toStdString(), std::move(steps),
+      std::move(prepared), [quiet, changed = std::move(changed)] {
+        if (!*quiet && changed) changed();
+      }));
+  *quiet = false;
+  session.undo_stack().setClean();
+  return std::nullopt;
 }
 
 // --- the case weight -----------------------------------------------------------------------

@@ -7,7 +7,10 @@
 // changes.
 
 #include <QDialog>
+#include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "session/prepared_table.h"
 
@@ -21,6 +24,8 @@ class QListWidget;
 class QPushButton;
 
 namespace morvane {
+
+class Session;
 
 // What an accepted window gives: the new steps, the variables they give, the command's name.
 struct StepChange {
@@ -127,12 +132,15 @@ class RecodeDialog : public StepDialog {
   QLineEdit* target_;
 };
 
+// The codes of one variable; those its statistics file declares are there from the start.
 class MissingCodesDialog : public StepDialog {
   Q_OBJECT
  public:
   MissingCodesDialog(QWidget* parent, const PreparedTable& table);
   QComboBox* variable() const { return variable_; }
   QLineEdit* codes() const { return codes_; }
+  // For a variable that shows value labels: which label each labelled code shows as.
+  QLabel* labels_note() const { return labels_note_; }
 
  protected:
   prep::Preparation edited() const override;
@@ -142,7 +150,17 @@ class MissingCodesDialog : public StepDialog {
   void show_codes();
   QComboBox* variable_;
   QLineEdit* codes_;
+  QLabel* labels_note_;
 };
+
+// The missing-value codes a freshly read statistics file declares (prep::declared_missing_codes)
+// made the first step of the table's preparation: one command on the undo stack, so undo
+// brings the coded values back, and the work still counts as unchanged. `changed` is told on
+// later undo and redo, not now. Codes of a variable the table lacks are left out; returns the
+// fault when the codes do not apply, and then changes nothing.
+std::optional<std::string> take_declared_missing_codes(Session& session, PreparedTable& table,
+                                                       std::map<std::string, prep::MissingCodes> codes,
+                                                       const QString& file_name, std::function<void()> changed);
 
 class WeightDialog : public StepDialog {
   Q_OBJECT

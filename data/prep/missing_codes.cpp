@@ -2,6 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include "data/name_cleaner.h"
+
 #include "data/prep/number_text.h"
 #include "data/prep/prep_error.h"
 
@@ -41,11 +49,60 @@ std::string missing_codes_text(const MissingCodes& codes) {
   return out;
 }
 
+namespace {
+
+// Which texts of a labelled column are coded: a text reads as the values whose label it is,
+// or else as itself; a reading is coded when it is a code, equals a numeric code as a number
+// or lies in a range.
+class LabelledCodes {
+ public:
+  explicit LabelledCodes(const MissingCodes& codes) : codes_(codes) {
+    for (const auto& v : codes.values)
+      if (const auto x = number_of_text(v)) numbers_.push_back(*x);
+    for (const auto& [value, label] : codes.labels) values_of_label_[label].push_back(value);
+  }
+
+  bool coded(std::string_view text) {
+    const std::string key(text);
+    if (const auto known = verdicts_.find(key); known != verdicts_.end()) return known->second;
+    bool verdict = false;
+    if (const auto values = values_of_label_.find(key); values != values_of_label_.end()) {
+      for (const auto& value : values->second) verdict = verdict || reading_coded(value);
+      verdict = verdict || literal(text);  // a label typed as a code
+    } else {
+      verdict = reading_coded(text);
+    }
+    verdicts_.emplace(key, verdict);
+    return verdict;
+  }
+
+ private:
+  bool literal(std::string_view text) const {
+    return std::find(codes_.values.begin(), codes_.values.end(), text) != codes_.values.end();
+  }
+  bool reading_coded(std::string_view reading) const {
+    if (literal(reading)) return true;
+    const auto x = number_of_text(reading);
+    if (!x) return false;
+    if (std::find(numbers_.begin(), numbers_.end(), *x) != numbers_.end()) return true;
+    return std::any_of(codes_.ranges.begin(), codes_.ranges.end(),
+                       [&](const auto& r) { return *x >= r.first && *x <= r.second; });
+  }
+
+  const MissingCodes& codes_;
+  std::vector<double> numbers_;
+  std::map<std::string, std::vector<std::string>, std::less<>> values_of_label_;
+  std::unordered_map<std::string, bool> verdicts_;
+};
+
+}  // namespace
+
 Column apply_missing_codes(const Column& column, const MissingCodes& codes, std::string_view name) {
   const bool numeric = column.is_numeric();
   if (!numeric && column.kind() != ValueKind::Text)
     throw PrepError(fmt::format("{} holds dates; missing-value codes apply to numbers and texts.", name));
-  if (!numeric && !codes.ranges.empty())
+  const bool labelled = !numeric && !codes.labels.empty();
+  if (!numeric && !labelled && !codes.ranges.empty())
     throw PrepError(fmt::format("{} holds texts; a range of missing-value codes needs numbers.", name));
   std::vector<double> coded_numbers;
   for (const auto& v : codes.values) {
@@ -54,8 +111,11 @@ Column apply_missing_codes(const Column& column, const MissingCodes& codes, std:
     if (!x) throw PrepError(fmt::format("{} holds numbers; the missing-value code \"{}\" is not a number.", name, v));
     coded_numbers.push_back(*x);
   }
+  std::optional<LabelledCodes> by_label;
+  if (labelled) by_label.emplace(codes);
   auto coded = [&](size_t i) {
     if (column.is_missing(i)) return false;
+    if (labelled) return by_label->coded(column.text(i));
     if (!numeric) {
       const std::string_view text = column.text(i);
       for (const auto& v : codes.values)
@@ -80,6 +140,58 @@ Column apply_missing_codes(const Column& column, const MissingCodes& codes, std:
   Column out = Column::from_values(values, column.kind());
   out.adopt_labels(column);
   return out;
+}
+
+namespace {
+
+// What parse_dataframe makes of a column: no variable when no value is present (an infinite
+// number counts as missing there), else one whose name the shared cleaner makes unique.
+bool makes_variable(const Column& column) {
+  if (column.missing_count() == column.size()) return false;
+  if (column.kind() != ValueKind::Float) return true;
+  return std::any_of(column.float_data().begin(), column.float_data().end(), [](double x) { return std::isfinite(x); });
+}
+
+std::vector<std::string> variable_names(const Table& table) {
+  std::vector<std::string> names(table.columns.size());
+  std::set<std::string> used;
+  for (size_t k = 0; k < table.columns.size(); ++k) {
+    if (!makes_variable(table.columns[k].column)) continue;
+    const std::string base = clean_name_text(to_text(table.columns[k].name));
+    std::string name = base;
+    for (int n = 2; used.count(name); ++n) name = base + "_" + std::to_string(n);
+    used.insert(name);
+    names[k] = std::move(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::map<std::string, MissingCodes> declared_missing_codes(const Table& table) {
+  std::map<std::string, MissingCodes> out;
+  if (table.declared_missing.empty()) return out;
+  const auto names = variable_names(table);
+  for (const auto& declared : table.declared_missing) {
+    if (declared.applied || declared.column >= names.size() || names[declared.column].empty()) continue;
+    out[names[declared.column]] = MissingCodes{declared.values, declared.ranges, declared.labels};
+  }
+  return out;
+}
+
+std::map<std::string, MissingCodes> with_declared_codes(std::map<std::string, MissingCodes> declared,
+                                                        const std::map<std::string, MissingCodes>& given) {
+  for (const auto& [name, codes] : given) {
+    if (codes.empty()) {
+      declared.erase(name);
+      continue;
+    }
+    MissingCodes& entry = declared[name];
+    auto labels = codes.labels.empty() ? std::move(entry.labels) : codes.labels;
+    entry = codes;
+    entry.labels = std::move(labels);
+  }
+  return declared;
 }
 
 }  // namespace morvane::prep

@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
+
+#include "analysis/quick_battery.h"
+#include "analysis/workers.h"
+#include "data/fileloader.h"
 
 using namespace morvane;
 
@@ -120,4 +128,78 @@ TEST(FalseDiscovery, TextsOfAResultSignificantOnlyBeforeTheAdjustmentSaySo) {
   custom->result_text = "Interpretation: Significant\n";
   EXPECT_TRUE(significant_verdict(*custom));
   EXPECT_EQ(texts_with_verdict(*custom).result_text, "Interpretation: Significant\n");
+}
+
+namespace {
+
+// The quick statistics of a CSV text, every pair tested.
+QuickRun battery_of(const std::string& csv) {
+  const auto path = std::filesystem::temp_directory_path() / ("morvane_test_fdr_" + std::to_string(::getpid()) + ".csv");
+  std::ofstream(path) << csv;
+  const auto variables = describe_variables(FileLoader().load(path.string()), 300).variables;
+  std::filesystem::remove(path);
+  return quick_battery(variables, QuickPairs(variables, {}), 500);
+}
+
+// Columns of normal draws; column k > 0 follows column 0 with the weight `relation[k]`.
+std::string drawn_table(size_t rows, const std::vector<double>& relation, unsigned seed) {
+  std::mt19937 draw(seed);
+  std::normal_distribution<double> normal;
+  std::string csv;
+  for (size_t k = 0; k < relation.size(); ++k) csv += (k ? ",c" : "c") + std::to_string(k);
+  csv += '\n';
+  for (size_t r = 0; r < rows; ++r) {
+    const double first = normal(draw);
+    for (size_t k = 0; k < relation.size(); ++k)
+      csv += (k ? "," : "") + std::to_string(k ? relation[k] * first + normal(draw) : first);
+    csv += '\n';
+  }
+  return csv;
+}
+
+}  // namespace
+
+// The paragraph counted from the compact results is the one the analyses built whole give,
+// for runs whose results are all significant, some only before the adjustment, none, or
+// not adjusted at all; and for a part of a run, which keeps the run's count of tests.
+TEST(FalseDiscovery, SummaryOfTheCompactResultsIsThatOfTheirWholeAnalyses) {
+  const std::string sample = std::string(MORVANE_FIXTURES) + "/../../examples/sample.csv";
+  std::ifstream in(sample);
+  const std::string mixed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::pair<std::string, QuickRun>> runs;
+  runs.emplace_back("mixed columns", battery_of(mixed));
+  runs.emplace_back("noise", battery_of(drawn_table(40, std::vector<double>(14, 0.0), 3)));
+  runs.emplace_back("related", battery_of(drawn_table(60, {0, 3, 3, 3, 3}, 5)));
+  runs.emplace_back("weak relations", battery_of(drawn_table(50, {0, 0.5, 0.3, 0.3, 0, 0, 0, 0.4, 0}, 8)));
+
+  bool chance_findings = false;
+  for (const auto& [name, run] : runs) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(run.results.empty());
+    const FalseDiscoveryCounts counts = false_discovery_counts(run.results);
+    EXPECT_EQ(false_discovery_summary(counts), false_discovery_summary(whole_analyses(run.results)));
+    chance_findings |= counts.significant > counts.still;
+    // The first few results, as a view shows a filtered part of the run.
+    std::vector<uint32_t> first_few;
+    for (uint32_t k = 0; k < std::min<size_t>(run.results.size(), 5); ++k) first_few.push_back(k * 2 % run.results.size());
+    const QuickResults part = run.results.subset(first_few);
+    EXPECT_EQ(false_discovery_summary(false_discovery_counts(part)), false_discovery_summary(whole_analyses(part)));
+  }
+  EXPECT_TRUE(chance_findings) << "a run with results significant only before the adjustment";
+  EXPECT_GT(false_discovery_counts(runs[2].second.results).still, 0u) << "a run whose results stay significant";
+
+  // Results kept before any adjustment, and none at all: no paragraph either way.
+  const QuickResults& related = runs[2].second.results;
+  QuickResults unadjusted(related.variables(), related.width());
+  for (size_t k = 0; k < related.size(); ++k) {
+    auto a = related.analysis_without_figure(k);
+    StatAnalysis plain = *a;
+    plain.q_value.reset();
+    plain.q_tests.reset();
+    unadjusted.add(related[k].first, related[k].second, plain);
+  }
+  EXPECT_EQ(false_discovery_counts(unadjusted).adjusted, 0u);
+  EXPECT_FALSE(false_discovery_summary(false_discovery_counts(unadjusted)));
+  EXPECT_FALSE(false_discovery_summary(whole_analyses(unadjusted)));
+  EXPECT_FALSE(false_discovery_summary(false_discovery_counts(QuickResults())));
 }

@@ -114,3 +114,33 @@ TEST(CliPreparation, AProjectKeepsTheStepsAsTyped) {
   EXPECT_EQ(preparation["filters"][0]["expression"], "Age == \"Adult\"");
   std::remove(project.c_str());
 }
+
+TEST(CliPreparation, CodesAnSpssFileDeclaresAreNamedAppliedTakenBackAndSaved) {
+  const std::string sav = std::string(MORVANE_FIXTURES) + "/statfiles/survey.sav";
+  const auto load = run_cli("load " + sav);
+  ASSERT_EQ(load.status, 0) << load.err;
+  const auto columns = nlohmann::json::parse(load.out)["columns"];
+  EXPECT_EQ(columns[1]["missing_codes"], "9");
+  EXPECT_EQ(columns[2]["missing_codes"], "-99,90..99");
+  EXPECT_EQ(columns[2]["missing"], 3);  // R: -99, NA and 95
+  EXPECT_FALSE(columns[0].contains("missing_codes"));
+
+  const auto score = [](const Outcome& run) { return nlohmann::json::parse(run.out)["variables"][2]["descriptives"]; };
+  const auto coded = run_cli("describe " + sav);
+  ASSERT_EQ(coded.status, 0) << coded.err;
+  EXPECT_EQ(score(coded)["N"], 3);
+  const auto back = run_cli("describe " + sav + " --missing score=");
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(score(back)["N"], 5);
+  const auto replaced = run_cli("describe " + sav + " --missing score=-99");
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(score(replaced)["N"], 4);
+
+  const std::string project = testing::TempDir() + "codes_" + std::to_string(getpid()) + ".tavrel";
+  const auto saved = run_cli("quick " + sav + " --missing sex= --project " + project);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  const auto opened = run_cli("project " + project);
+  ASSERT_EQ(opened.status, 0) << opened.err;
+  EXPECT_EQ(nlohmann::json::parse(opened.out)["preparation"]["missing_codes"], nlohmann::json({{"score", "-99,90..99"}}));
+  std::remove(project.c_str());
+}

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "data/fileloader.h"
+#include "data/prep/missing_codes.h"
 #include "data/stat_package_reader.h"
 #include "data/text_source.h"
 #include "analysis/statvar.h"
@@ -71,12 +72,34 @@ std::string named(const FormatCase& c, std::string name) {
   return name;
 }
 
+// The table with the codes its file declares applied, as the preparation applies them.
+Table with_declared_codes_applied(Table t) {
+  for (const auto& d : t.declared_missing) {
+    auto& column = t.columns[d.column].column;
+    if (!d.applied) column = prep::apply_missing_codes(column, prep::MissingCodes{d.values, d.ranges, d.labels}, "x");
+  }
+  return t;
+}
+
 }  // namespace
 
 TEST(StatFiles, EveryFormatGivesTheRowsItWasWrittenWith) {
   for (const auto& c : kFormats) {
     SCOPED_TRACE(c.file);
-    const Table t = FileLoader().load(kFixtures + c.file);
+    const Table read = FileLoader().load(kFixtures + c.file);
+    // SPSS's user-missing values arrive as values, declared beside the table; Stata's and
+    // SAS's extended missing values are missing cells.
+    const bool spss = c.file.find(".sav") != std::string::npos || c.file.find(".zsav") != std::string::npos ||
+                      c.file.find(".por") != std::string::npos;
+    if (spss) {
+      ASSERT_EQ(read.declared_missing.size(), 2u);
+      EXPECT_EQ(texts(column(read, named(c, "sex")).column)[4], "Refused");
+      EXPECT_EQ(texts(column(read, named(c, "score")).column)[1], "-99.0");
+      EXPECT_EQ(texts(column(read, named(c, "score")).column)[4], "95.0");
+    } else {
+      EXPECT_TRUE(read.declared_missing.empty());
+    }
+    const Table t = with_declared_codes_applied(read);
     ASSERT_EQ(t.rows, 6u);
     ASSERT_EQ(t.columns.size(), c.time_variable ? 7u : 6u);
 
@@ -251,7 +274,7 @@ TEST(StatFiles, VariablesMatchTheSameRowsReadFromCsv) {
   const auto from_csv = parse_dataframe(FileLoader().load(csv.path())).variables;
   for (const std::string file : {"survey.sav", "survey_118.dta"}) {
     SCOPED_TRACE(file);
-    const auto from_file = parse_dataframe(FileLoader().load(kFixtures + file)).variables;
+    const auto from_file = parse_dataframe(with_declared_codes_applied(FileLoader().load(kFixtures + file))).variables;
     for (size_t i = 0; i < from_csv.size(); ++i) {
       ASSERT_TRUE(from_file[i]->generate_descriptives());
       ASSERT_TRUE(from_csv[i]->generate_descriptives());

@@ -113,5 +113,46 @@ TEST_F(CliExport, PaperIsChosenOrRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "d.docx"));
 }
 
+// The filter's line ends each analysis's texts once, in the JSON and in the documents alike
+// (the documents' analyses are the JSON's, built again).
+TEST_F(CliExport, QuickExportStatesTheFilterOnce) {
+  const fs::path out = dir_ / "filtered";
+  const CliRun run = run_cli("quick " + data_.string() + " --filter 'group != \"c\"' --export " + out.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto json = nlohmann::json::parse(run.out);
+  const std::string line = json["preparation"][0];
+  auto times = [&](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  ASSERT_FALSE(json["analyses"].empty());
+  for (const auto& a : json["analyses"]) {
+    EXPECT_EQ(times(a["result_text"]), 1u) << a["result_text"];
+    EXPECT_EQ(times(a["report_text"]), 1u) << a["report_text"];
+  }
+  const testing::DocxPackage package((out / "stats_part_1.docx").string());
+  EXPECT_EQ(times(testing::text_of(package.body())), 2 * json["analyses"].size()) << "result and report of each";
+}
+
+// One page of more results than it takes is refused before the battery runs, naming the
+// count and what to use instead; nothing is written.
+TEST_F(CliExport, AResultsPageOfTooManyPairsIsRefusedBeforeTheWork) {
+  const fs::path wide = dir_ / "wide.csv";
+  {
+    std::ofstream csv(wide);
+    for (int c = 0; c < 24; ++c) csv << (c ? ",v" : "v") << c;
+    csv << '\n';
+    for (int r = 0; r < 12; ++r)
+      for (int c = 0; c < 24; ++c) csv << (r * 7 + c * 13) % 17 << (c == 23 ? '\n' : ',');
+  }
+  const fs::path page = dir_ / "all.pdf";
+  const CliRun refused = run_cli("quick " + wide.string() + " --report " + page.string());
+  EXPECT_EQ(refused.status, 2) << refused.out;
+  for (const char* part : {"276 results", "at most 250", "--export", "--max-pairs"})
+    EXPECT_NE(refused.out.find(part), std::string::npos) << part << " in " << refused.out;
+  EXPECT_FALSE(fs::exists(page));
+}
+
 }  // namespace
 }  // namespace morvane

@@ -19,7 +19,11 @@
 #include "export/part_numbering.h"
 #include "export/png_size.h"
 #include "plots/render/render.h"
+#include "analysis/false_discovery.h"
+#include "analysis/quick_battery.h"
 #include "analysis/test_catalogue.h"
+#include "analysis/workers.h"
+#include "data/fileloader.h"
 
 namespace morvane {
 namespace {
@@ -551,6 +555,82 @@ TEST_F(ExporterTest, HtmlAndPdfReportsInOneFileWithTheirFigures) {
   EXPECT_EQ(a4.export_statistics_to_html({chi}, counter(), (dir_ / "no_such_folder" / "r.html").string())
                 .rfind("Error Saving file: ", 0),
             0u);
+  log::set_sink(nullptr);
+}
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A quick run written in parts, each built when its document is written, gives the documents
+// and the page of the run's whole list: the same parts, the same XML, the same paragraph of
+// false discoveries opening the first document, counted from the compact results.
+TEST_F(ExporterTest, AQuickRunWrittenInPartsGivesTheDocumentsOfItsWholeList) {
+  const auto variables =
+      describe_variables(FileLoader().load(std::string(MORVANE_FIXTURES) + "/../../examples/sample.csv"), 300).variables;
+  const QuickResults results = quick_battery(variables, QuickPairs(variables, {}, 15), 500).results;
+  ASSERT_GE(results.size(), 9u);
+  const auto whole = whole_analyses(results);
+  const auto preface = false_discovery_summary(false_discovery_counts(results));
+  ASSERT_TRUE(preface);
+
+  const fs::path at_once = dir_ / "at_once", in_parts = dir_ / "in_parts";
+  fs::create_directories(at_once);
+  fs::create_directories(in_parts);
+  ASSERT_EQ(exporter().export_statistics_to_docx(whole, counter(), at_once.string(), 4),
+            "Documents saved in '" + at_once.string() + "'");
+  tokens_ = 0;
+  std::vector<std::pair<size_t, size_t>> asked;
+  const AnalysisPart part = [&](size_t start, size_t end) {
+    asked.emplace_back(start, end);
+    return whole_analyses(results, start, end);
+  };
+  ASSERT_EQ(exporter().export_statistics_in_parts(results.size(), part, preface, counter(), in_parts.string(), 4),
+            "Documents saved in '" + in_parts.string() + "'");
+  EXPECT_EQ(tokens_, 2 * static_cast<int>(results.size()));
+  const size_t documents = (results.size() + 3) / 4;
+  ASSERT_EQ(asked.size(), documents);
+  EXPECT_EQ(asked.back(), std::pair(4 * (documents - 1), results.size()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(in_parts), fs::directory_iterator()), std::ptrdiff_t(documents));
+  for (size_t k = 1; k <= documents; ++k) {
+    SCOPED_TRACE(part_file_name(k));
+    const DocxPackage expected((at_once / part_file_name(k)).string()), got((in_parts / part_file_name(k)).string());
+    EXPECT_EQ(got.entries().at("word/document.xml").data, expected.entries().at("word/document.xml").data);
+    EXPECT_EQ(text_of(got.body()).find(*preface) != std::string::npos, k == 1);
+  }
+
+  // The page, written four analyses at a time, is the page of the whole list.
+  const fs::path page_at_once = dir_ / "at_once.html", page_in_parts = dir_ / "in_parts.html";
+  ASSERT_EQ(exporter().export_statistics_to_html(whole, counter(), page_at_once.string()),
+            "Document saved as " + page_at_once.string());
+  ASSERT_EQ(exporter().export_statistics_to_html(results.size(), part, preface, counter(), page_in_parts.string(), 4),
+            "Document saved as " + page_in_parts.string());
+  EXPECT_EQ(file_text(page_in_parts), file_text(page_at_once));
+}
+
+// A part that does not hold the analyses asked for fails the export with a status naming
+// them; the page is not left half written.
+TEST_F(ExporterTest, APartOfOtherAnalysesThanAskedForFailsTheExport) {
+  log::set_sink([](log::Level, std::string_view, std::string_view) {});
+  const AnalysisPart short_part = [](size_t start, size_t end) {
+    std::vector<StatAnalysisPtr> out;
+    for (size_t k = start; k < end && k < 5; ++k) out.push_back(analysis(TEST_TTEST, variable("x" + std::to_string(k))));
+    return out;
+  };
+  EXPECT_EQ(exporter().export_statistics_in_parts(7, short_part, std::nullopt, counter(), dir_.string(), 3),
+            "Error Saving files: analyses 4 to 6 were asked for, 2 came");
+  EXPECT_TRUE(fs::exists(dir_ / "stats_part_1.docx")) << "the documents written before stay";
+  EXPECT_FALSE(fs::exists(dir_ / "stats_part_2.docx"));
+
+  const fs::path page = dir_ / "page.html";
+  EXPECT_EQ(exporter().export_statistics_to_html(7, short_part, std::nullopt, counter(), page.string(), 3),
+            "Error Saving file: analyses 4 to 6 were asked for, 2 came");
+  EXPECT_EQ(exporter().export_statistics_to_html(2, [](size_t, size_t) { return std::vector<StatAnalysisPtr>(2); },
+                                                 std::nullopt, counter(), page.string()),
+            "Error Saving file: analysis 1 is missing");
+  EXPECT_FALSE(fs::exists(page));
+  EXPECT_FALSE(fs::exists(page.string() + ".partial"));
   log::set_sink(nullptr);
 }
 

@@ -700,3 +700,23 @@ TEST(MainWindow, APreparationStepDescribesTheNewTableAndTheResultsSayTheyAreWeig
   ASSERT_TRUE(wait_idle(*w));
   EXPECT_EQ(w->variables().size(), 5u);
 }
+
+TEST(MainWindow, AnSpssFileOpensWithTheCodesItDeclaresAsAnUndoableStep) {
+  auto w = window(std::string(MORVANE_FIXTURES) + "/statfiles/survey.sav");
+  ASSERT_TRUE(wait_idle(*w));
+  const auto& codes = w->prepared_table().preparation().missing_codes;
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(prep::missing_codes_text(codes.at("score")), "-99,90..99");
+  const auto score = [&] {
+    for (const auto& v : w->variables())
+      if (v->name == "score") return v->data.missing_count();
+    return size_t{99};
+  };
+  EXPECT_EQ(score(), 3u);
+  EXPECT_FALSE(w->session().modified());
+  ASSERT_TRUE(w->session().undo_stack().canUndo());
+  w->session().undo_stack().undo();
+  ASSERT_TRUE(wait_idle(*w));
+  EXPECT_EQ(score(), 1u);
+  EXPECT_TRUE(w->prepared_table().preparation().empty());
+}

@@ -175,3 +175,45 @@ TEST(PreparationSteps, ComputeRecodeCodesAndWeightEachUndo) {
   f.session.undo_stack().redo();
   EXPECT_EQ(f.rows(), 2201u);
 }
+
+TEST(PreparationSteps, CodesTheFileDeclaresArePreFilledAndTakenBackInTheWindow) {
+  const std::string file = "../statfiles/survey.sav";
+  Fixture f(file);
+  const auto missing = [&](const std::string& name) {
+    for (const auto& v : f.table.variables())
+      if (v->name == name) return v->data.missing_count();
+    return size_t{99};
+  };
+  EXPECT_EQ(missing("score"), 1u);  // as read: -99 and 95 are values
+  ASSERT_FALSE(take_declared_missing_codes(f.session, f.table, prep::declared_missing_codes(FileLoader().load(kDir + file)),
+                                           QStringLiteral("survey.sav"), [&] { ++f.changes; }));
+  EXPECT_EQ(missing("score"), 3u);
+  EXPECT_EQ(missing("sex"), 1u);  // "Refused", the code 9
+  EXPECT_EQ(f.changes, 0);        // the load refreshes the views itself
+  EXPECT_FALSE(f.session.modified());
+  EXPECT_EQ(f.session.undo_stack().undoText(), "Missing-Value Codes of survey.sav");
+
+  MissingCodesDialog sex(&f.view, f.table);
+  sex.variable()->setCurrentText("sex");
+  EXPECT_EQ(sex.codes()->text(), "9");
+  EXPECT_TRUE(sex.labels_note()->text().contains("9 = Refused"));
+  sex.codes()->setText("9, 3");  // an edited code list still meets the label
+  ASSERT_TRUE(accept(f, sex));
+  EXPECT_EQ(missing("sex"), 2u);
+
+  MissingCodesDialog score(&f.view, f.table);
+  score.variable()->setCurrentText("score");
+  EXPECT_EQ(score.codes()->text(), "-99,90..99");
+  score.codes()->setText("90..99");  // -99 taken back
+  ASSERT_TRUE(accept(f, score));
+  EXPECT_EQ(missing("score"), 2u);
+
+  f.session.undo_stack().undo();
+  f.session.undo_stack().undo();
+  EXPECT_EQ(missing("score"), 3u);
+  const int changes = f.changes;
+  f.session.undo_stack().undo();  // the file's codes themselves
+  EXPECT_EQ(missing("score"), 1u);
+  EXPECT_EQ(f.changes, changes + 1);
+  EXPECT_TRUE(f.table.preparation().empty());
+}
