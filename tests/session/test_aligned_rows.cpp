@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "data/prep/prep_error.h"
 #include "session/preparation_command.h"
 #include "session_data.h"
 #include "stats/statistical_functions/correlations.h"
@@ -105,6 +106,25 @@ TEST(AlignedRows, StepsAfterOutlierRemovalPairTheRowsOfTheTable) {
   weighted.weight = "w";
   f.apply("Weight", weighted);
   for (const auto& v : f.session.variables()) EXPECT_EQ(v->data.size(), 14u) << v->name;  // rows 11 and 12 twice
+}
+
+// A project an earlier version saved after removing outliers holds the shorter variable; with
+// no step yet it opens changeable, and the first step says what keeps it from being taken.
+TEST(AlignedRows, AStepOnAnEarlierProjectsShorterVariableIsRefusedByName) {
+  auto vars = visits();
+  const size_t without_outlier[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
+  vars[1]->data = vars[1]->data.take(without_outlier);
+  PreparedTable table;
+  table.restore(vars, {}, {});
+  ASSERT_TRUE(table.can_change());
+  prep::Preparation steps;
+  steps.filter.filters.push_back({"f", "y > 3", true});
+  try {
+    table.preview(steps);
+    ADD_FAILURE() << "the steps were taken";
+  } catch (const prep::PrepError& e) {
+    EXPECT_NE(std::string(e.what()).find("x has 11 rows where the others have 12"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace
