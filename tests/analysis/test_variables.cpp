@@ -202,6 +202,19 @@ TEST(Statvar, OutlierDeletionKeepsMissingEntriesMissing) {
   const auto rows = v.get_stats_labels();
   EXPECT_EQ(row(rows, "Missing Entries"), "2");
   EXPECT_EQ(row(rows, "Removed Entries"), "1");
+
+  // A second removal, inside the narrower fences, adds to the removed entries (R, boxplot
+  // fences of quantile type 7: 100 goes first, then 17).
+  std::vector<double> twice{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 100, NAN};
+  Statvar w = described(Column::from_doubles(twice));
+  w.delete_outliers();
+  EXPECT_TRUE(w.data.is_missing(11) && !w.data.is_missing(10));
+  w.delete_outliers();
+  EXPECT_TRUE(w.data.is_missing(10));
+  const auto after = w.get_stats_labels();
+  EXPECT_EQ(row(after, "N Entries"), "10");
+  EXPECT_EQ(row(after, "Missing Entries"), "1");
+  EXPECT_EQ(row(after, "Removed Entries"), "2");
 }
 
 TEST(Statvar, CategoricalAndBinaryRows) {
