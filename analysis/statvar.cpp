@@ -262,7 +262,6 @@ bool Statvar::generate_descriptives() {
   }
   if (type.empty()) type = classify_variable(name, data, measure);
   descriptives = compute_descriptives();
-  if (type == kDatetime) data = data.drop_missing();
   return true;
 }
 
@@ -320,15 +319,34 @@ void Statvar::delete_outliers() {
   require_numbers(data, "continuous");
   has_outliers = false;
   const auto [lo, hi] = outlier_fences(data);
-  // Missing cells stay: they are counted as missing, never as removed outliers.
-  std::vector<size_t> keep;
-  for (size_t i = 0; i < data.size(); ++i) {
-    if (data.is_missing(i) || (data.number(i) >= lo && data.number(i) <= hi)) keep.push_back(i);
+  // The outliers become missing cells in their rows rather than leaving the column: every
+  // variable keeps one cell per row of the table, which the preparation steps and the Data
+  // view pair by position.
+  std::vector<Value> values = data.values();
+  size_t removed = 0;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (data.is_missing(i) || (data.number(i) >= lo && data.number(i) <= hi)) continue;
+    values[i] = Missing{};
+    ++removed;
   }
-  const size_t removed = data.size() - keep.size();
-  data = data.take(keep);
+  if (removed > 0) {
+    Column marked = Column::from_values(values, data.kind());
+    marked.adopt_labels(data);
+    marked.set_category_order(data.category_order());
+    data = std::move(marked);
+  }
+  // Outliers removed before (by an earlier removal, whose fences were wider) stay counted as
+  // removed; the missing entries are the cells missing apart from them.
+  const int64_t removed_before = descriptives.contains("removed") && descriptives["removed"].is_number_integer()
+                                     ? std::max<int64_t>(0, descriptives["removed"].get<int64_t>())
+                                     : 0;
   generate_descriptives();
-  descriptives["removed"] = removed;
+  const int64_t missing = static_cast<int64_t>(data.missing_count());
+  // Never more than are missing: a column an earlier version shortened lost its removed
+  // cells instead of marking them.
+  const int64_t all_removed = std::min(missing, removed_before + static_cast<int64_t>(removed));
+  descriptives["missing"] = static_cast<size_t>(missing - all_removed);
+  descriptives["removed"] = static_cast<size_t>(all_removed);
   redraw();
 }
 

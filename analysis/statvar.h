@@ -60,7 +60,8 @@ class Statvar {
   void draw_desc_plot(double height, double aspect_ratio, const FontTable& font_table);
   // All or nothing: a failure leaves the variable as it was and is thrown to the caller.
   void change_type(const std::string& new_type);
-  // Removes the present values outside the outlier fences; missing cells stay missing.
+  // Marks the present values outside the outlier fences missing, in their rows; the
+  // descriptives count them as removed, apart from the cells that were missing already.
   void delete_outliers();
   // How many values delete_outliers() would remove.
   size_t outlier_count() const;

@@ -195,6 +195,13 @@ TimeDifferencePair time_difference_pair(const Statvar& start, const Statvar& eve
   };
   for (size_t i = 0; i < start.data.size(); ++i) {
     const int64_t label = start.data.label(i);
+    // A row without a start has no time to an event: missing in both items, so the survival
+    // analysis leaves it out (a time of 0 without an event would count it as censored at once).
+    if (start.data.is_missing(i)) {
+      time.append(Value(Missing{}), label);
+      happened.append(Value(Missing{}), label);
+      continue;
+    }
     const Value s = start.data.at(i);
     const auto to_event = date_difference(s, cell(event.data, label), unit);
     const auto to_end = date_difference(s, cell(end.data, label), unit);

@@ -1,9 +1,11 @@
 #include "data/prep/preparation.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "data/prep/case_weights.h"
 #include "data/prep/evaluate.h"
@@ -41,6 +43,7 @@ class Preparer {
   explicit Preparer(NamedColumns table) : t_(std::move(table)) {}
 
   PreparedColumns run(const Preparation& steps) {
+    require_one_length();
     for (const auto& [name, codes] : steps.missing_codes) {
       Column& coded = column(name, "missing-value codes");
       coded = apply_missing_codes(coded, codes, name);
@@ -65,6 +68,26 @@ class Preparer {
 
  private:
   size_t rows() const { return t_.columns.empty() ? 0 : t_.columns.front().size(); }
+
+  // Every step pairs the variables row by row, by position. Variables of unequal length do
+  // not say which of their cells share a row (a project of an earlier version may hold such),
+  // so the steps refuse them rather than read past a shorter one.
+  void require_one_length() const {
+    std::map<size_t, size_t> by_length;
+    for (const auto& c : t_.columns) ++by_length[c.size()];
+    if (by_length.size() <= 1) return;
+    // The length most variables have; of equally many, the longest, since removing cells is
+    // what shortens a variable.
+    size_t usual = 0, most = 0;
+    for (const auto& [length, count] : by_length)
+      if (count >= most) usual = length, most = count;
+    std::vector<std::string> odd;
+    for (size_t k = 0; k < t_.columns.size(); ++k)
+      if (t_.columns[k].size() != usual) odd.push_back(fmt::format("{} has {}", t_.names[k], t_.columns[k].size()));
+    throw PrepError(fmt::format("The steps pair the variables row by row, but {} rows where the others have {}. "
+                                "Open the data file again to prepare its table.",
+                                fmt::join(odd, ", "), usual));
+  }
 
   Column& column(const std::string& name, const char* step) {
     const auto it = std::find(t_.names.begin(), t_.names.end(), name);

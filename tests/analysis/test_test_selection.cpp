@@ -144,4 +144,14 @@ TEST(DateDifference, TimeAndEventItemsFromThreeDates) {
   end_without_first->data = end->data.take(later);
   const auto aligned = time_difference_pair(*start, *died, *end_without_first, DateUnit::days);
   EXPECT_EQ(aligned.time->data.numbers(), (std::vector<double>{1, 366, 0}));
+
+  // A described date variable keeps its missing cells: a row without a start has no time
+  // and no event, rather than a time of 0 without an event.
+  auto start_missing = typed("start", kDatetime, dates({make_date(2024, 1, 31), std::nullopt, make_date(2024, 1, 31)}));
+  const auto without_start = time_difference_pair(*start_missing, *died, *end, DateUnit::months);
+  ASSERT_EQ(without_start.time->data.size(), 3u);
+  EXPECT_TRUE(without_start.time->data.is_missing(1));
+  EXPECT_TRUE(without_start.event->data.is_missing(1));
+  EXPECT_EQ(without_start.time->data.number(2), 0);
+  EXPECT_EQ(without_start.time->data.number(0), 1);
 }

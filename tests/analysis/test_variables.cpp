@@ -145,8 +145,8 @@ TEST(Statvar, IntegerRestorationAndDates) {
   Statvar dates(std::string("d"), Column::from_texts({"2021-01-05", "", "2020-06-01"}));
   EXPECT_EQ(dates.type, kDatetime);
   ASSERT_TRUE(dates.generate_descriptives());
-  EXPECT_EQ(dates.data.size(), 2u);  // missing dates removed, labels kept
-  EXPECT_EQ(dates.data.label(1), 2);
+  EXPECT_EQ(dates.data.size(), 3u);  // a missing date stays in its row
+  EXPECT_TRUE(dates.data.is_missing(1));
   const auto rows = dates.get_stats_labels();
   // Dates read as dates: a midnight time says nothing.
   EXPECT_EQ(row(rows, "Min"), "2020-06-01");
@@ -197,10 +197,24 @@ TEST(Statvar, OutlierDeletionKeepsMissingEntriesMissing) {
   v.draw_desc_plot(300, 0.75, {});
   EXPECT_EQ(v.outlier_count(), 1u);
   v.delete_outliers();
-  EXPECT_EQ(v.data.size(), 19u);
+  ASSERT_EQ(v.data.size(), 20u);  // the outlier's row stays, its cell missing
+  EXPECT_TRUE(v.data.is_missing(19));
   const auto rows = v.get_stats_labels();
   EXPECT_EQ(row(rows, "Missing Entries"), "2");
   EXPECT_EQ(row(rows, "Removed Entries"), "1");
+
+  // A second removal, inside the narrower fences, adds to the removed entries (R, boxplot
+  // fences of quantile type 7: 100 goes first, then 17).
+  std::vector<double> twice{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 100, NAN};
+  Statvar w = described(Column::from_doubles(twice));
+  w.delete_outliers();
+  EXPECT_TRUE(w.data.is_missing(11) && !w.data.is_missing(10));
+  w.delete_outliers();
+  EXPECT_TRUE(w.data.is_missing(10));
+  const auto after = w.get_stats_labels();
+  EXPECT_EQ(row(after, "N Entries"), "10");
+  EXPECT_EQ(row(after, "Missing Entries"), "1");
+  EXPECT_EQ(row(after, "Removed Entries"), "2");
 }
 
 TEST(Statvar, CategoricalAndBinaryRows) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,25 @@ TEST(Steps, ComputedVariablesUseEarlierStepsAndNewNamesAreChecked) {
   Preparation faulty;
   faulty.computed = {{"r", "age / (score - 1)"}};
   EXPECT_EQ(message_of([&] { prepare(survey(), faulty); }), "r = age / (score - 1): Division by zero at position 5 in row 1.");
+}
+
+// Variables of unequal length (cells dropped by an earlier version) cannot be paired row by
+// row: every kind of step refuses them, naming the odd ones, before reading a cell.
+TEST(Steps, VariablesOfUnequalLengthAreRefusedByName) {
+  NamedColumns t = survey();
+  const size_t first_four[] = {0, 1, 2, 3};
+  t.columns[1] = t.columns[1].take(first_four);
+  t.columns[2] = t.columns[2].take(std::span<const size_t>(first_four, 3));
+  Preparation filter, computed, codes, weight;
+  filter.filter.filters = {{"adults", "age >= 18", true}};
+  computed.computed = {{"older", "age + 1"}};
+  codes.missing_codes["score"] = parse_missing_codes("9");
+  weight.weight = "score";
+  for (const Preparation& steps : {filter, computed, codes, weight})
+    EXPECT_EQ(message_of([&] { prepare(t, steps); }),
+              "The steps pair the variables row by row, but age has 4, score has 3 rows where the others have 5. "
+              "Open the data file again to prepare its table.");
+  EXPECT_EQ(prepare(survey(), filter).kept_rows, 3u);
 }
 
 TEST(Weights, RowsBecomeAsManyCasesAsTheirWeight) {
