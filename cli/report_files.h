@@ -34,12 +34,8 @@ std::string export_results_reports(size_t count, const AnalysisPart& part, const
 // UsageError for another ending.
 bool results_page_is_pdf(const std::string& path);
 
-// The most results one page takes. An HTML page is written as it goes, but past this many
-// figures (about 160 KB each) it is more than a browser opens. A PDF is laid out by Qt whole,
-// every figure decoded in memory at once (about 7 MB each), so it takes fewer, to stay within
-// 2 GB. More results go into the documents of --export, 100 to a document.
-inline constexpr uint64_t kMaxHtmlPageResults = 10000;
-inline constexpr uint64_t kMaxPdfPageResults = 250;
+// The most results one page takes: kMaxHtmlPageResults and kMaxPdfPageResults (exporter.h).
+// More results go into the documents of --export, 100 to a document.
 // Throws UsageError naming `count` when it is more than the page at `path` takes and saying
 // what to use instead.
 void check_results_page_size(uint64_t count, const std::string& path);

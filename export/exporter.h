@@ -12,6 +12,7 @@
 // application object must exist, as painting needs its fonts.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -38,6 +39,13 @@ using ProgressPost = std::function<void(int token)>;
 // end - start analyses. The export calls it in order, one call at a time, on a thread of its
 // own while it writes the document before.
 using AnalysisPart = std::function<std::vector<StatAnalysisPtr>(size_t start, size_t end)>;
+
+// The most results one page takes. An HTML page is written as it goes, but past this many
+// figures (about 160 KB each) it is more than a browser opens. A PDF is laid out by Qt whole,
+// every figure decoded in memory at once (about 7 MB each), so it takes fewer, to stay within
+// 2 GB. More results go into the results documents, 100 to a document.
+inline constexpr uint64_t kMaxHtmlPageResults = 10000;
+inline constexpr uint64_t kMaxPdfPageResults = 250;
 
 class FileExporter {
  public:

@@ -523,10 +523,11 @@ void QstatsContentFrameWidget::start_export(std::vector<uint32_t> places) {
     export_ = std::make_unique<ExportJob>(
         this,
         [stats, dir = folder.toStdString()](const WorkerControl& control) {
+          const AnalysisPart part = [stats](size_t start, size_t end) { return whole_analyses(*stats, start, end); };
           // After the documents an earlier export left in the folder, never over them.
-          return FileExporter("docx").export_statistics_to_docx(
-              whole_analyses(*stats), [&control](int token) { control.post(token); }, dir, STATS_PER_FILE,
-              next_free_part(dir));
+          return FileExporter("docx").export_statistics_in_parts(
+              stats->size(), part, false_discovery_summary(false_discovery_counts(*stats)),
+              [&control](int token) { control.post(token); }, dir, STATS_PER_FILE, next_free_part(dir));
         },
         "Error Saving files: ", [this](long tokens) { show_export_progress(tokens); },
         [this](const QString& status) { finish_export(status); }, session_);

@@ -5,10 +5,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/false_discovery.h"
 #include "analysis/quick_battery.h"
 #include "export/exporter.h"
 #include "guiWidgets/gui.h"
@@ -29,8 +31,8 @@ FormatTexts texts_of(ReportFormat format) {
           QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf")};
 }
 
-// The quick results (a copy of their numbers) and the custom analyses a report shows; the
-// quick analyses are built on the worker that writes it.
+// The quick results (a copy of their numbers) and the custom analyses a report shows, in
+// that order; the quick analyses are built on the worker that writes it, a part at a time.
 struct ReportResults {
   std::shared_ptr<const QuickResults> quick;
   std::vector<StatAnalysisPtr> custom;
@@ -41,12 +43,32 @@ struct ReportResults {
     for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
     quick = std::make_shared<const QuickResults>(session.quick()->subset(every));
   }
-  std::vector<StatAnalysisPtr> whole() const {
-    std::vector<StatAnalysisPtr> all = quick ? whole_analyses(*quick) : std::vector<StatAnalysisPtr>{};
-    all.insert(all.end(), custom.begin(), custom.end());
-    return all;
+  size_t quick_count() const { return quick ? quick->size() : 0; }
+  size_t count() const { return quick_count() + custom.size(); }
+  std::vector<StatAnalysisPtr> part(size_t start, size_t end) const {
+    const size_t split = std::clamp(quick_count(), start, end);
+    std::vector<StatAnalysisPtr> out = start < split ? whole_analyses(*quick, start, split) : std::vector<StatAnalysisPtr>{};
+    for (size_t k = split; k < end; ++k) out.push_back(custom[k - quick_count()]);
+    return out;
+  }
+  // Custom analyses have no q-values: the paragraph counts the quick results.
+  std::optional<std::string> preface() const {
+    return quick ? false_discovery_summary(false_discovery_counts(*quick)) : std::nullopt;
   }
 };
+
+// Why the work has too many results for one page, or nothing when they fit.
+std::optional<QString> too_many_for_a_page(size_t count, ReportFormat format) {
+  const bool pdf = format == ReportFormat::pdf;
+  const uint64_t most = pdf ? kMaxPdfPageResults : kMaxHtmlPageResults;
+  if (count <= most) return std::nullopt;
+  return QStringLiteral("The report would hold %1 results, and %2 holds at most %3. Export the quick statistics "
+                        "to Word documents instead (Export all Qstats, 100 results to a document), or run the quick "
+                        "statistics on fewer variables.")
+      .arg(count)
+      .arg(pdf ? QStringLiteral("a PDF") : QStringLiteral("an HTML page"))
+      .arg(most);
+}
 
 // The exporter's status texts: "Document saved as {path}" or "Error Saving file: {failure}".
 bool is_failure(const QString& status) { return status.startsWith(QStringLiteral("Error")); }
@@ -67,6 +89,11 @@ ResultsReportExport::ResultsReportExport(VarnelGUI& window, QMenu& menu) : QObje
 void ResultsReportExport::export_report(ReportFormat format) {
   if (writing()) return;
   const FormatTexts texts = texts_of(format);
+  const size_t count = window_.session().quick_count() + window_.session().cstats().size();
+  if (const auto refusal = too_many_for_a_page(count, format)) {
+    window_.message_box(true, QStringLiteral("Error Saving Report"), *refusal);
+    return;
+  }
   const QString path = window_.choose_save_path(texts.title, texts.filter, texts.suffix);
   if (path.isEmpty()) return;
   if (QFileInfo::exists(path))
@@ -98,9 +125,11 @@ void ResultsReportExport::write(const QString& path, ReportFormat format) {
                  const WorkerControl& control) {
     const FileExporter exporter;
     const auto post = [&control](int token) { control.post(token); };
-    const auto whole = results.whole();
-    *status = format == ReportFormat::html ? exporter.export_statistics_to_html(whole, post, file)
-                                           : exporter.export_statistics_to_pdf(whole, post, file);
+    // Qt prints the PDF from the whole page, so it takes every analysis at once.
+    const AnalysisPart part = [&results](size_t start, size_t end) { return results.part(start, end); };
+    *status = format == ReportFormat::html
+                  ? exporter.export_statistics_to_html(results.count(), part, results.preface(), post, file)
+                  : exporter.export_statistics_to_pdf(part(0, results.count()), post, file);
   };
   job.done = [this, status] { finish(QString::fromStdString(*status)); };
   job_ = window_.session().jobs().start(std::move(job));

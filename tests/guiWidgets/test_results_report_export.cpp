@@ -15,8 +15,10 @@
 #include <sstream>
 
 #include "../qt_test_app.h"
+#include "export/exporter.h"
 #include "guiWidgets/desktop_habits.h"
 #include "guiWidgets/gui.h"
+#include "qstats_test_data.h"
 
 using namespace morvane;
 namespace fs = std::filesystem;
@@ -165,5 +167,27 @@ TEST(ResultsReportExport, AFolderThatIsNotThereIsNamedInAnErrorMessage) {
   EXPECT_TRUE(text.startsWith(QStringLiteral("Error Saving file: "))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("missing"))) << text.toStdString();
   EXPECT_FALSE(fs::exists(w.folder.file("missing")));
+  EXPECT_TRUE(w.pdf()->isEnabled());
+}
+
+TEST(ResultsReportExport, MoreResultsThanAPageHoldsAreRefusedBeforeTheFileIsChosen) {
+  Window w;
+  std::vector<StatAnalysisPtr> many;
+  for (uint64_t k = 0; k <= kMaxPdfPageResults; ++k)
+    many.push_back(morvane::testing::record(TEST_TTEST, "score", "continuous", "group", "binary", k % 2));
+  w.window->session().set_qstats(many, true);
+  ASSERT_TRUE(w.pdf()->isEnabled());
+  bool asked = false;
+  w.window->set_path_chooser([&](const QString&, const QString&) {
+    asked = true;
+    return QString::fromStdString(w.folder.file("many.pdf"));
+  });
+  w.pdf()->trigger();
+  EXPECT_EQ(w.message(QStringLiteral("Error Saving Report")),
+            QStringLiteral("The report would hold 251 results, and a PDF holds at most 250. Export the quick "
+                           "statistics to Word documents instead (Export all Qstats, 100 results to a document), or "
+                           "run the quick statistics on fewer variables."));
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(fs::exists(w.folder.file("many.pdf")));
   EXPECT_TRUE(w.pdf()->isEnabled());
 }
