@@ -9,15 +9,10 @@
 
 #include "data/prep/missing_codes.h"
 #include "data/prep/prep_error.h"
+#include "column_texts.h"
 
 namespace morvane::prep {
 namespace {
-
-std::vector<std::string> texts(const Column& c) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < c.size(); ++i) out.push_back(c.is_missing(i) ? "-" : to_text(c.at(i)));
-  return out;
-}
 
 // A labelled answer as it arrives: 1 Agree, 2 Disagree, 97 Don't know, 98 Refused; 99 and 3
 // have no label and show their numbers; the value 5 is labelled "95", a number in the range.

@@ -13,15 +13,10 @@
 #include "data/prep/cell_edit.h"
 #include "data/prep/preparation.h"
 #include "data/prep/prep_error.h"
+#include "column_texts.h"
 
 namespace morvane::prep {
 namespace {
-
-std::vector<std::string> texts(const Column& c) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < c.size(); ++i) out.push_back(c.is_missing(i) ? "-" : to_text(c.at(i)));
-  return out;
-}
 
 // sex, age, score (a 1..5 rating with the code 9 for no answer), precip with "T" for trace.
 NamedColumns survey() {
