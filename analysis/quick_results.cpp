@@ -74,6 +74,7 @@ void QuickResults::add(uint32_t first, uint32_t second, const StatAnalysis& anal
   // An analysis adjusted already (read from a project) brings its q-value.
   if (analysis.q_value) q_tests_ = std::max(q_tests_, analysis.q_tests.value_or(0));
   results_.push_back(r);
+  ++revision_;
   if (whole && cache_->recent.size() < kCached) cache_->put(pair_key(r), std::move(whole));
 }
 
@@ -84,6 +85,7 @@ void QuickResults::merge(const TakenQuickResults& taken, const std::vector<std::
     std::merge(results_.begin(), results_.end(), taken.results.begin(), taken.results.end(), std::back_inserter(merged),
                [](const QuickResult& a, const QuickResult& b) { return a.pair() < b.pair(); });
     results_ = std::move(merged);
+    ++revision_;
   }
   for (const auto& [pair, whole] : taken.kept) kept_[pair] = whole;
   for (const auto& [pair, whole] : taken.cached) cache_->put(pair, whole);
@@ -106,12 +108,16 @@ TakenQuickResults QuickResults::take_involving(uint32_t place) {
       kept_.erase(it);
     }
   }
-  if (!taken.results.empty()) std::erase_if(results_, involved);
+  if (!taken.results.empty()) {
+    std::erase_if(results_, involved);
+    ++revision_;
+  }
   return taken;
 }
 
 void QuickResults::add(const QuickResult& result, StatAnalysisPtr whole) {
   results_.push_back(result);
+  ++revision_;
   if (whole) cache_->put(pair_key(result), std::move(whole));
 }
 
@@ -155,18 +161,34 @@ StatAnalysisPtr QuickResults::analysis_without_figure(size_t k) const {
   return build(r, StatAnalysis::Drawing::numbers_only);
 }
 
-void QuickResults::assign_q_values() {
-  std::vector<double> p;
-  std::vector<size_t> tested;
+void QuickResults::assign_q_values() { set_q_values(q_values_of(p_values())); }
+
+std::vector<double> QuickResults::p_values() const {
+  std::vector<double> p(results_.size());
+  for (size_t k = 0; k < results_.size(); ++k) p[k] = results_[k].p_value;
+  return p;
+}
+
+std::vector<double> QuickResults::q_values_of(const std::vector<double>& p) {
+  std::vector<double> tested;
+  tested.reserve(p.size());
+  for (const double x : p)
+    if (!std::isnan(x)) tested.push_back(x);
+  const std::vector<double> adjusted = adjust_p_values(tested, PAdjustMethod::FdrBh);
+  std::vector<double> q(p.size(), std::numeric_limits<double>::quiet_NaN());
+  for (size_t k = 0, i = 0; k < p.size(); ++k)
+    if (!std::isnan(p[k])) q[k] = adjusted[i++];
+  return q;
+}
+
+void QuickResults::set_q_values(const std::vector<double>& q) {
+  if (q.size() != results_.size()) throw std::invalid_argument("q-values for another number of results");
+  q_tests_ = 0;
   for (size_t k = 0; k < results_.size(); ++k) {
-    results_[k].q_value = std::numeric_limits<double>::quiet_NaN();
-    if (std::isnan(results_[k].p_value)) continue;
-    tested.push_back(k);
-    p.push_back(results_[k].p_value);
+    results_[k].q_value = q[k];
+    q_tests_ += !std::isnan(q[k]);
   }
-  const std::vector<double> q = adjust_p_values(p, PAdjustMethod::FdrBh);
-  q_tests_ = static_cast<int>(tested.size());
-  for (size_t i = 0; i < tested.size(); ++i) results_[tested[i]].q_value = q[i];
+  ++revision_;
   refresh_cached_q_values();
 }
 
@@ -189,6 +211,7 @@ void QuickResults::take_q_values(const QuickResults& adjusted) {
     if (j == adjusted.results_.size()) break;
     if (adjusted.results_[j].pair() == r.pair()) r.q_value = adjusted.results_[j].q_value;
   }
+  ++revision_;
   refresh_cached_q_values();
 }
 
@@ -232,6 +255,7 @@ void QuickResults::erase(size_t k) {
   cache_->drop(pair_key(results_.at(k)));
   kept_.erase(pair_key(results_[k]));
   results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(k));
+  ++revision_;
 }
 
 QuickResults QuickResults::subset(const std::vector<uint32_t>& places) const {

@@ -125,6 +125,14 @@ class QuickResults {
   // Benjamini-Hochberg q-values over every result with a p-value; as assign_q_values does
   // for whole analyses.
   void assign_q_values();
+  // The same in two halves, for a store of millions whose adjustment (a sort of every
+  // p-value) runs on a worker: the p-values in store order (NaN: none), the q-values of such
+  // a list (NaN where there is no p-value), and taking them when the store has not changed
+  // since (its revision counts every change of its results).
+  std::vector<double> p_values() const;
+  static std::vector<double> q_values_of(const std::vector<double>& p);
+  void set_q_values(const std::vector<double>& q);
+  uint64_t revision() const { return revision_; }
 
   // How many results the q-values were adjusted over (set when results are read back).
   int q_tests() const { return q_tests_; }
@@ -166,6 +174,7 @@ class QuickResults {
   std::vector<std::string> lines_;
   double width_ = 0;
   std::vector<QuickResult> results_;
+  uint64_t revision_ = 0;
   int q_tests_ = 0;
   std::unordered_map<uint64_t, StatAnalysisPtr> kept_;  // by pair, never dropped but by erase
   std::unique_ptr<Cache> cache_ = std::make_unique<Cache>();

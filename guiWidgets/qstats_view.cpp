@@ -321,12 +321,17 @@ void QstatsContentFrameWidget::draw_content() {
 void QstatsContentFrameWidget::reload_if_stale() {
   const StatAnalysisPtr& shown = card_->stat();
   if (!shown || !show_index_ || *show_index_ >= display_.size()) return;
-  const bool stale = displayed(*show_index_) != shown ||
-                     static_cast<bool>(q_value_line(*shown)) != (card_->q_value_label() != nullptr);
+  const auto line = q_value_line(*shown);
+  const QLabel* label = card_->q_value_label();
+  const bool stale = displayed(*show_index_) != shown || static_cast<bool>(line) != (label != nullptr) ||
+                     (line && label->text().toStdString() != *line);
   if (stale) draw_content();
 }
 
-void QstatsContentFrameWidget::refresh_stats() { update_stats_content(false); }
+void QstatsContentFrameWidget::refresh_stats() {
+  update_stats_content(false);
+  reload_if_stale();  // the q-values may have changed under the card shown
+}
 
 void QstatsContentFrameWidget::init_stats(std::shared_ptr<QuickResults> results) {
   results_ = std::move(results);

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "analysis/false_discovery.h"
 #include "app/global_settings.h"
@@ -51,6 +52,8 @@ std::string Session::display_name() const {
 
 void Session::replace_all(ProjectState state, std::string source_path) {
   jobs_.stop_all();
+  adjusting_ = 0;
+  adjust_again_ = false;
   undo_.clear();  // the commands refer to the objects going now
   state_ = std::move(state);
   move_whole_quick_into_store(state_);
@@ -185,8 +188,39 @@ void Session::add_recomputed_qstats(std::vector<RecomputedPair> results) {
   std::sort(fresh.results.begin(), fresh.results.end(),
             [](const QuickResult& a, const QuickResult& b) { return a.pair() < b.pair(); });
   store->merge(fresh, wholes);
-  store->assign_q_values();
+  adjust_quick_q_values();
   emit qstatsChanged();
+}
+
+// A store of millions is adjusted on a worker (its sort takes longer than a frame); its old
+// q-values stand meanwhile. The new ones are taken only if nothing changed the results since;
+// else, as for a change while it runs, the adjustment runs again on the results as they are.
+void Session::adjust_quick_q_values() {
+  QuickResults* store = state_.quick.get();
+  if (!store) return;
+  if (store->size() < kAdjustOnWorkerFrom) {
+    store->assign_q_values();
+    return;
+  }
+  if (adjusting_) {
+    adjust_again_ = true;
+    return;
+  }
+  auto q = std::make_shared<std::vector<double>>(store->p_values());
+  Job job;
+  job.work = [q](const WorkerControl&) { *q = QuickResults::q_values_of(*q); };
+  job.done = [this, q, adjusted = std::weak_ptr<QuickResults>(state_.quick), revision = store->revision()] {
+    adjusting_ = 0;
+    const auto now = adjusted.lock();
+    if (!now || now != state_.quick) return;  // other work
+    if (std::exchange(adjust_again_, false) || now->revision() != revision) {
+      adjust_quick_q_values();
+      return;
+    }
+    now->set_q_values(*q);
+    emit qstatsChanged();
+  };
+  adjusting_ = jobs_.start(std::move(job));
 }
 
 // --- changes to the work -----------------------------------------------------------------------
@@ -339,7 +373,7 @@ void Session::put_back_quick(const StatvarPtr& variable, const DroppedQuick& dro
   if (QuickResults* store = state_.quick.get()) {
     if (const auto place = store->place_of(*variable)) store->take_involving(*place);  // made since
     store->merge(dropped.taken);
-    store->assign_q_values();
+    adjust_quick_q_values();
   }
   std::erase_if(stale_pairs_, [&](const QuickPair& p) { return involves(p, *variable); });
   stale_pairs_.insert(stale_pairs_.end(), dropped.waiting.begin(), dropped.waiting.end());

@@ -65,6 +65,9 @@ class Session : public QObject {
   size_t quick_count() const { return state_.quick ? state_.quick->size() : 0; }
   // Every quick analysis whole, in order: for small tables (reports of every result, tests).
   std::vector<StatAnalysisPtr> quick_analyses() const;
+  // From this many results on, the false discovery adjustment after a change runs on a
+  // worker: the old q-values stand until it ends.
+  static constexpr size_t kAdjustOnWorkerFrom = 200000;
   // True for an analysis of the quick statistics (not a custom one of the same pair).
   bool is_quick(const StatAnalysis& analysis) const;
   const std::vector<StatAnalysisPtr>& cstats() const { return state_.cstats; }
@@ -176,6 +179,9 @@ class Session : public QObject {
   DroppedQuick drop_quick_pairs_of(const StatvarPtr& variable);
   void put_back_quick(const StatvarPtr& variable, const DroppedQuick& dropped);
   void erase_quick(const QuickResult& result);
+  void adjust_quick_q_values();
+  JobRunner::Id adjusting_ = 0;
+  bool adjust_again_ = false;
   void insert_quick(const QuickResult& result, const StatAnalysisPtr& analysis, bool kept);
   void insert_analysis(std::vector<StatAnalysisPtr>& list, size_t index, const StatAnalysisPtr& analysis);
   void erase_analysis(std::vector<StatAnalysisPtr>& list, const StatAnalysisPtr& analysis);

@@ -2,8 +2,12 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <cmath>
+#include <random>
 
+#include "analysis/quick_pairs.h"
 #include "analysis/statanalysis.h"
+#include "stats/statistical_functions/p_adjust.h"
 #include "session/session.h"
 #include "session/session_commands.h"
 #include "session/state_copy.h"
@@ -343,4 +347,54 @@ TEST(Session, ACommandOfItsOwnAddsAVariableAndUndoTakesItOut) {
   EXPECT_EQ(std::find(s.desc_vars().begin(), s.desc_vars().end(), bmi), s.desc_vars().end());
   EXPECT_EQ(changed.count(), 2);
   EXPECT_FALSE(s.modified());
+}
+
+// A battery of hundreds of thousands of results is adjusted for the false discovery rate on a
+// worker after a change: the old q-values stand until the new ones, those of the results as
+// they are, arrive.
+TEST(Session, TheAdjustmentOfAVeryLargeBatteryArrivesFromAWorker) {
+  morvane::testing::core_app();
+  std::vector<StatvarPtr> vars;
+  std::mt19937 random(5);
+  std::normal_distribution<double> noise;
+  for (int i = 0; i < 633; ++i) {  // 200,028 pairs
+    std::vector<double> values;
+    for (int r = 0; r < 8; ++r) values.push_back(noise(random));
+    vars.push_back(morvane::testing::variable("v" + std::to_string(i), Column::from_doubles(values)));
+    vars.back()->generate_descriptives();
+  }
+  auto store = std::make_shared<QuickResults>(vars, 600);
+  std::uniform_real_distribution<double> uniform;
+  for (uint32_t a = 0; a < vars.size(); ++a)
+    for (uint32_t b = a + 1; b < vars.size(); ++b) {
+      QuickResult r{a, b, QuickTest::pearson};
+      r.p_value = std::pow(uniform(random), 3);
+      r.sig_p = r.p_value < 0.05;
+      store->add(r);
+    }
+  store->assign_q_values();
+  ASSERT_GE(store->size(), Session::kAdjustOnWorkerFrom);
+  Session s;
+  s.load_variables(vars, "/data/wide.csv");
+  s.set_desc_vars(vars, true);
+  s.set_quick(store, true);
+
+  // A removal keeps the others' q-values; a type change and its undo adjust them again, now
+  // over one result fewer.
+  s.remove_analysis(store->analysis(0));
+  s.change_type(vars[5], kCategorical);
+  const std::vector<double> before = [&] {
+    std::vector<double> q;
+    for (size_t k = 0; k < store->size(); ++k) q.push_back((*store)[k].q_value);
+    return q;
+  }();
+  QSignalSpy changed(&s, &Session::qstatsChanged);
+  s.undo_stack().undo();
+  ASSERT_EQ(store->size() + 1, pair_count(vars.size()));
+  EXPECT_EQ((*store)[0].q_value, before[0]);  // the old ones stand meanwhile
+  ASSERT_TRUE(changed.wait(30000));
+  if (changed.count() < 2) ASSERT_TRUE(changed.wait(30000));  // the undo's own, then the worker's
+  const std::vector<double> expected = adjust_p_values(store->p_values(), PAdjustMethod::FdrBh);
+  for (size_t k = 0; k < store->size(); ++k) ASSERT_EQ((*store)[k].q_value, expected[k]) << k;
+  EXPECT_NE((*store)[0].q_value, before[0]);
 }
