@@ -506,6 +506,14 @@ void StatisticResultsWidget::place_figure() {
     const auto& layout = (*stat_->figure)["layout"];
     width = layout.contains("width") && layout["width"].is_number() ? layout["width"].get<int>() : 700;
     height = layout.contains("height") && layout["height"].is_number() ? layout["height"].get<int>() : 450;
+    // A figure made for a larger window (a project from another screen, the command line's)
+    // would hold this one open beyond the screen: it shrinks to what this window gives
+    // figures it makes itself, until the card is laid out.
+    const double room = std::max(60.0, window()->width() * 5.0 / 9.0 - 30);
+    if (width > room) {
+      height = static_cast<int>(height * room / width);
+      width = static_cast<int>(room);
+    }
   }
   figure_->setFixedSize(std::max(60, width), std::max(60, height));
   // The area keeps the figure's height; its width is left free so the sash can still move
