@@ -497,24 +497,7 @@ void StatisticResultsWidget::show_report() {
 }
 
 void StatisticResultsWidget::place_figure() {
-  // Before the card is laid out the figure keeps its own size.
-  int width = 0, height = 0;
-  if (current_width_ != 1 && current_height_ != 1) {
-    width = static_cast<int>(0.85 * current_width_);
-    height = static_cast<int>(0.55 * current_height_);
-  } else {
-    const auto& layout = (*stat_->figure)["layout"];
-    width = layout.contains("width") && layout["width"].is_number() ? layout["width"].get<int>() : 700;
-    height = layout.contains("height") && layout["height"].is_number() ? layout["height"].get<int>() : 450;
-    // A figure made for a larger window (a project from another screen, the command line's)
-    // would hold this one open beyond the screen: it shrinks to what this window gives
-    // figures it makes itself, until the card is laid out.
-    const double room = std::max(60.0, window()->width() * 5.0 / 9.0 - 30);
-    if (width > room) {
-      height = static_cast<int>(height * room / width);
-      width = static_cast<int>(room);
-    }
-  }
+  const int width = static_cast<int>(0.85 * current_width_), height = static_cast<int>(0.55 * current_height_);
   figure_->setFixedSize(std::max(60, width), std::max(60, height));
   // The area keeps the figure's height; its width is left free so the sash can still move
   // the panes (the figure follows on release).
@@ -538,6 +521,13 @@ void StatisticResultsWidget::open_plot_editor() {
 
 void StatisticResultsWidget::draw_figure() {
   if (!stat_ || !stat_->figure) return;
+  // Before the card is laid out its share of the pane is not known, and a figure at its own
+  // size (one made for a larger screen, or by the command line) would hold the window open
+  // beyond the screen: it is drawn once the card has its size (on_resize_finished).
+  if (current_width_ == 1 || current_height_ == 1) {
+    figure_->hide();
+    return;
+  }
   ++figure_draws_;
   place_figure();
   const QString kind = stat_->fig_type ? QString::fromStdString(*stat_->fig_type) : QStringLiteral("Figure");

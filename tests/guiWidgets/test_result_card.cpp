@@ -480,3 +480,31 @@ TEST(ResultCard, TablesTextsFigureAndAllCopyToTheClipboard) {
   EXPECT_TRUE(all->text().contains(QString::fromStdString(anova->report_text.value_or("?"))));
   EXPECT_FALSE(all->text().contains("<table") || all->text().contains("<p>")) << "the text form carries no markup";
 }
+
+// A project made on a larger screen, or by the command line, brings figures larger than this
+// window makes: shown before the card is laid out, one must not hold the window open beyond
+// its size (off a laptop's screen).
+TEST(ResultCard, AFigureMadeForALargerWindowDoesNotHoldThisOneOpen) {
+  qt_app();
+  GroupedTable t(0);
+  auto chi = run_test(TEST_CHISQUARE, {t.group, t.colour});
+  ASSERT_TRUE(chi->figure);
+  (*chi->figure)["layout"]["width"] = 1600;
+  (*chi->figure)["layout"]["height"] = 960;
+  Owner owner;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* card = new StatisticResultsWidget(&owner, &window, AppSettings::setting());
+  owner.card = card;
+  layout->addWidget(card);
+  window.resize(1000, 620);
+  card->load_variable(chi);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  EXPECT_LE(window.height(), 620);
+  // Once the card is laid out the figure takes its share of the pane.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card->figure_view()->isVisible(); }));
+  EXPECT_EQ(card->figure_view()->height(), static_cast<int>(0.55 * card->content_area()->height()));
+  EXPECT_LE(window.height(), 620);
+}
