@@ -102,7 +102,7 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
       "Outcome: " + outcome_name,
       "Formula: " + formula,
       "N: " + std::to_string(s.n),
-      "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", p = " + text::fixed(s.lr_p, 6),
+      "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", " + text::p_equals(s.lr_p, 6),
       "Pseudo R²: " + text::fixed(s.pseudo_r2, 3),
       "AIC: " + text::fixed(s.aic, 2) + ", BIC: " + text::fixed(s.bic, 2),
       "",
@@ -112,11 +112,11 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
   if (best) {
     const CategoryEstimate& b = rows[*best];
     lines.insert(lines.end(), {"", "Best Predictor:",
-                               b.name + " (Category: " + to_text(b.category) + ", p=" + text::fixed(b.wald.p_value, 4) +
+                               b.name + " (Category: " + to_text(b.category) + ", " + text::p_equals(b.wald.p_value, 4, false) +
                                    ", OR=" + text::fixed(std::exp(b.wald.estimate), 3) + ", " +
                                    effect_direction(b.wald.estimate) + " effect)"});
     best_sentence = "The strongest predictor was " + b.name + " for category '" + to_text(b.category) +
-                    "' (p=" + text::fixed(b.wald.p_value, 4) + ", OR=" + text::fixed(std::exp(b.wald.estimate), 2) +
+                    "' (" + text::p_equals(b.wald.p_value, 4, false) + ", OR=" + text::fixed(std::exp(b.wald.estimate), 2) +
                     ", " + effect_word(b.wald.estimate) + " effect).";
   }
   lines.insert(lines.end(), {"", "Coefficients (by category):"});
@@ -125,7 +125,7 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
     for (Eigen::Index j = 0; j < p; ++j) {
       const CategoryEstimate& r = rows[static_cast<size_t>(j * (classes - 1) + k)];
       lines.push_back("  " + r.name + ": log-odds=" + text::fixed(r.wald.estimate, 4) +
-                      ", OR=" + text::fixed(std::exp(r.wald.estimate), 3) + ", p=" + text::general(r.wald.p_value, 4));
+                      ", OR=" + text::fixed(std::exp(r.wald.estimate), 3) + ", " + text::p_equals_significant(r.wald.p_value, 4, false));
     }
   }
   lines.emplace_back();
