@@ -99,9 +99,13 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
       "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", " + text::p_equals(s.lr_p, 6),
       "Pseudo R² (McFadden): " + text::fixed(s.pseudo_r2, 3),
       "AIC: " + text::fixed(s.aic, 2) + ", BIC: " + text::fixed(s.bic, 2),
-      "",
-      "Coefficients (Log-Odds and Odds Ratios):",
   };
+  Eigen::MatrixXd probabilities(static_cast<Eigen::Index>(data.rows()), 2);
+  probabilities.col(1) = logistic_probabilities(design.matrix(), fit.coefficients);
+  probabilities.col(0) = 1 - probabilities.col(1).array();
+  const bool separated = separation_suspected(fit.converged, probabilities, data.codes);
+  if (separated) lines.push_back(separation_warning_line());
+  lines.insert(lines.end(), {"", "Coefficients (Log-Odds and Odds Ratios):"});
   for (const auto& [name, w] : coefficients)
     lines.push_back("  " + name + ": log-odds=" + text::fixed(w.estimate, 4) +
                     ", OR=" + text::fixed(std::exp(w.estimate), 3) + ", 95% CI=[" + text::fixed(std::exp(w.ci_low), 3) +
@@ -113,7 +117,7 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
   const auto power_lines = power.lines();
   lines.insert(lines.end(), power_lines.begin(), power_lines.end());
 
-  const std::vector<std::string> report{
+  std::vector<std::string> report{
       "A multiple logistic regression was conducted to predict " + outcome_name + " from " + text::comma_separated(names) +
           ".",
       "The regression formula was " + formula + ".",
@@ -124,6 +128,7 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
           ", " + effect_word(best_wald.estimate) + " effect).",
       power.report_sentence(),
   };
+  if (separated) report.insert(report.begin() + 4, separation_report_sentence());
 
   auto result = succeeded<CoefficientTableResult>(lines, report, s.lr_p);
   result.numbers.set_statistic("chi2", s.lr, {s.df_model});

@@ -105,9 +105,11 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
       "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", " + text::p_equals(s.lr_p, 6),
       "Pseudo R²: " + text::fixed(s.pseudo_r2, 3),
       "AIC: " + text::fixed(s.aic, 2) + ", BIC: " + text::fixed(s.bic, 2),
-      "",
-      "Reference (baseline) category: " + reference,
   };
+  const bool separated =
+      separation_suspected(fit.converged, multinomial_probabilities(design.matrix(), fit.coefficients), data.codes);
+  if (separated) lines.push_back(separation_warning_line());
+  lines.insert(lines.end(), {"", "Reference (baseline) category: " + reference});
   std::string best_sentence;
   if (best) {
     const CategoryEstimate& b = rows[*best];
@@ -139,6 +141,7 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
           text::short_p_text(s.lr_p) + ", Pseudo R² = " + text::fixed(s.pseudo_r2, 2) + ".",
       "The reference (baseline) category was '" + reference + "'.",
   };
+  if (separated) report.insert(report.begin() + 2, separation_report_sentence());
   if (best) report.push_back(best_sentence);
   report.push_back(power.report_sentence());
 
