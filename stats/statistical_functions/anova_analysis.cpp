@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "stats/statistical_functions/confidence.h"
 #include "stats/statistical_functions/games_howell.h"
@@ -57,6 +59,9 @@ DataTable games_howell_anova_table(const Groups& ordered) {
 struct ReportedF {
   OneWayAnova test;
   bool welch = false;
+  // Why Welch's F could not take over from the classic F although the variances differ
+  // ("group c has a single value"); empty otherwise.
+  std::string welch_missing;
 
   std::string statistic_line() const {
     if (!welch) return "F-statistic: " + text::fixed(test.f, 2);
@@ -70,11 +75,44 @@ struct ReportedF {
   }
 };
 
+// "group c has a single value; groups d, e have no spread (all their values are equal)": the
+// groups that leave Welch's F undefined, as it weighs each group by n / variance and takes
+// n - 1 degrees of freedom from each.
+std::string welch_obstacles(const Groups& groups) {
+  std::vector<std::string> single, flat;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const auto& g = groups.values[i];
+    if (g.size() < 2) single.push_back(text::label(groups.labels[i]));
+    else if (!(mean_and_variance(g).variance > 0)) flat.push_back(text::label(groups.labels[i]));
+  }
+  const auto groups_text = [](const std::vector<std::string>& names) {
+    return (names.size() == 1 ? "group " : "groups ") + text::comma_separated(names);
+  };
+  std::vector<std::string> parts;
+  if (!single.empty()) parts.push_back(groups_text(single) + (single.size() == 1 ? " has a single value" : " have a single value"));
+  if (!flat.empty())
+    parts.push_back(groups_text(flat) + (flat.size() == 1 ? " has no spread (all its values are equal)"
+                                                          : " have no spread (all their values are equal)"));
+  std::string out;
+  for (const auto& part : parts) out += (out.empty() ? "" : "; ") + part;
+  return out.empty() ? "it is undefined for these groups" : out;
+}
+
 ReportedF reported_f(const Groups& groups, const OneWayAnova& classic, bool equal_variances) {
-  if (equal_variances) return {classic, false};
+  if (equal_variances) return {classic, false, {}};
   const OneWayAnova welch = welch_anova(groups.values);
-  if (std::isnan(welch.p)) return {classic, false};
-  return {welch, true};
+  if (std::isnan(welch.p)) return {classic, false, welch_obstacles(groups)};
+  return {welch, true, {}};
+}
+
+// How the variances decided which F is reported.
+std::string variance_sentence(bool equal_variances, const ReportedF& reported) {
+  const std::string head = std::string("Variances were determined to be ") + (equal_variances ? "equal" : "unequal") +
+                           " based on Levene's test";
+  if (reported.welch) return head + ", so Welch's F, which does not assume equal variances, is reported.";
+  if (reported.welch_missing.empty()) return head + ".";
+  return head + ", but Welch's F, which does not assume equal variances, cannot be computed (" +
+         reported.welch_missing + "), so the classic F is reported and should be read with caution.";
 }
 
 std::string group_line(const GroupStatisticsRow& row) {
@@ -133,6 +171,11 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
   std::vector<std::string> lines{"ANOVA Test Results:", reported.statistic_line(), text::p_value_line(reported.test.p),
                                  std::string("Equal Variances Assumed: ") + (equal_variances ? "Yes" : "No")};
   if (reported.welch) lines.push_back("Welch's ANOVA is reported, as it does not assume equal variances.");
+  if (!reported.welch_missing.empty())
+    lines.push_back("Welch's ANOVA, which does not assume equal variances, cannot be computed: " +
+                    reported.welch_missing +
+                    ". The classic F above assumes equal variances, which Levene's test rejected: read it with "
+                    "caution.");
   lines.insert(lines.end(), {text::interpretation_line(reported.test.p), ""});
   lines.insert(lines.end(), power.lines.begin(), power.lines.end());
   lines.insert(lines.end(), {"", "Group Statistics:"});
@@ -143,8 +186,7 @@ KGroupResult anova_analysis(const Column& grouping, const std::string& grouping_
       "An ANOVA test was conducted to compare the means of " + outcome_name + " across the categories of " +
           grouping_name + ".",
       "The test yielded " + reported.statistic_phrase() + ", with " + text::short_p_text(reported.test.p) + ".",
-      std::string("Variances were determined to be ") + (equal_variances ? "equal" : "unequal") +
-          " based on Levene's test" + (reported.welch ? ", so Welch's F, which does not assume equal variances, is reported." : "."),
+      variance_sentence(equal_variances, reported),
       power.closing_sentence(),
   });
   return result;

@@ -128,12 +128,12 @@ TestResult multiple_regression(const Column& outcome, const std::string& outcome
       "N: " + std::to_string(model.nobs()),
       "R-squared: " + text::fixed(model.r_squared(), 3) + ", Adjusted R-squared: " +
           text::fixed(model.adj_r_squared(), 3),
-      "F(" + df_text + ") = " + text::fixed(f, 3) + ", p = " + text::fixed(f_p, 6),
+      "F(" + df_text + ") = " + text::fixed(f, 3) + ", " + text::p_equals(f_p, 6),
       "",
       "Coefficients:",
   };
   for (const auto& c : coefficients)
-    lines.push_back("  " + c.name + ": " + text::fixed(c.estimate, 4) + ", p = " + text::general(c.p_value, 4));
+    lines.push_back("  " + c.name + ": " + text::fixed(c.estimate, 4) + ", " + text::p_equals_significant(c.p_value, 4));
   lines.emplace_back();
   lines.insert(lines.end(), power.lines.begin(), power.lines.end());
 

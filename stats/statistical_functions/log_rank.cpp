@@ -1,6 +1,7 @@
 #include "stats/statistical_functions/log_rank.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -30,9 +31,10 @@ LogRank log_rank_test(std::span<const double> times, const std::vector<bool>& ev
   if (!std::is_sorted(times.begin(), times.end()))
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
 
-  const auto m = static_cast<Eigen::Index>(k - 1);  // groups 2..k
-  Eigen::VectorXd observed_minus_expected = Eigen::VectorXd::Zero(m);
-  Eigen::MatrixXd covariance = Eigen::MatrixXd::Zero(m, m);
+  // Over all k groups; the groups without expected events are dropped afterwards.
+  const auto kk = static_cast<Eigen::Index>(k);
+  Eigen::VectorXd observed_minus_expected = Eigen::VectorXd::Zero(kk), expected = Eigen::VectorXd::Zero(kk);
+  Eigen::MatrixXd covariance = Eigen::MatrixXd::Zero(kk, kk);
   std::vector<double> deaths(k), leaving(k);
   double total_at_risk = static_cast<double>(times.size());
   for (size_t i = 0; i < order.size();) {
@@ -45,14 +47,17 @@ LogRank log_rank_test(std::span<const double> times, const std::vector<bool>& ev
       ++leaving[g];
       if (events[order[i]]) ++deaths[g], ++d;
     }
-    if (d > 0 && total_at_risk > 1) {
+    if (d > 0) {
       const double n = total_at_risk;
-      const double scale = d * (n - d) / (n - 1);
-      for (Eigen::Index a = 0; a < m; ++a) {
-        const double share_a = at_risk[static_cast<size_t>(a) + 1] / n;
-        observed_minus_expected(a) += deaths[static_cast<size_t>(a) + 1] - d * share_a;
-        for (Eigen::Index b = 0; b < m; ++b) {
-          const double share_b = at_risk[static_cast<size_t>(b) + 1] / n;
+      // With one subject at risk its group expects the event it has: O - E and the variance
+      // gain nothing, but the group counts as one with expected events.
+      const double scale = n > 1 ? d * (n - d) / (n - 1) : 0.0;
+      for (Eigen::Index a = 0; a < kk; ++a) {
+        const double share_a = at_risk[static_cast<size_t>(a)] / n;
+        expected(a) += d * share_a;
+        observed_minus_expected(a) += deaths[static_cast<size_t>(a)] - d * share_a;
+        for (Eigen::Index b = 0; b < kk; ++b) {
+          const double share_b = at_risk[static_cast<size_t>(b)] / n;
           covariance(a, b) += scale * share_a * ((a == b ? 1.0 : 0.0) - share_b);
         }
       }
@@ -63,12 +68,33 @@ LogRank log_rank_test(std::span<const double> times, const std::vector<bool>& ev
     }
   }
 
-  const Eigen::LDLT<Eigen::MatrixXd> solver(covariance);
+  // A group with no one at risk at any event time expects no events and adds nothing to the
+  // test: it is left out, the first remaining group is implied by the others (survdiff's rule).
+  LogRank out;
+  std::vector<Eigen::Index> informative;
+  for (Eigen::Index a = 0; a < kk; ++a) {
+    if (expected(a) > 0) informative.push_back(a);
+    else out.uninformative_groups.push_back(static_cast<size_t>(a));
+  }
+  if (informative.size() < 2) {
+    out.df = 0;
+    out.chi_squared = 0;
+    out.p_value = std::numeric_limits<double>::quiet_NaN();
+    return out;
+  }
+  const auto m = static_cast<Eigen::Index>(informative.size() - 1);
+  Eigen::VectorXd oe(m);
+  Eigen::MatrixXd v(m, m);
+  for (Eigen::Index a = 0; a < m; ++a) {
+    oe(a) = observed_minus_expected(informative[static_cast<size_t>(a) + 1]);
+    for (Eigen::Index b = 0; b < m; ++b)
+      v(a, b) = covariance(informative[static_cast<size_t>(a) + 1], informative[static_cast<size_t>(b) + 1]);
+  }
+  const Eigen::LDLT<Eigen::MatrixXd> solver(v);
   if (solver.info() != Eigen::Success || solver.rcond() < 1e-12)
     throw std::domain_error("the log-rank covariance is singular: a group carries no information");
-  LogRank out;
-  out.df = static_cast<double>(k - 1);
-  out.chi_squared = observed_minus_expected.dot(solver.solve(observed_minus_expected));
+  out.df = static_cast<double>(m);
+  out.chi_squared = oe.dot(solver.solve(oe));
   out.p_value = dist::chi2_sf(out.chi_squared, out.df);
   return out;
 }

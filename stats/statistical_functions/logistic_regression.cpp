@@ -96,34 +96,39 @@ CoefficientTableResult logistic_regression(const Column& outcome, const std::str
       "Formula: " + formula,
       "N: " + std::to_string(s.n),
       "Log-Likelihood: " + text::fixed(s.log_likelihood, 3),
-      "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", p = " + text::fixed(s.lr_p, 6),
+      "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", " + text::p_equals(s.lr_p, 6),
       "Pseudo R² (McFadden): " + text::fixed(s.pseudo_r2, 3),
       "AIC: " + text::fixed(s.aic, 2) + ", BIC: " + text::fixed(s.bic, 2),
-      "",
-      "Coefficients (Log-Odds and Odds Ratios):",
   };
+  Eigen::MatrixXd probabilities(static_cast<Eigen::Index>(data.rows()), 2);
+  probabilities.col(1) = logistic_probabilities(design.matrix(), fit.coefficients);
+  probabilities.col(0) = 1 - probabilities.col(1).array();
+  const bool separated = separation_suspected(fit.converged, probabilities, data.codes);
+  if (separated) lines.push_back(separation_warning_line());
+  lines.insert(lines.end(), {"", "Coefficients (Log-Odds and Odds Ratios):"});
   for (const auto& [name, w] : coefficients)
     lines.push_back("  " + name + ": log-odds=" + text::fixed(w.estimate, 4) +
                     ", OR=" + text::fixed(std::exp(w.estimate), 3) + ", 95% CI=[" + text::fixed(std::exp(w.ci_low), 3) +
-                    ", " + text::fixed(std::exp(w.ci_high), 3) + "], p=" + text::general(w.p_value, 4));
+                    ", " + text::fixed(std::exp(w.ci_high), 3) + "], " + text::p_equals_significant(w.p_value, 4, false));
   lines.insert(lines.end(), {"", "Best Predictor:",
-                             best + " (p=" + text::fixed(best_p, 4) + ", OR=" + text::fixed(best_or, 3) + ", " +
+                             best + " (" + text::p_equals(best_p, 4, false) + ", OR=" + text::fixed(best_or, 3) + ", " +
                                  effect_direction(best_wald.estimate) + " effect)",
                              ""});
   const auto power_lines = power.lines();
   lines.insert(lines.end(), power_lines.begin(), power_lines.end());
 
-  const std::vector<std::string> report{
+  std::vector<std::string> report{
       "A multiple logistic regression was conducted to predict " + outcome_name + " from " + text::comma_separated(names) +
           ".",
       "The regression formula was " + formula + ".",
       "The model was " + text::significance_phrase(s.lr_p) + ",",
       "χ²(" + df + ") = " + text::fixed(s.lr, 2) + ", " + text::short_p_text(s.lr_p) +
           ", Pseudo R² = " + text::fixed(s.pseudo_r2, 2) + ".",
-      "The strongest predictor was " + best + " (p=" + text::fixed(best_p, 4) + ", OR=" + text::fixed(best_or, 2) +
+      "The strongest predictor was " + best + " (" + text::p_equals(best_p, 4, false) + ", OR=" + text::fixed(best_or, 2) +
           ", " + effect_word(best_wald.estimate) + " effect).",
       power.report_sentence(),
   };
+  if (separated) report.insert(report.begin() + 4, separation_report_sentence());
 
   auto result = succeeded<CoefficientTableResult>(lines, report, s.lr_p);
   result.numbers.set_statistic("chi2", s.lr, {s.df_model});

@@ -102,21 +102,23 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
       "Outcome: " + outcome_name,
       "Formula: " + formula,
       "N: " + std::to_string(s.n),
-      "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", p = " + text::fixed(s.lr_p, 6),
+      "Model χ²(" + df + ") = " + text::fixed(s.lr, 3) + ", " + text::p_equals(s.lr_p, 6),
       "Pseudo R²: " + text::fixed(s.pseudo_r2, 3),
       "AIC: " + text::fixed(s.aic, 2) + ", BIC: " + text::fixed(s.bic, 2),
-      "",
-      "Reference (baseline) category: " + reference,
   };
+  const bool separated =
+      separation_suspected(fit.converged, multinomial_probabilities(design.matrix(), fit.coefficients), data.codes);
+  if (separated) lines.push_back(separation_warning_line());
+  lines.insert(lines.end(), {"", "Reference (baseline) category: " + reference});
   std::string best_sentence;
   if (best) {
     const CategoryEstimate& b = rows[*best];
     lines.insert(lines.end(), {"", "Best Predictor:",
-                               b.name + " (Category: " + to_text(b.category) + ", p=" + text::fixed(b.wald.p_value, 4) +
+                               b.name + " (Category: " + to_text(b.category) + ", " + text::p_equals(b.wald.p_value, 4, false) +
                                    ", OR=" + text::fixed(std::exp(b.wald.estimate), 3) + ", " +
                                    effect_direction(b.wald.estimate) + " effect)"});
     best_sentence = "The strongest predictor was " + b.name + " for category '" + to_text(b.category) +
-                    "' (p=" + text::fixed(b.wald.p_value, 4) + ", OR=" + text::fixed(std::exp(b.wald.estimate), 2) +
+                    "' (" + text::p_equals(b.wald.p_value, 4, false) + ", OR=" + text::fixed(std::exp(b.wald.estimate), 2) +
                     ", " + effect_word(b.wald.estimate) + " effect).";
   }
   lines.insert(lines.end(), {"", "Coefficients (by category):"});
@@ -125,7 +127,7 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
     for (Eigen::Index j = 0; j < p; ++j) {
       const CategoryEstimate& r = rows[static_cast<size_t>(j * (classes - 1) + k)];
       lines.push_back("  " + r.name + ": log-odds=" + text::fixed(r.wald.estimate, 4) +
-                      ", OR=" + text::fixed(std::exp(r.wald.estimate), 3) + ", p=" + text::general(r.wald.p_value, 4));
+                      ", OR=" + text::fixed(std::exp(r.wald.estimate), 3) + ", " + text::p_equals_significant(r.wald.p_value, 4, false));
     }
   }
   lines.emplace_back();
@@ -139,6 +141,7 @@ CoefficientTableResult multinomial_regression(const Column& outcome, const std::
           text::short_p_text(s.lr_p) + ", Pseudo R² = " + text::fixed(s.pseudo_r2, 2) + ".",
       "The reference (baseline) category was '" + reference + "'.",
   };
+  if (separated) report.insert(report.begin() + 2, separation_report_sentence());
   if (best) report.push_back(best_sentence);
   report.push_back(power.report_sentence());
 

@@ -15,6 +15,15 @@ std::string interpretation_line(double p);
 // "0.0123456789", or "< 0.0000000001" below the 10 decimals shown.
 std::string p_value_digits(double p);
 
+// "p = 0.012346" with `decimals` decimals ("p=0.0123" when not `spaced`). A p-value is never
+// zero: one that would print as all zeros reads "p < 0.000001", the least the decimals show.
+std::string p_equals(double p, int decimals, bool spaced = true);
+
+// "p = 0.01235" or "p = 1.294e-10" with `digits` significant digits ("p=..." when not
+// `spaced`); below the 10 decimals that P-value lines show it reads "p < 0.0000000001", as
+// they do: the tail functions carry no trustworthy digits far below that.
+std::string p_equals_significant(double p, int digits, bool spaced = true);
+
 // "p < 0.001" when p < 0.001, else "p = 0.012" (3 decimals).
 std::string short_p_text(double p);
 

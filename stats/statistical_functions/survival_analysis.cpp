@@ -251,7 +251,23 @@ struct GroupSection {
   std::vector<std::string> lines;
   std::optional<LogRank> global;
   std::optional<LogRankPower> global_power;
+  std::string no_test_reason;  // why there is no global test although there are groups
+  std::string left_out;        // " Group C was left out of the log-rank test, ...": with a leading space
 };
+
+// "group C" / "groups C, D".
+std::string groups_named(const SurvivalRows& rows, const std::vector<size_t>& which) {
+  std::vector<std::string> names;
+  for (size_t g : which) names.push_back(to_text(rows.labels[g]));
+  return (names.size() == 1 ? "group " : "groups ") + text::comma_separated(names);
+}
+
+// Why a group adds nothing to a log-rank test: nobody in it is followed up to an event time, so
+// it expects no events.
+std::string no_information(size_t count) {
+  return count == 1 ? "no information (none of its cases was still under observation at the time of any event)"
+                    : "no information (none of their cases was still under observation at the time of any event)";
+}
 
 GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   const std::vector<GroupRows> groups = split_groups(rows);
@@ -273,6 +289,14 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
     for (size_t b = a + 1; b < groups.size(); ++b) {
       const std::string g1 = to_text(rows.labels[a]), g2 = to_text(rows.labels[b]);
       const LogRank test = log_rank_of(rows, {a, b});
+      if (test.df < 1) {
+        std::vector<size_t> empty;
+        for (size_t u : test.uninformative_groups) empty.push_back(u == 0 ? a : b);
+        section.lines.push_back("Log-rank " + g1 + " vs " + g2 + ": cannot be computed, as " +
+                                groups_named(rows, empty) + (empty.size() == 1 ? " carries " : " carry ") +
+                                no_information(empty.size()) + ".");
+        continue;
+      }
       section.lines.push_back("Log-rank " + g1 + " vs " + g2 + " p=" + f5(test.p_value));
       const auto n = static_cast<long long>(groups[a].times.size() + groups[b].times.size());
       const auto power = pair_power_lines(g1, g2, log_rank_power(test.chi_squared, n, is_significant(test.p_value)));
@@ -281,7 +305,25 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   }
   std::vector<size_t> all(groups.size());
   for (size_t g = 0; g < all.size(); ++g) all[g] = g;
-  section.global = log_rank_of(rows, all);
+  const LogRank global = log_rank_of(rows, all);
+  if (global.df < 1) {
+    section.no_test_reason = "only one group has cases under observation at the time of an event";
+    section.lines.insert(section.lines.end(), {"Log-rank test p-value: -",
+                                               "The log-rank test cannot be computed: " + section.no_test_reason + ".",
+                                               std::string(7, '-')});
+    return section;
+  }
+  section.global = global;
+  if (const auto& out = global.uninformative_groups; !out.empty()) {
+    std::string named = groups_named(rows, out);
+    named[0] = 'G';
+    section.lines.push_back(named + (out.size() == 1 ? " is left out of the log-rank test, as it carries "
+                                                     : " are left out of the log-rank test, as they carry ") +
+                            no_information(out.size()) + ".");
+    section.left_out = " " + named + (out.size() == 1 ? " was left out of the log-rank test, as it carried "
+                                                      : " were left out of the log-rank test, as they carried ") +
+                       "no information.";
+  }
   section.global_power = log_rank_power(section.global->chi_squared, static_cast<long long>(rows.times.size()),
                                          is_significant(section.global->p_value));
   section.lines.push_back("Log-rank test p-value: " + f5(section.global->p_value));
@@ -313,12 +355,19 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
   if (section && section->global) {
     result.report_text = fmt::format(
         "Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test resulted in a p-value of {}, "
-        "indicating {} significant difference between the survival distributions. {}{}",
+        "indicating {} significant difference between the survival distributions.{} {}{}",
         section->group_count, f5(section->global->p_value), section->global->p_value < 0.05 ? "a" : "no",
+        section->left_out,
         overall_sentences(overall), power_sentence(section->global_power));
     result.decide(section->global->p_value);
     result.numbers.set_statistic("chi2", section->global->chi_squared, {section->global->df});
     result.numbers.n = static_cast<long long>(rows.times.size());
+  } else if (section && !section->no_test_reason.empty()) {
+    result.report_text = fmt::format(
+        "Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test could not be computed, as {}. "
+        "{}",
+        section->group_count, section->no_test_reason, overall_sentences(overall));
+    result.significant = false;
   } else {
     result.report_text = "Kaplan-Meier survival analysis was conducted with a single group. " +
                          overall_sentences(overall) +

@@ -67,6 +67,17 @@ inline std::string category_text(const nlohmann::json& v) {
 
 inline std::string f(double x, int decimals) { return fmt::format("{:.{}f}", x, decimals); }
 inline std::string g4(double x) { return fmt::format("{:.4g}", x); }
+// A p-value is never printed as zero: "p = 0.012346", or "p < 0.000001" where the decimals
+// would read zero; "p=" / "p<" without the spaces.
+inline std::string p_fixed(double p, int decimals, bool spaced = true) {
+  const std::string digits = f(p, decimals);
+  const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+  const std::string relation = zero ? "<" : "=";
+  const std::string shown = zero ? "0." + std::string(static_cast<size_t>(decimals - 1), '0') + "1" : digits;
+  return spaced ? "p " + relation + " " + shown : "p" + relation + shown;
+}
+// 4 significant digits, "p<0.0000000001" below the 10 decimals of the P-value lines.
+inline std::string p_g4(double p) { return p < 5e-11 ? "p<0.0000000001" : "p=" + g4(p); }
 inline std::string p_text(double p) { return p < 0.001 ? "p < 0.001" : fmt::format("p = {:.3f}", p); }
 inline std::string significance(double p) {
   return p < 0.05 ? "statistically significant" : "not statistically significant";

@@ -48,14 +48,14 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
       "Formula: Multinomial logit models each outcome category vs. baseline (" + reference + "):",
       model,
       "N: " + std::to_string(r.at("nobs").get<int>()),
-      "Model χ²(" + df + ") = " + f(lr, 3) + ", p = " + f(lr_p, 6),
+      "Model χ²(" + df + ") = " + f(lr, 3) + ", " + p_fixed(lr_p, 6),
       "Pseudo R²: " + f(r2, 3),
       "AIC: " + f(r.at("aic"), 2) + ", BIC: " + f(r.at("bic"), 2),
       "",
       "Reference (baseline) category: " + reference,
       "",
       "Best Predictor:",
-      b.at("name").get<std::string>() + " (Category: " + category_text(b.at("category")) + ", p=" + f(b.at("p"), 4) +
+      b.at("name").get<std::string>() + " (Category: " + category_text(b.at("category")) + ", " + p_fixed(b.at("p"), 4, false) +
           ", OR=" + f(std::exp(best_b), 3) + ", " + (best_b > 0 ? "Positive" : "Negative") + " effect)",
       "",
       "Coefficients (by category):",
@@ -65,7 +65,7 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
     for (const auto& row : rows)
       if (category_text(row.at("category")) == category_text(categories[k]))
         lines.push_back("  " + row.at("name").get<std::string>() + ": log-odds=" + f(row.at("params"), 4) +
-                        ", OR=" + f(std::exp(row.at("params").get<double>()), 3) + ", p=" + g4(row.at("p")));
+                        ", OR=" + f(std::exp(row.at("params").get<double>()), 3) + ", " + p_g4(row.at("p")));
   }
   lines.insert(lines.end(), {"", "Power Analysis:", "Power: " + f(power, 2) + " (" + power_class(power) + " power)"});
   std::string result;
@@ -76,7 +76,7 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
       ".\nThe model was " + significance(lr_p) + ", χ²(" + df + ") = " + f(lr, 2) + ", " + p_text(lr_p) +
       ", Pseudo R² = " + f(r2, 2) + ".\nThe reference (baseline) category was '" + reference +
       "'.\nThe strongest predictor was " + b.at("name").get<std::string>() + " for category '" +
-      category_text(b.at("category")) + "' (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 2) + ", " +
+      category_text(b.at("category")) + "' (" + p_fixed(b.at("p"), 4, false) + ", OR=" + f(std::exp(best_b), 2) + ", " +
       (best_b > 0 ? "positive" : "negative") + " effect).\nThe power was " + f(power, 2) + ", indicating " +
       power_class(power) + " power.";
   return {result, report};
@@ -147,7 +147,7 @@ TEST(MultinomialRegressionEdges, CollinearPredictorsShareTheirEffect) {
   ASSERT_TRUE(result.success) << result.result_text;
   expect_table(*result.summary_table, c.at("results").at("coefficients"));
   const auto& r = c.at("results");
-  EXPECT_NE(result.result_text.find("Model χ²(4) = " + f(r.at("llr"), 3) + ", p = " + f(r.at("llr_pvalue"), 6) +
+  EXPECT_NE(result.result_text.find("Model χ²(4) = " + f(r.at("llr"), 3) + ", " + p_fixed(r.at("llr_pvalue"), 6) +
                                     "\nPseudo R²: " + f(r.at("prsquared"), 3) + "\nAIC: " + f(r.at("aic"), 2) +
                                     ", BIC: " + f(r.at("bic"), 2) + "\n"),
             std::string::npos)
@@ -165,7 +165,7 @@ TEST(MultinomialRegressionEdges, PerfectSeparationReportsNumbers) {
   EXPECT_EQ(result.result_text.find("nan"), std::string::npos) << result.result_text;
   const auto& r = c.at("results");
   EXPECT_NE(result.result_text.find("Model χ²(2) = " + f(r.at("llr_limit"), 3) +
-                                    ", p = " + f(r.at("llr_limit_pvalue"), 6) + "\nPseudo R²: 1.000\n"),
+                                    ", " + p_fixed(r.at("llr_limit_pvalue"), 6) + "\nPseudo R²: 1.000\n"),
             std::string::npos)
       << result.result_text;
   EXPECT_NE(result.result_text.find("Best Predictor:"), std::string::npos);

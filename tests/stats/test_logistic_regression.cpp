@@ -42,7 +42,7 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
       "Formula: " + formula,
       "N: " + std::to_string(r.at("nobs").get<int>()),
       "Log-Likelihood: " + f(r.at("llf"), 3),
-      "Model χ²(" + df + ") = " + f(lr, 3) + ", p = " + f(lr_p, 6),
+      "Model χ²(" + df + ") = " + f(lr, 3) + ", " + p_fixed(lr_p, 6),
       "Pseudo R² (McFadden): " + f(r2, 3),
       "AIC: " + f(r.at("aic"), 2) + ", BIC: " + f(r.at("bic"), 2),
       "",
@@ -52,10 +52,10 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
     lines.push_back("  " + k.at("name").get<std::string>() + ": log-odds=" + f(k.at("params"), 4) +
                     ", OR=" + f(std::exp(k.at("params").get<double>()), 3) + ", 95% CI=[" +
                     f(std::exp(k.at("ci_low").get<double>()), 3) + ", " +
-                    f(std::exp(k.at("ci_high").get<double>()), 3) + "], p=" + g4(k.at("p")));
+                    f(std::exp(k.at("ci_high").get<double>()), 3) + "], " + p_g4(k.at("p")));
   const std::string best_name = b.at("name");
   lines.insert(lines.end(), {"", "Best Predictor:",
-                             best_name + " (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 3) + ", " +
+                             best_name + " (" + p_fixed(b.at("p"), 4, false) + ", OR=" + f(std::exp(best_b), 3) + ", " +
                                  (best_b > 0 ? "Positive" : "Negative") + " effect)",
                              "", "Power Analysis:", "Power: " + f(power, 2) + " (" + power_class(power) + " power)"});
   std::string result;
@@ -67,7 +67,7 @@ ExpectedTexts expected_texts(const nlohmann::json& c, const std::string& outcome
                              joined(names) + ".\n" + "The regression formula was " + formula + ".\n" +
                              "The model was " + significance(lr_p) + ",\n" + "χ²(" + df + ") = " + f(lr, 2) + ", " +
                              p_text(lr_p) + ", Pseudo R² = " + f(r2, 2) + ".\n" + "The strongest predictor was " +
-                             best_name + " (p=" + f(b.at("p"), 4) + ", OR=" + f(std::exp(best_b), 2) + ", " +
+                             best_name + " (" + p_fixed(b.at("p"), 4, false) + ", OR=" + f(std::exp(best_b), 2) + ", " +
                              (best_b > 0 ? "positive" : "negative") + " effect).\n" + "The power was " + f(power, 2) +
                              ", indicating " + power_class(power) + " power.";
   return {result, report};
@@ -132,7 +132,7 @@ TEST(LogisticRegressionEdges, CollinearPredictorsShareTheirEffect) {
   ASSERT_TRUE(result.success) << result.result_text;
   expect_table(*result.summary_table, c.at("results").at("coefficients"));
   const auto& r = c.at("results");
-  EXPECT_NE(result.result_text.find("Model χ²(2) = " + f(r.at("llr"), 3) + ", p = " + f(r.at("llr_pvalue"), 6) +
+  EXPECT_NE(result.result_text.find("Model χ²(2) = " + f(r.at("llr"), 3) + ", " + p_fixed(r.at("llr_pvalue"), 6) +
                                     "\nPseudo R² (McFadden): " + f(r.at("prsquared"), 3) +
                                     "\nAIC: " + f(r.at("aic"), 2) + ", BIC: " + f(r.at("bic"), 2) + "\n"),
             std::string::npos)
@@ -150,7 +150,7 @@ TEST(LogisticRegressionEdges, PerfectSeparationReportsNumbers) {
   EXPECT_EQ(result.result_text.find("nan"), std::string::npos) << result.result_text;
   const auto& r = c.at("results");
   EXPECT_NE(result.result_text.find("Model χ²(1) = " + f(r.at("llr_limit"), 3) +
-                                    ", p = " + f(r.at("llr_limit_pvalue"), 6) + "\nPseudo R² (McFadden): 1.000\n"),
+                                    ", " + p_fixed(r.at("llr_limit_pvalue"), 6) + "\nPseudo R² (McFadden): 1.000\n"),
             std::string::npos)
       << result.result_text;
   EXPECT_NE(result.result_text.find("Power: " + f(r.at("power_limit"), 2) + " (strong power)"), std::string::npos);
