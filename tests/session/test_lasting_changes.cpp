@@ -144,6 +144,25 @@ TEST(LastingChanges, AnOutlierRemovalHoldsThroughAComputedVariableAndUndoInMixed
   EXPECT_EQ(w.get("x")->data.missing_count(), 1u);
 }
 
+// Weighted, the table holds cases rather than its rows: a removal would not know its rows, so
+// it is refused with what to do instead, and nothing is pushed.
+TEST(LastingChanges, OutliersOfAWeightedTableAreRefusedWithTheWayToRemoveThem) {
+  Work w;
+  prep::Preparation weighted;
+  weighted.computed.push_back({"n", "1 + (y > 10)"});
+  weighted.weight = "n";
+  w.apply("Weight", weighted);
+  const int commands = w.session.undo_stack().count();
+  try {
+    w.session.remove_outliers(w.get("x"));
+    ADD_FAILURE() << "the outliers were removed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Switch the weight off"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(w.session.undo_stack().count(), commands);
+  EXPECT_FALSE(w.missing_at("x", 9));
+}
+
 // A variable a step made has nothing as loaded: the steps keep its changes themselves.
 TEST(LastingChanges, ChangesOfAComputedVariableHoldThroughLaterSteps) {
   Work w;
