@@ -38,6 +38,17 @@ StatvarPtr variable_of(const std::string& name, Column column, const std::map<st
   return v;
 }
 
+// The type the user chose for the variable, where its values still allow it (a recode may
+// have turned its numbers into texts); otherwise it is classified as a new variable is.
+void take_chosen_type(Statvar& v, const std::map<std::string, std::string>& types) {
+  const auto it = types.find(v.name);
+  if (it == types.end()) return;
+  const bool numbers = v.data.is_numeric();
+  const bool dates = v.data.kind() == ValueKind::Date || v.data.kind() == ValueKind::DateTime;
+  if ((it->second == kContinuous && !numbers) || (it->second == kDatetime && !dates)) return;
+  v.type = it->second;
+}
+
 // `take_columns`: the variables are the caller's own and may give up their cells.
 PreparedVariables prepared(const std::vector<StatvarPtr>& variables, const prep::Preparation& steps, bool take_columns) {
   PreparedVariables out;
@@ -56,6 +67,7 @@ PreparedVariables prepared(const std::vector<StatvarPtr>& variables, const prep:
   auto prepared = prep::prepare(std::move(table), steps);
   for (size_t k = 0; k < prepared.table.names.size(); ++k)
     out.described.variables.push_back(variable_of(prepared.table.names[k], std::move(prepared.table.columns[k]), before));
+  for (const auto& v : out.described.variables) take_chosen_type(*v, steps.types);
   out.lines = prepared.lines();
   return out;
 }

@@ -393,9 +393,9 @@ void DescriptiveVariableWidget::remove_outliers() {
     else variable->delete_outliers();
   } catch (const std::exception& error) {
     log::error("variable_card", "Removing outliers of " + variable->name + ": " + error.what());
+    // The reason says what to do instead (a weighted table holds cases, not its rows).
     new CustomMessageWindow(window(), QStringLiteral("Remove Outliers"),
-                            QStringLiteral("An error occurred while trying to remove outliers. Make sure that the "
-                                           "values in the variable allow the change."));
+                            QStringLiteral("The outliers of %1 were not removed: %2").arg(q(variable->name), q(error.what())));
   }
   load_variable(variable);
   emit variableChanged(variable);

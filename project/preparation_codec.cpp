@@ -1,5 +1,6 @@
 #include "project/preparation_codec.h"
 
+#include "data/classify.h"
 #include "data/prep/prep_error.h"
 
 namespace morvane {
@@ -75,6 +76,15 @@ StoredJson encode_preparation(const prep::Preparation& steps) {
     out["filter_join"] = steps.filter.join == prep::FilterJoin::All ? "and" : "or";
   }
   if (steps.weight) out["weight"] = *steps.weight;
+  if (!steps.types.empty()) {
+    StoredJson types = StoredJson::object();
+    for (const auto& [name, type] : steps.types) types[name] = type;
+    out["types"] = std::move(types);
+  }
+  if (!steps.removed.empty()) {
+    out["removed"] = StoredJson::array();
+    for (const auto& r : steps.removed) out["removed"].push_back({{"variable", r.variable}, {"rows", r.rows}});
+  }
   return out;
 }
 
@@ -104,6 +114,22 @@ prep::Preparation decode_preparation(const StoredNode& node) {
     steps.filter.join = join.text() == "and" ? prep::FilterJoin::All : prep::FilterJoin::Any;
   }
   if (const auto weight = node.find("weight")) steps.weight = weight->text();
+  if (const auto types = node.find("types")) {
+    if (!types->json().is_object()) types->fail("an object");
+    for (auto& [name, _] : types->json().items()) {
+      const auto type = types->at(name);
+      const std::string& t = type.text();
+      if (t != kContinuous && t != kDatetime && t != kCategorical && t != kBinary && t != kLabel)
+        type.fail("a variable type (continuous, datetime, categorical, binary or label)");
+      steps.types[name] = t;
+    }
+  }
+  if (const auto removed = node.find("removed"))
+    for (const auto& r : removed->elements()) {
+      prep::RemovedCells cells{r.at("variable").text(), {}};
+      for (const auto& row : r.at("rows").elements()) cells.rows.push_back(row.integer());
+      steps.removed.push_back(std::move(cells));
+    }
   return steps;
 }
 

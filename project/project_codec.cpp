@@ -109,7 +109,10 @@ StoredJson encode_project(const ProjectState& state) {
   write_optional(record["state"], "load_options", state.load_options, encode_load_options);
   if (state.quick)
     record["state"]["quick"] = encode_quick_results(*state.quick, variables.positions(), analyses.positions());
-  if (prepared) record["state"]["preparation"] = encode_preparation(state.preparation);
+  // The user's changes of prepared variables are kept with the steps, to be made again when
+  // the steps change after reopening.
+  if (prepared || state.preparation.has_variable_changes())
+    record["state"]["preparation"] = encode_preparation(state.preparation);
   if (!unprepared.empty()) record["state"]["unprepared"] = positions_of(unprepared, variables);
   return record;
 }

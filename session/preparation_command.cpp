@@ -10,10 +10,20 @@ TablePreparationCommand::TablePreparationCommand(Session& session, PreparedTable
       table_(table),
       other_steps_(std::move(steps)),
       other_prepared_(std::move(prepared)),
-      changed_(std::move(changed)) {}
+      changed_(std::move(changed)) {
+  // The steps come from the table, which a type change or outlier removal since its last step
+  // has not told: the work's record of them is the one that holds.
+  const prep::Preparation& now = work().preparation;
+  if (other_steps_.types == now.types && other_steps_.removed == now.removed) return;
+  other_steps_.types = now.types;
+  other_steps_.removed = now.removed;
+  // The steps gave their variables already; the changes come after the filter and leave the
+  // weight alone, so they cannot make them fail.
+  other_prepared_ = table_.preview(other_steps_);
+}
 
 void TablePreparationCommand::exchange() {
-  prep::Preparation steps = table_.preparation();
+  prep::Preparation steps = work().preparation;  // with the user's changes since the table's last step
   PreparedVariables prepared = table_.prepared();
   table_.set(std::move(other_steps_), std::move(other_prepared_));
   other_steps_ = std::move(steps);

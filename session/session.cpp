@@ -238,20 +238,74 @@ void Session::require_not_reading() const {
     throw std::runtime_error("The data are in use by a running computation; try again when it has finished.");
 }
 
+namespace {
+
+// The loaded variable `variable` is a prepared copy of: the one of its name in the table as
+// loaded. None for a variable a step makes, and with no step, when it is the loaded one.
+StatvarPtr loaded_original(const ProjectState& state, const StatvarPtr& variable) {
+  for (const auto& v : state.unprepared)
+    if (v->name == variable->name) return v == variable ? nullptr : v;
+  return nullptr;
+}
+
+void mark_missing(Statvar& variable, const std::vector<int64_t>& rows) {
+  const Column& c = variable.data;
+  std::vector<Value> values = c.values();
+  for (const int64_t row : rows)
+    if (const auto at = c.find_label(row)) values[*at] = Missing{};
+  Column marked = Column::from_values(values, c.kind());
+  marked.adopt_labels(c);
+  marked.set_category_order(c.category_order());
+  variable.data = std::move(marked);
+  variable.generate_descriptives();
+}
+
+}  // namespace
+
 void Session::change_type(const StatvarPtr& variable, const std::string& new_type) {
   require_not_reading();
   Statvar changed = *variable;
   changed.change_type(new_type);  // all or nothing: throws before anything is pushed
+  LastingChange lasting{nullptr, {}, state_.preparation.types, state_.preparation.removed};
+  lasting.types[variable->name] = new_type;
+  if (const StatvarPtr loaded = loaded_original(state_, variable)) {
+    Statvar carried = *loaded;
+    try {
+      carried.change_type(new_type);
+      lasting.loaded = loaded;
+      lasting.loaded_changed = std::move(carried);
+    } catch (const std::exception&) {
+      // The steps changed its values (a recode of numbers into texts): the type is the prepared
+      // variable's, which the record gives it, and not the loaded one's.
+    }
+  }
   const std::string label = new_type.empty() ? new_type : std::string(1, char(std::toupper(new_type[0]))) + new_type.substr(1);
   undo_.push(new VariableChangeCommand(*this, "Change to " + label + " (" + variable->name + ")", variable,
-                                       std::move(changed)));
+                                       std::move(changed), std::move(lasting)));
 }
 
 void Session::remove_outliers(const StatvarPtr& variable) {
   require_not_reading();
+  if (state_.preparation.weight && !state_.preparation.empty())
+    throw std::runtime_error("The weighted table holds each row as many times as its weight says, so its cases are "
+                             "not the rows the outliers would be removed from. Switch the weight off (Weight…), "
+                             "remove the outliers of " + variable->name + ", and switch the weight on again.");
   Statvar changed = *variable;
   changed.delete_outliers();
-  undo_.push(new VariableChangeCommand(*this, "Remove Outliers (" + variable->name + ")", variable, std::move(changed)));
+  // The steps make the prepared variables anew from the table as loaded: the removed cells, by
+  // the labels of their rows, are marked in the loaded variable too and recorded with the steps.
+  std::vector<int64_t> rows;
+  for (size_t i = 0; i < variable->data.size(); ++i)
+    if (!variable->data.is_missing(i) && changed.data.is_missing(i)) rows.push_back(variable->data.label(i));
+  LastingChange lasting{nullptr, {}, state_.preparation.types, state_.preparation.removed};
+  if (!rows.empty()) lasting.removed.push_back({variable->name, rows});
+  if (const StatvarPtr loaded = loaded_original(state_, variable); loaded && !rows.empty()) {
+    lasting.loaded = loaded;
+    lasting.loaded_changed = *loaded;
+    mark_missing(lasting.loaded_changed, rows);
+  }
+  undo_.push(new VariableChangeCommand(*this, "Remove Outliers (" + variable->name + ")", variable, std::move(changed),
+                                       std::move(lasting)));
 }
 
 void Session::remove_analysis(const StatAnalysisPtr& analysis) {

@@ -12,17 +12,31 @@ SessionCommand::SessionCommand(Session& session, const std::string& name) : sess
 // --- a variable's data or type ---------------------------------------------------------------
 
 VariableChangeCommand::VariableChangeCommand(Session& session, const std::string& name, StatvarPtr variable,
-                                             Statvar changed)
+                                             Statvar changed, std::optional<LastingChange> lasting)
     : SessionCommand(session, name), variable_(std::move(variable)), other_(std::move(changed)),
-      other_version_(new_version()) {}
+      other_version_(new_version()), lasting_(std::move(lasting)) {
+  if (lasting_ && lasting_->loaded) other_loaded_version_ = new_version();
+}
+
+void VariableChangeCommand::exchange_lasting() {
+  if (!lasting_) return;
+  // Custom analyses made before the first step use the loaded variable: its version marks
+  // them out of date.
+  if (lasting_->loaded) swap_variable(lasting_->loaded, lasting_->loaded_changed, other_loaded_version_);
+  prep::Preparation& steps = work().preparation;
+  std::swap(steps.types, lasting_->types);
+  std::swap(steps.removed, lasting_->removed);
+}
 
 void VariableChangeCommand::redo() {
   swap_variable(variable_, other_, other_version_);
+  exchange_lasting();
   dropped_ = drop_quick_pairs_of(variable_);
 }
 
 void VariableChangeCommand::undo() {
   swap_variable(variable_, other_, other_version_);
+  exchange_lasting();
   put_back_quick(variable_, dropped_);
 }
 

@@ -14,6 +14,7 @@
 
 #include <QUndoCommand>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,20 +79,36 @@ class SessionCommand : public QUndoCommand {
   Session& session_;
 };
 
-// A variable's type change or outlier removal: the variable before and after, computed
-// before the push. Its quick pairs are dropped (and computed again by the window); undo
-// brings the dropped analyses back.
+// What keeps a type change or outlier removal in force when the preparation steps make the
+// variables anew from the table as loaded: the same change of the loaded variable a prepared
+// one comes from (none for a variable a step makes, or with no step, when the variable is the
+// loaded one itself), and the preparation's record of the user's changes with this one.
+struct LastingChange {
+  StatvarPtr loaded;
+  Statvar loaded_changed;
+  std::map<std::string, std::string> types;
+  std::vector<prep::RemovedCells> removed;
+};
+
+// A variable's type change, outlier removal or cell edit: the variable before and after,
+// computed before the push. Its quick pairs are dropped (and computed again by the window);
+// undo brings the dropped analyses back.
 class VariableChangeCommand : public SessionCommand {
  public:
-  VariableChangeCommand(Session& session, const std::string& name, StatvarPtr variable, Statvar changed);
+  VariableChangeCommand(Session& session, const std::string& name, StatvarPtr variable, Statvar changed,
+                        std::optional<LastingChange> lasting = std::nullopt);
   void redo() override;
   void undo() override;
 
  private:
+  void exchange_lasting();
+
   StatvarPtr variable_;
   Statvar other_;  // the state the variable does not have at present
   uint64_t other_version_;
   DroppedQuick dropped_;
+  std::optional<LastingChange> lasting_;  // its other state, as other_
+  uint64_t other_loaded_version_ = 0;
 };
 
 // A figure saved from the plot editor for a variable: the data stay as they are.

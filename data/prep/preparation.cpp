@@ -57,6 +57,7 @@ class Preparer {
     PreparedColumns out;
     out.source_rows = rows();
     if (steps.filter.any_active()) filter(steps.filter);
+    for (const auto& cells : steps.removed) remove(cells, steps.weight);
     out.kept_rows = rows();
     out.cases = rows();
     out.filter = steps.filter.any_active() ? steps.filter.description() : "";
@@ -125,6 +126,23 @@ class Preparer {
   void add(const std::string& name, Column column) {
     t_.names.push_back(name);
     t_.columns.push_back(std::move(column));
+  }
+
+  // The cells of rows the filter dropped stay out; a variable no step gives any more, and the
+  // weight, which is used as the user set it, are left alone.
+  void remove(const RemovedCells& cells, const std::optional<std::string>& weight) {
+    const auto it = std::find(t_.names.begin(), t_.names.end(), cells.variable);
+    if (it == t_.names.end() || cells.variable == weight) return;
+    Column& c = t_.columns[static_cast<size_t>(it - t_.names.begin())];
+    std::vector<Value> values = c.values();
+    bool any = false;
+    for (const int64_t row : cells.rows)
+      if (const auto at = c.find_label(row); at && !c.is_missing(*at)) values[*at] = Missing{}, any = true;
+    if (!any) return;
+    Column marked = Column::from_values(values, c.kind());
+    marked.adopt_labels(c);
+    marked.set_category_order(c.category_order());
+    c = std::move(marked);
   }
 
   void filter(const FilterSet& filters) {

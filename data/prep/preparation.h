@@ -22,6 +22,13 @@ struct ComputedVariable {
   std::string expression;
 };
 
+// Cells the user removed from a variable (outliers), by the row labels of the table as loaded.
+struct RemovedCells {
+  std::string variable;
+  std::vector<int64_t> rows;
+  bool operator==(const RemovedCells&) const = default;
+};
+
 struct Preparation {
   std::map<std::string, MissingCodes> missing_codes;  // by variable name
   std::vector<ComputedVariable> computed;
@@ -29,8 +36,18 @@ struct Preparation {
   std::map<std::string, std::vector<std::string>> category_orders;  // by variable name
   FilterSet filter;
   std::optional<std::string> weight;  // the frequency-weight variable
+  // The user's own changes of prepared variables (a type chosen, outliers removed). They are
+  // made on the variables the steps give, which every change of the steps makes anew from the
+  // table as loaded, so they are kept here and made again each time: the types by variable
+  // name, the removed cells after the filter (while the rows still have their labels) and
+  // before the weight. They hold for variables made by steps too.
+  std::map<std::string, std::string> types;
+  std::vector<RemovedCells> removed;
 
+  // No step: the variables are the table as loaded. The user's changes are not steps; with no
+  // step they are made on the loaded variables themselves.
   bool empty() const;
+  bool has_variable_changes() const { return !types.empty() || !removed.empty(); }
 };
 
 // A table's variables by name, all of one length with the same row labels.
