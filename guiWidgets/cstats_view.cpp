@@ -70,7 +70,7 @@ void CstatsChildWindow::closeEvent(QCloseEvent* event) {
 CstatsContentFrameWidget::CstatsContentFrameWidget(QWidget* parent, std::vector<StatvarPtr> variables,
                                                    Session& session, const FontTable& setting,
                                                    QProgressBar* progressbar)
-    : QWidget(parent), variables_(std::move(variables)), setting_(setting), progressbar_(progressbar), session_(&session) {
+    : QWidget(parent), variables_(std::move(variables)), session_(&session), setting_(setting), progressbar_(progressbar) {
   // Added, removed, undone or out of date: the list is shown anew, the newest when it grew.
   connect(&session, &Session::cstatsChanged, this, [this] {
     update_stats_content(all_stats().size() > known_count_, true);

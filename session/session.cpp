@@ -13,11 +13,6 @@ namespace morvane {
 
 namespace {
 
-bool refers_to(const StatAnalysis& analysis, const Statvar& variable) {
-  const auto vars = analysis_variables(analysis);
-  return std::any_of(vars.begin(), vars.end(), [&](const StatvarPtr& v) { return v.get() == &variable; });
-}
-
 bool involves(const QuickPair& pair, const Statvar& variable) {
   return pair.first.get() == &variable || pair.second.get() == &variable;
 }
@@ -452,14 +447,12 @@ void Session::insert_quick(const QuickResult& result, const StatAnalysisPtr& ana
 
 void Session::insert_analysis(std::vector<StatAnalysisPtr>& list, size_t index, const StatAnalysisPtr& analysis) {
   list.insert(list.begin() + std::min(index, list.size()), analysis);
-  emit_list_changed(list);
+  emit cstatsChanged();
 }
 
 void Session::erase_analysis(std::vector<StatAnalysisPtr>& list, const StatAnalysisPtr& analysis) {
   std::erase(list, analysis);
-  emit_list_changed(list);
+  emit cstatsChanged();
 }
-
-void Session::emit_list_changed(const std::vector<StatAnalysisPtr>&) { emit cstatsChanged(); }
 
 }  // namespace morvane

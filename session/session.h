@@ -186,7 +186,6 @@ class Session : public QObject {
   void insert_analysis(std::vector<StatAnalysisPtr>& list, size_t index, const StatAnalysisPtr& analysis);
   void erase_analysis(std::vector<StatAnalysisPtr>& list, const StatAnalysisPtr& analysis);
   VersionStamp current_stamp(const StatAnalysis& analysis) const;
-  void emit_list_changed(const std::vector<StatAnalysisPtr>& list);
   void set_modified_without_undo(bool modified);
   void replace_all(ProjectState state, std::string source_path);
 
