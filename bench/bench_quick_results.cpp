@@ -80,7 +80,10 @@ QuickResults& wide_store() {
     for (uint32_t a = 0; a < variables.size(); ++a)
       for (uint32_t b = a + 1; b < variables.size(); ++b) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        QuickResult r{a, b, static_cast<QuickTest>((a + b) % 7)};
+        QuickResult r;
+        r.first = a;
+        r.second = b;
+        r.test = static_cast<QuickTest>((a + b) % 7);
         r.p_value = static_cast<double>(seed >> 11) / 9007199254740992.0;
         r.sig_p = r.p_value < 0.05;
         out.add(r);

@@ -367,7 +367,10 @@ TEST(Session, TheAdjustmentOfAVeryLargeBatteryArrivesFromAWorker) {
   std::uniform_real_distribution<double> uniform;
   for (uint32_t a = 0; a < vars.size(); ++a)
     for (uint32_t b = a + 1; b < vars.size(); ++b) {
-      QuickResult r{a, b, QuickTest::pearson};
+      QuickResult r;
+      r.first = a;
+      r.second = b;
+      r.test = QuickTest::pearson;
       r.p_value = std::pow(uniform(random), 3);
       r.sig_p = r.p_value < 0.05;
       store->add(r);
@@ -393,7 +396,9 @@ TEST(Session, TheAdjustmentOfAVeryLargeBatteryArrivesFromAWorker) {
   ASSERT_EQ(store->size() + 1, pair_count(vars.size()));
   EXPECT_EQ((*store)[0].q_value, before[0]);  // the old ones stand meanwhile
   ASSERT_TRUE(changed.wait(30000));
-  if (changed.count() < 2) ASSERT_TRUE(changed.wait(30000));  // the undo's own, then the worker's
+  if (changed.count() < 2) {  // the undo's own, then the worker's
+    ASSERT_TRUE(changed.wait(30000));
+  }
   const std::vector<double> expected = adjust_p_values(store->p_values(), PAdjustMethod::FdrBh);
   for (size_t k = 0; k < store->size(); ++k) ASSERT_EQ((*store)[k].q_value, expected[k]) << k;
   EXPECT_NE((*store)[0].q_value, before[0]);
