@@ -1,6 +1,7 @@
 #include "data/csv_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -20,6 +21,20 @@ namespace {
 using namespace csv_cells;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The text's name inside a sentence: "the file data.csv", "standard input".
+std::string within_sentence(std::string name) {
+  if (!name.empty()) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+// "line 4", or "line 4 of the file data.csv" for a named text: with several files open, the
+// user must know which one to mend.
+std::string line_of(size_t line, const std::string& name) {
+  std::string out = "line " + std::to_string(line);
+  if (!name.empty()) out += " of " + within_sentence(name);
+  return out;
+}
 
 // What a column holds so far. Numbers start as integers and widen to floating point;
 // anything that is not the column's kind turns it into text.
@@ -198,14 +213,14 @@ struct ColumnBuilder {
 class RowStream {
  public:
   RowStream(const TextOrigin& origin, char delimiter)
-      : window_(origin), delimiter_(delimiter), tok_(window_.text(), delimiter, window_.at_end()) {}
+      : window_(origin), name_(origin.name), delimiter_(delimiter), tok_(window_.text(), delimiter, window_.at_end()) {}
 
   // Appends the next row of the window to `row`; false when the window holds no further row.
   // Throws ReadError for a quote that is never closed: the rest of the text is no cell.
   bool next_in_window(CsvRow& row) {
     if (!tok_.next(row)) return false;
     if (const auto quote = tok_.unclosed_quote())
-      throw ReadError("A quote opened in line " + std::to_string(line_number(*quote)) +
+      throw ReadError("A quote opened in " + line_of(line_number(*quote), name_) +
                       " is never closed: the rest of the file would be one cell.");
     return true;
   }
@@ -250,6 +265,7 @@ class RowStream {
 
  private:
   TextWindow window_;
+  std::string name_;
   char delimiter_;
   CsvTokenizer tok_;
   size_t field_limit_ = SIZE_MAX - 1;
@@ -279,11 +295,13 @@ class DelimitedReader {
     RowStream stream(origin_, delimiter_);
     CsvRow header;
     if (!stream.next(header))
-      throw ReadError("No columns to parse from file: it is empty or holds only blank lines.");
+      throw ReadError("No columns to parse from " + (name().empty() ? "file" : within_sentence(name())) +
+                      ": it is empty or holds only blank lines.");
     columns_ = header.fields.size();
     if (columns_ > limits_.max_columns)
-      throw ReadError("The header has " + std::to_string(columns_) + " fields, more than the " +
-                      std::to_string(limits_.max_columns) + " columns a table may have.");
+      throw ReadError("The header" + (name().empty() ? "" : " of " + within_sentence(name())) + " has " +
+                      std::to_string(columns_) + " fields, more than the " + std::to_string(limits_.max_columns) +
+                      " columns a table may have.");
     const auto names = unique_header_names(header.fields);
     stream.set_field_limit(columns_);
 
@@ -354,9 +372,11 @@ class DelimitedReader {
   }
 
   [[noreturn]] void too_many_fields(size_t line, size_t saw) const {
-    throw ReadError("Error tokenizing data: expected " + std::to_string(columns_) + " fields in line " +
-                    std::to_string(line) + ", saw " + std::to_string(saw) + ".");
+    throw ReadError("Error tokenizing data: expected " + std::to_string(columns_) + " fields in " +
+                    line_of(line, name()) + ", saw " + std::to_string(saw) + ".");
   }
+
+  const std::string& name() const { return origin_.name; }
 
   TextOrigin origin_;
   char delimiter_;
@@ -369,13 +389,13 @@ class DelimitedReader {
 
 }  // namespace
 
-void check_first_line(std::string_view text, const CsvLimits& limits) {
+void check_first_line(std::string_view text, const CsvLimits& limits, const std::string& name) {
   const size_t start = text.find_first_not_of(" \r\n");
   if (start == std::string_view::npos) return;
   const size_t window = std::min(text.size() - start, limits.max_header_bytes + 1);
   if (std::memchr(text.data() + start, '\n', window) == nullptr && window > limits.max_header_bytes)
-    throw ReadError("The first line is longer than " + std::to_string(limits.max_header_bytes) +
-                    " bytes; the file does not look like a table.");
+    throw ReadError("The first line" + (name.empty() ? "" : " of " + within_sentence(name)) + " is longer than " +
+                    std::to_string(limits.max_header_bytes) + " bytes; the file does not look like a table.");
 }
 
 Table read_delimited(std::string_view text, const TextLayout& layout, const CsvLimits& limits) {

@@ -164,7 +164,7 @@ Table FileLoader::load_delimited(const DecodedText& text, const LoadOptions& opt
   const TextLayout layout = detect_layout(head, text.head_is_whole(), options);
   // The first-line check needs only the head: a file that is one huge line is refused
   // before it is read whole.
-  check_first_line(head);
+  check_first_line(head, {}, text.name());
   Table table;
   try {
     table = read_delimited_file(text.origin(skip), layout);
