@@ -176,6 +176,8 @@ Table FileLoader::load_delimited(const DecodedText& text, const LoadOptions& opt
     table = read_delimited_file(fallback.origin(skipped_bytes(fallback.head(), options.skip_lines)), layout);
     table.read_as = read_as(fallback, layout);
   }
+  // Column names alone load as nothing at all, and a user would not know why.
+  if (table.rows == 0) throw ReadError(text.name() + " has column names but no rows of data.");
   table.date_order = options.date_order;
   return table;
 }
