@@ -331,6 +331,18 @@ TEST(MainWindow, AnAllEmptyFileSaysNoData) {
   close_messages();
 }
 
+TEST(MainWindow, AFileOfColumnNamesAloneSaysSoNamingIt) {
+  TempDir dir;
+  auto w = window(dir.file("names.csv", "a,b,c\n\n"));
+  ASSERT_TRUE(wait_idle(*w));
+  EXPECT_TRUE(w->variables().empty());
+  const auto shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(message_text(shown.front()), QStringLiteral("A problem appeared while loading the data:\n"
+                                                        "The file names.csv has column names but no rows of data."));
+  close_messages();
+}
+
 TEST(MainWindow, AFileTheLoaderRefusesIsReportedWithItsTitleAndMessage) {
   TempDir dir;
   const std::string bad = dir.file("notes.docx", "hello\n");
