@@ -380,8 +380,11 @@ ParsedVariables parse_columns(TableRef& table, bool consume) {
       out.problems.emplace_back(to_text(name), infinities_problem(cleaned->infinities_to_missing()));
     }
     const Column& column = cleaned ? *cleaned : stored;
+    // A column with no value makes no variable; it is listed, so that a header the user can
+    // see in the file does not vanish without a word.
     if (column.missing_count() == column.size()) {
       log::info("statvar", "Empty column " + to_text(name));
+      out.problems.emplace_back(to_text(name), "the column has no values and was left out.");
       continue;
     }
     try {

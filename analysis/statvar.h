@@ -81,7 +81,7 @@ struct ParsedVariables {
 };
 
 // The variables of a loaded table, in column order; columns without a present value are
-// skipped (and logged), columns whose variable cannot be built are listed as problems.
+// skipped, and they and columns whose variable cannot be built are listed as problems.
 ParsedVariables parse_dataframe(const Table& table);
 // The same, freeing each column of the table once its variable holds a copy, so a large
 // table is not held twice.

@@ -1,6 +1,7 @@
 #include "data/csv_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -20,6 +21,20 @@ namespace {
 using namespace csv_cells;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The text's name inside a sentence: "the file data.csv", "standard input".
+std::string within_sentence(std::string name) {
+  if (!name.empty()) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+// "line 4", or "line 4 of the file data.csv" for a named text: with several files open, the
+// user must know which one to mend.
+std::string line_of(size_t line, const std::string& name) {
+  std::string out = "line " + std::to_string(line);
+  if (!name.empty()) out += " of " + within_sentence(name);
+  return out;
+}
 
 // What a column holds so far. Numbers start as integers and widen to floating point;
 // anything that is not the column's kind turns it into text.
@@ -49,19 +64,22 @@ struct ColumnBuilder {
   bool has_missing = false;
   size_t rows = 0;
   size_t expected_rows = 0;      // for reserving storage once the kind is known
-  std::vector<int64_t> ints;     // Unknown, Int, Bool (0/1)
+  // Missing cells while the kind is unknown are only counted: the padding of short rows under
+  // a wide header takes no room until a value shows what the column holds.
+  size_t pending_missing = 0;
+  std::vector<int64_t> ints;     // Int, Bool (0/1)
   std::vector<double> floats;    // Float (NaN when missing)
-  std::vector<uint8_t> missing;  // 1 = missing; every mode but Float
+  std::vector<uint8_t> missing;  // 1 = missing; Int, Bool, Text
   std::string chars;             // Text
   std::vector<uint64_t> ends;    // Text
 
   void reserve(size_t expected) { expected_rows = expected; }
 
   void add_missing() {
-    if (mode == Mode::Unknown) reserve_ints();
     has_missing = true;
     ++rows;
     switch (mode) {
+      case Mode::Unknown: ++pending_missing; return;
       case Mode::Float: floats.push_back(kNaN); return;
       case Mode::Text: ends.push_back(chars.size()); break;
       default: ints.push_back(0); break;
@@ -77,11 +95,23 @@ struct ColumnBuilder {
     reserve_large(missing, expected_rows);
   }
 
-  // Floating point needs no missing mask: NaN marks the missing cells.
-  void to_float() {
-    reserve_large(floats, std::max(expected_rows, ints.size()));
-    floats.resize(ints.size());
-    for (size_t i = 0; i < ints.size(); ++i) floats[i] = missing[i] ? kNaN : static_cast<double>(ints[i]);
+  // The first value of a column of unknown kind: the missing cells before it take their place.
+  void start_values() {
+    reserve_ints();
+    ints.resize(pending_missing, 0);
+    missing.resize(pending_missing, 1);
+    pending_missing = 0;
+  }
+
+  // Floating point needs no missing mask: NaN marks the missing cells. `room`: the cells to
+  // reserve for, at least those held.
+  void to_float(size_t room) {
+    const size_t held = pending_missing + ints.size();
+    reserve_large(floats, std::max(room, held));
+    floats.resize(held, kNaN);
+    for (size_t i = 0; i < ints.size(); ++i)
+      floats[pending_missing + i] = missing[i] ? kNaN : static_cast<double>(ints[i]);
+    pending_missing = 0;
     std::vector<int64_t>().swap(ints);
     std::vector<uint8_t>().swap(missing);
     mode = Mode::Float;
@@ -106,20 +136,20 @@ struct ColumnBuilder {
       case Mode::Int: {
         int64_t i;
         if (read_int(f, numbers, i)) {
-          if (mode == Mode::Unknown) reserve_ints();
+          if (mode == Mode::Unknown) start_values();
           mode = Mode::Int;
           ints.push_back(i);
           break;
         }
         double d;
         if (read_double(f, numbers, d)) {
-          to_float();
+          to_float(expected_rows);
           floats.push_back(d);
           ++rows;
           return true;
         }
         if (mode == Mode::Unknown && (is_true_word(f) || is_false_word(f))) {
-          reserve_ints();
+          start_values();
           mode = Mode::Bool;
           ints.push_back(is_true_word(f));
           break;
@@ -168,6 +198,7 @@ struct ColumnBuilder {
     ends.clear();
     has_missing = false;
     rows = 0;
+    pending_missing = 0;
   }
 
   // The column's final kind: integers with gaps are floating point, and a column of
@@ -187,7 +218,7 @@ struct ColumnBuilder {
     const ValueKind k = kind(table_rows);
     if (k == ValueKind::Text) return Column::from_text_storage(std::move(chars), std::move(ends), std::move(missing));
     if (k == ValueKind::Float) {
-      if (mode != Mode::Float) to_float();
+      if (mode != Mode::Float) to_float(0);  // the column is whole: no room for more
       return Column::from_doubles(std::move(floats));
     }
     return Column::from_int_storage(k, std::move(ints), std::move(missing));
@@ -198,14 +229,14 @@ struct ColumnBuilder {
 class RowStream {
  public:
   RowStream(const TextOrigin& origin, char delimiter)
-      : window_(origin), delimiter_(delimiter), tok_(window_.text(), delimiter, window_.at_end()) {}
+      : window_(origin), name_(origin.name), delimiter_(delimiter), tok_(window_.text(), delimiter, window_.at_end()) {}
 
   // Appends the next row of the window to `row`; false when the window holds no further row.
   // Throws ReadError for a quote that is never closed: the rest of the text is no cell.
   bool next_in_window(CsvRow& row) {
     if (!tok_.next(row)) return false;
     if (const auto quote = tok_.unclosed_quote())
-      throw ReadError("A quote opened in line " + std::to_string(line_number(*quote)) +
+      throw ReadError("A quote opened in " + line_of(line_number(*quote), name_) +
                       " is never closed: the rest of the file would be one cell.");
     return true;
   }
@@ -239,17 +270,27 @@ class RowStream {
   // The line that position `pos` of the window lies on, counted from 1.
   size_t line_number(size_t pos) const { return 1 + window_.line_breaks_before(pos); }
 
-  // Rows still to come, judged from the line breaks of the next 64 KiB read.
-  size_t estimate_rows_left() const {
+  // Rows of `columns` fields still to come, judged from the lines of the next 64 KiB read.
+  // Blank lines hold no row, and a whole row spans at least `columns` bytes (its delimiters
+  // and line break): a wide header over many blank or short lines must not make every column
+  // reserve a row per byte. Rows short of fields past this grow their columns as they come.
+  size_t estimate_rows_left(size_t columns) const {
     const std::string_view sample = window_.bytes().substr(tok_.position(), 64 << 10);
-    const auto breaks = std::count(sample.begin(), sample.end(), '\n');
-    const double per_byte = static_cast<double>(breaks + 1) / static_cast<double>(std::max<size_t>(sample.size(), 1));
+    size_t lines = 0;
+    for (size_t start = 0; start < sample.size();) {
+      const size_t end = std::min(sample.find('\n', start), sample.size());
+      lines += end > start && !(end == start + 1 && sample[start] == '\r');
+      start = end + 1;
+    }
+    const double per_byte = static_cast<double>(lines + 1) / static_cast<double>(std::max<size_t>(sample.size(), 1));
     const size_t left = window_.total_size() - std::min(window_.total_size(), window_.passed() + tok_.position());
-    return std::min<size_t>(static_cast<size_t>(per_byte * static_cast<double>(left) * 1.02) + 16, left + 1);
+    return std::min<size_t>(static_cast<size_t>(per_byte * static_cast<double>(left) * 1.02) + 16,
+                            left / std::max<size_t>(columns, 1) + 1);
   }
 
  private:
   TextWindow window_;
+  std::string name_;
   char delimiter_;
   CsvTokenizer tok_;
   size_t field_limit_ = SIZE_MAX - 1;
@@ -279,16 +320,18 @@ class DelimitedReader {
     RowStream stream(origin_, delimiter_);
     CsvRow header;
     if (!stream.next(header))
-      throw ReadError("No columns to parse from file: it is empty or holds only blank lines.");
+      throw ReadError("No columns to parse from " + (name().empty() ? "file" : within_sentence(name())) +
+                      ": it is empty or holds only blank lines.");
     columns_ = header.fields.size();
     if (columns_ > limits_.max_columns)
-      throw ReadError("The header has " + std::to_string(columns_) + " fields, more than the " +
-                      std::to_string(limits_.max_columns) + " columns a table may have.");
+      throw ReadError("The header" + (name().empty() ? "" : " of " + within_sentence(name())) + " has " +
+                      std::to_string(columns_) + " fields, more than the " + std::to_string(limits_.max_columns) +
+                      " columns a table may have.");
     const auto names = unique_header_names(header.fields);
     stream.set_field_limit(columns_);
 
     builders_.resize(columns_);
-    const size_t expected = stream.estimate_rows_left();
+    const size_t expected = stream.estimate_rows_left(columns_);
     for (auto& b : builders_) b.reserve(expected);
     RowBlock block;
     do {
@@ -354,9 +397,11 @@ class DelimitedReader {
   }
 
   [[noreturn]] void too_many_fields(size_t line, size_t saw) const {
-    throw ReadError("Error tokenizing data: expected " + std::to_string(columns_) + " fields in line " +
-                    std::to_string(line) + ", saw " + std::to_string(saw) + ".");
+    throw ReadError("Error tokenizing data: expected " + std::to_string(columns_) + " fields in " +
+                    line_of(line, name()) + ", saw " + std::to_string(saw) + ".");
   }
+
+  const std::string& name() const { return origin_.name; }
 
   TextOrigin origin_;
   char delimiter_;
@@ -369,13 +414,13 @@ class DelimitedReader {
 
 }  // namespace
 
-void check_first_line(std::string_view text, const CsvLimits& limits) {
+void check_first_line(std::string_view text, const CsvLimits& limits, const std::string& name) {
   const size_t start = text.find_first_not_of(" \r\n");
   if (start == std::string_view::npos) return;
   const size_t window = std::min(text.size() - start, limits.max_header_bytes + 1);
   if (std::memchr(text.data() + start, '\n', window) == nullptr && window > limits.max_header_bytes)
-    throw ReadError("The first line is longer than " + std::to_string(limits.max_header_bytes) +
-                    " bytes; the file does not look like a table.");
+    throw ReadError("The first line" + (name.empty() ? "" : " of " + within_sentence(name)) + " is longer than " +
+                    std::to_string(limits.max_header_bytes) + " bytes; the file does not look like a table.");
 }
 
 Table read_delimited(std::string_view text, const TextLayout& layout, const CsvLimits& limits) {

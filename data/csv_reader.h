@@ -7,6 +7,7 @@
 // integer when every cell is a whole number and none is missing; floating point when every
 // present cell is a number; boolean for True/False words; text otherwise.
 
+#include <string>
 #include <string_view>
 
 #include "data/number_format.h"
@@ -22,8 +23,9 @@ struct CsvLimits {
 };
 
 // Throws ReadError when the first non-blank line of `text` is longer than the limit, without
-// reading further: a text that is one huge line is refused before it is read whole.
-void check_first_line(std::string_view text, const CsvLimits& limits = {});
+// reading further: a text that is one huge line is refused before it is read whole. `name`,
+// when given, names the text in the error ("The file data.csv").
+void check_first_line(std::string_view text, const CsvLimits& limits = {}, const std::string& name = {});
 
 // How the text is split into cells and how its numbers are written. A plain character
 // converts to the layout of that delimiter with plain numbers.
@@ -38,7 +40,8 @@ struct TextLayout {
 Table read_delimited(std::string_view text, const TextLayout& layout, const CsvLimits& limits = {});
 
 // The same for a file, read through a window: the file is never held in memory whole, and is
-// checked to be UTF-8 text as it is read. The caller checks the first line beforehand.
+// checked to be UTF-8 text as it is read. The caller checks the first line beforehand. Errors
+// name the text by the origin's name.
 Table read_delimited_file(const TextOrigin& origin, const TextLayout& layout, const CsvLimits& limits = {});
 
 }  // namespace morvane

@@ -31,6 +31,7 @@ DecodedText DecodedText::decoded(std::string_view bytes, TextEncoding encoding, 
                                  bool guessed) {
   DecodedText text;
   text.encoding_ = encoding;
+  text.name_ = name;
   // A NUL byte is in no text: the bytes are no text, whatever the encoding.
   if (const void* nul = guessed ? std::memchr(bytes.data(), '\0', bytes.size()) : nullptr)
     throw ReadError(name + " is not a text file (it holds a NUL byte at offset " +
@@ -66,6 +67,7 @@ DecodedText DecodedText::open_file(const std::string& path, std::optional<TextEn
     return decoded(std::string_view(bytes).substr(start), chosen, name, !mark && !encoding);
   }
   DecodedText text;
+  text.name_ = name;
   text.path_ = path;
   text.start_ = start;
   text.file_size_ = file.size();
@@ -91,13 +93,16 @@ bool DecodedText::head_is_whole() const {
 }
 
 TextOrigin DecodedText::origin(size_t skip) const {
-  return read_in_place() ? TextOrigin::file(path_, start_ + skip) : TextOrigin::memory(std::string_view(text_).substr(skip));
+  TextOrigin origin = read_in_place() ? TextOrigin::file(path_, start_ + skip)
+                                      : TextOrigin::memory(std::string_view(text_).substr(skip));
+  origin.name = name_;
+  return origin;
 }
 
 DecodedText DecodedText::as_windows_1252() const {
   log::info(kComponent, "The file is not UTF-8 past its first lines; reading it as Windows-1252.");
   const std::string bytes = read_file(path_);
-  return decoded(std::string_view(bytes).substr(start_), TextEncoding::Windows1252, "The file " + base_name(path_), true);
+  return decoded(std::string_view(bytes).substr(start_), TextEncoding::Windows1252, name_, true);
 }
 
 }  // namespace morvane

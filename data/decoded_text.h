@@ -22,6 +22,8 @@ class DecodedText {
   static DecodedText from_bytes(std::string bytes, const std::string& name, std::optional<TextEncoding> encoding);
 
   TextEncoding encoding() const { return encoding_; }
+  // What errors call the text: "The file data.csv", or the name given to from_bytes.
+  const std::string& name() const { return name_; }
   // Read in place from a UTF-8 file: its bytes are checked only as they are read.
   bool read_in_place() const { return !path_.empty(); }
   // The text's first bytes, enough for the sniffers and the header line.
@@ -40,6 +42,7 @@ class DecodedText {
   // `guessed`: Windows-1252 was chosen because the bytes are not UTF-8.
   static DecodedText decoded(std::string_view bytes, TextEncoding encoding, const std::string& name, bool guessed);
 
+  std::string name_;
   std::string path_;  // a UTF-8 file read in place; empty when text_ holds the text
   size_t start_ = 0;  // the file's first byte after a byte-order mark
   size_t file_size_ = 0;

@@ -164,7 +164,7 @@ Table FileLoader::load_delimited(const DecodedText& text, const LoadOptions& opt
   const TextLayout layout = detect_layout(head, text.head_is_whole(), options);
   // The first-line check needs only the head: a file that is one huge line is refused
   // before it is read whole.
-  check_first_line(head);
+  check_first_line(head, {}, text.name());
   Table table;
   try {
     table = read_delimited_file(text.origin(skip), layout);
@@ -176,6 +176,8 @@ Table FileLoader::load_delimited(const DecodedText& text, const LoadOptions& opt
     table = read_delimited_file(fallback.origin(skipped_bytes(fallback.head(), options.skip_lines)), layout);
     table.read_as = read_as(fallback, layout);
   }
+  // Column names alone load as nothing at all, and a user would not know why.
+  if (table.rows == 0) throw ReadError(text.name() + " has column names but no rows of data.");
   table.date_order = options.date_order;
   return table;
 }

@@ -7,7 +7,8 @@
 
 namespace morvane {
 
-TextWindow::TextWindow(const TextOrigin& origin) : start_(origin.start) {
+TextWindow::TextWindow(const TextOrigin& origin)
+    : name_(origin.name.empty() ? "The file" : origin.name), start_(origin.start) {
   if (origin.path.empty()) {
     origin_text_ = origin.text;
     text_end_ = filled_ = total_size_ = origin.text.size();
@@ -50,7 +51,7 @@ void TextWindow::fill(size_t checked) {
   }
   // Line ends are ASCII, so whole lines never split a multi-byte character.
   if (text_end_ > checked)
-    require_text({buffer_.data() + checked, text_end_ - checked}, "The file", start_ + passed_ + checked);
+    require_text({buffer_.data() + checked, text_end_ - checked}, name_, start_ + passed_ + checked);
 }
 
 size_t TextWindow::line_breaks_before(size_t pos) const {

@@ -16,10 +16,14 @@ struct TextOrigin {
   std::string path;            // empty for text in memory
   size_t start = 0;            // the file's first byte to read
   std::string_view text;       // the text, when `path` is empty
-  size_t window_bytes = 256 << 10;
+  static constexpr size_t kWindowBytes = 256 << 10;
+  size_t window_bytes = kWindowBytes;
+  // What the text is called in errors ("The file data.csv", "Standard input"); empty for text
+  // whose caller names it itself.
+  std::string name;
 
-  static TextOrigin file(std::string path, size_t start) { return {std::move(path), start, {}}; }
-  static TextOrigin memory(std::string_view text) { return {{}, 0, text}; }
+  static TextOrigin file(std::string path, size_t start) { return {std::move(path), start, {}, kWindowBytes, {}}; }
+  static TextOrigin memory(std::string_view text) { return {{}, 0, text, kWindowBytes, {}}; }
 };
 
 class TextWindow {
@@ -55,6 +59,7 @@ class TextWindow {
 
   std::string_view origin_text_;  // text in memory
   std::unique_ptr<OpenFile> file_;
+  std::string name_;  // for errors
   size_t start_ = 0;
   std::vector<char> buffer_;
   size_t passed_ = 0;    // bytes moved past, from the origin's start

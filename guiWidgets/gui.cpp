@@ -570,18 +570,19 @@ void VarnelGUI::finish_load() {
   try {
     if (job->read_failure) throw std::runtime_error(*job->read_failure);
     ParsedVariables parsed = std::move(*job->parsed);
+    QString problems;
+    for (const auto& [column, failure] : parsed.problems)
+      problems += QStringLiteral("Variable %1: %2\n").arg(q(column), q(failure));
     if (parsed.variables.empty()) {
       session_.load_variables({}, file_path_);
       enable_progress_bar(QStringLiteral("No data!"));
-      message(QStringLiteral("Load Data"), QStringLiteral("No data could be loaded from file!"));
+      // The columns' problems say why none became a variable.
+      message(QStringLiteral("Load Data"), problems.isEmpty() ? QStringLiteral("No data could be loaded from file!")
+                                                              : QStringLiteral("No data could be loaded from file!\n") + problems);
       return;
     }
-    if (!parsed.problems.empty()) {
-      QString text = QStringLiteral("Problems occurred while loading the data:\n");
-      for (const auto& [column, failure] : parsed.problems)
-        text += QStringLiteral("Variable %1: %2\n").arg(q(column), q(failure));
-      message(QStringLiteral("Load Data"), text);
-    }
+    if (!problems.isEmpty())
+      message(QStringLiteral("Load Data"), QStringLiteral("Problems occurred while loading the data:\n") + problems);
     loading_.reset();
     // Nothing generated yet, and no analyses of the previous file stay.
     session_.load_variables(std::move(parsed.variables), file_path_,

@@ -264,7 +264,8 @@ TEST(ParseDataframe, SkipsEmptyColumnsAndNamesNumericHeaders) {
   table.columns.push_back({std::string("a-b"), Column::from_doubles({5, 6})});
   const auto parsed = parse_dataframe(table);
   ASSERT_EQ(parsed.variables.size(), 3u);
-  EXPECT_TRUE(parsed.problems.empty());
+  const std::vector<std::pair<std::string, std::string>> problems{{"empty", "the column has no values and was left out."}};
+  EXPECT_EQ(parsed.problems, problems);
   EXPECT_EQ(parsed.variables[0]->name, "a_b");
   EXPECT_EQ(parsed.variables[1]->name, "var_2021");
   EXPECT_EQ(parsed.variables[2]->name, "a_b_2");
@@ -302,7 +303,9 @@ TEST(ParseDataframe, InfiniteValuesBecomeMissingAndAreCounted) {
   for (const auto& parsed : {parse_dataframe(copy), parse_dataframe(std::move(table))}) {
     ASSERT_EQ(parsed.variables.size(), 2u);
     const std::vector<std::pair<std::string, std::string>> problems{
-        {"x", "2 infinite values were read as missing."}, {"only_inf", "2 infinite values were read as missing."}};
+        {"x", "2 infinite values were read as missing."},
+        {"only_inf", "2 infinite values were read as missing."},
+        {"only_inf", "the column has no values and was left out."}};
     EXPECT_EQ(parsed.problems, problems);
     Statvar x = *parsed.variables[0];
     EXPECT_EQ(x.data.missing_count(), 3u);

@@ -307,9 +307,9 @@ TEST(CsvBadInput, EndsInAClearReadError) {
        "(line 2)."},
       {"binary renamed", png_header, "The file bad.csv is not a text file (it holds a NUL byte at offset 8)."},
       {"nul bytes", std::string("a,b\n1,\0\n", 8), "NUL byte"},
-      {"empty", "", "No columns to parse from file"},
-      {"blank lines", "\n\n  \r\n\n", "No columns to parse from file"},
-      {"more fields", "a,b\n1,2,3\n", "expected 2 fields in line 2, saw 3"},
+      {"empty", "", "No columns to parse from the file bad.csv: it is empty or holds only blank lines."},
+      {"blank lines", "\n\n  \r\n\n", "No columns to parse from the file bad.csv"},
+      {"more fields", "a,b\n1,2,3\n", "expected 2 fields in line 2 of the file bad.csv, saw 3"},
   };
   for (const auto& c : cases) {
     TempFile file("bad.csv", c.content);

@@ -322,8 +322,24 @@ TEST(MainWindow, AnAllEmptyFileSaysNoData) {
   const auto shown = messages();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_EQ(shown.front()->windowTitle(), QStringLiteral("[ERROR] Load Data"));
-  EXPECT_EQ(message_text(shown.front()), QStringLiteral("No data could be loaded from file!"));
+  // Each column says why it became no variable.
+  EXPECT_EQ(message_text(shown.front()), QStringLiteral("No data could be loaded from file!\n"
+                                                        "Variable a: the column has no values and was left out.\n"
+                                                        "Variable b: the column has no values and was left out.\n"
+                                                        "Variable c: the column has no values and was left out.\n"));
   EXPECT_FALSE(w->navigation_is_on());
+  close_messages();
+}
+
+TEST(MainWindow, AFileOfColumnNamesAloneSaysSoNamingIt) {
+  TempDir dir;
+  auto w = window(dir.file("names.csv", "a,b,c\n\n"));
+  ASSERT_TRUE(wait_idle(*w));
+  EXPECT_TRUE(w->variables().empty());
+  const auto shown = messages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(message_text(shown.front()), QStringLiteral("A problem appeared while loading the data:\n"
+                                                        "The file names.csv has column names but no rows of data."));
   close_messages();
 }
 

@@ -101,7 +101,9 @@ const std::vector<HostileCase> kCases{
     {"render/render-mem-20000x20000.json", "render", 1,
      "the figure's width of 20000 pixels is more than the 8000 a figure may have"},
     {"csv/csv-slow-duplicate-header-20000.csv", "load", 0, "\"a.19999\""},
-    {"csv/csv-unclosed-quote.csv", "load", 1, "A quote opened in line 2 is never closed"},
+    {"csv/csv-unclosed-quote.csv", "load", 1,
+     "A quote opened in line 2 of the file csv-unclosed-quote.csv is never closed: the rest of the file would be one "
+     "cell."},
     {"csv/csv-inf-values.csv", "describe", 0, "\"Variable x: 2 infinite values were read as missing.\""},
     {"csv/csv-extreme-values-histogram.csv", "describe", 0, "\"fig_type\":\"Histogram\"", true},
     {"text/csv-mem-gzip-bomb.csv.gz", "load", 1, "inflates to more than 64 MiB, over a hundred times its size"},
