@@ -284,9 +284,9 @@ void QstatsContentFrameWidget::filter_on_worker(bool reload) {
     if (!own_jobs_) own_jobs_ = std::make_unique<JobRunner>();
     jobs = own_jobs_.get();
   }
-  std::vector<uint32_t> every(results_->size());
-  for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
-  auto copy = std::make_shared<const QuickResults>(results_->subset(every));
+  // The numbers alone: the analyses the store holds whole are the interface thread's (their
+  // q-values change under it), so the worker builds its own.
+  auto copy = std::make_shared<const QuickResults>(results_->copy_on(results_->variables()));
   auto found = std::make_shared<std::vector<uint64_t>>();
   auto hold = std::make_shared<ReadingHold>(session_);
   Job job;
