@@ -260,6 +260,9 @@ void VarnelGUI::connect_session() {
   connect(&session_, &Session::workReplaced, this, [this] {
     custom_results_seen_.clear();
     for (const auto& a : session_.cstats()) custom_results_seen_.insert(a);
+    // The quick view lets go of the old work's results (and through them its variables) at
+    // once, not when it is shown next.
+    give_qstats(true);
   });
   connect(&session_, &Session::cstatsChanged, this, &VarnelGUI::mark_new_custom_results);
   // A change or its undo: the quick statistics view shows the list as it is now (during a
