@@ -152,12 +152,15 @@ StatvarPtr event_value_variable(const Statvar& event, const std::string& event_v
   Column flags(ValueKind::Boolean);
   flags.reserve(event.data.size());
   for (size_t i = 0; i < event.data.size(); ++i) {
-    bool hit = false;
-    if (!event.data.is_missing(i)) {
-      const Value v = event.data.at(i);
-      hit = to_text(v) == event_value;
-      if (!hit && wanted && event.data.is_numeric()) hit = to_number(v) == *wanted;
+    // An unknown status is neither an event nor a censored time: it stays missing, so the
+    // survival analysis leaves the row out (counting it as censored would change the curve).
+    if (event.data.is_missing(i)) {
+      flags.append(Value(Missing{}), event.data.label(i));
+      continue;
     }
+    const Value v = event.data.at(i);
+    bool hit = to_text(v) == event_value;
+    if (!hit && wanted && event.data.is_numeric()) hit = to_number(v) == *wanted;
     flags.append(Value(hit), event.data.label(i));
   }
   return derived(event.name + "=" + event_value, kBinary, std::move(flags));

@@ -40,8 +40,9 @@ StackedPairs stacked_pairs(const std::vector<StatvarPtr>& continuous);
 std::vector<std::string> distinct_values(const Statvar& v);
 
 // True where the value equals `event_value`: as text, or as a number when both are numbers
-// (so "1" matches an integer 1, a float 1.0 and true); missing values never match. Named
-// "{name}={event_value}", typed binary, the event variable's row labels kept.
+// (so "1" matches an integer 1, a float 1.0 and true); false elsewhere, and missing where
+// the event variable is missing. Named "{name}={event_value}", typed binary, the event
+// variable's row labels kept.
 StatvarPtr event_value_variable(const Statvar& event, const std::string& event_value);
 
 enum class DateUnit { days, weeks, months, years };

@@ -76,12 +76,19 @@ LogRank log_rank_test(std::span<const double> times, const std::vector<bool>& ev
     if (expected(a) > 0) informative.push_back(a);
     else out.uninformative_groups.push_back(static_cast<size_t>(a));
   }
-  if (informative.size() < 2) {
+  const auto no_test = [&out] {
     out.df = 0;
     out.chi_squared = 0;
     out.p_value = std::numeric_limits<double>::quiet_NaN();
     return out;
-  }
+  };
+  if (informative.size() < 2) return no_test();
+  // Each contribution is exactly 0 where the group is alone at risk (share 1) or every case
+  // at risk fails (d = n), so a group with nothing else has a diagonal of exactly 0. Such a
+  // group makes the covariance of the others singular whichever group is implied.
+  for (const Eigen::Index a : informative)
+    if (covariance(a, a) <= 0) out.no_variance_groups.push_back(static_cast<size_t>(a));
+  if (!out.no_variance_groups.empty()) return no_test();
   const auto m = static_cast<Eigen::Index>(informative.size() - 1);
   Eigen::VectorXd oe(m);
   Eigen::MatrixXd v(m, m);

@@ -13,6 +13,11 @@ struct LogRank {
   // Groups with no one at risk at any event time (every case censored before the first event
   // of the others, say): no expected events, so no information; left out of the test.
   std::vector<size_t> uninformative_groups;
+  // Groups that expect events but whose observed-minus-expected has no variance: at every
+  // event time where they had cases at risk, either they were the only group at risk or every
+  // case at risk had the event. survdiff stops on its singular matrix there; this is no test
+  // either (chi^2 0 on 0 df, p NaN), and these groups say why.
+  std::vector<size_t> no_variance_groups;
 };
 
 // As statsmodels.duration.survfunc.survdiff without weights: at every distinct time with
@@ -24,7 +29,8 @@ struct LogRank {
 // without them; with fewer than 2 groups left there is no test (chi^2 0 on 0 df, p NaN). `group[i]` in [0, k)
 // names the group of observation i. Throws std::invalid_argument for fewer than 2 groups,
 // sequences of unequal length, or a group without observations, and std::domain_error when
-// the covariance of the remaining groups is singular.
+// the covariance of the remaining groups is numerically singular although each of them has
+// variance (a group without any is reported in no_variance_groups instead).
 LogRank log_rank_test(std::span<const double> times, const std::vector<bool>& events,
                       std::span<const size_t> group, size_t k);
 

@@ -21,6 +21,13 @@ namespace morvane {
 
 namespace {
 
+// Input the analysis cannot take, for a reason the user can act on: its message completes
+// "Kaplan-Meier analysis failed: ".
+class Refusal : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 std::string f2(double x) { return text::fixed(x, 2); }
 std::string f5(double x) { return text::fixed(x, 5); }
 
@@ -29,6 +36,7 @@ std::string f5(double x) { return text::fixed(x, 5); }
 // holds the distinct group values in display order (ascending, those of the column's chosen
 // order of categories first) and `group_of_row` each row's position among them.
 struct SurvivalRows {
+  size_t left_out = 0;  // time rows without a time, an event or (when given) a group
   std::vector<double> times;
   std::vector<bool> events;
   std::vector<Value> labels;
@@ -61,8 +69,10 @@ class GroupNumbering {
 };
 
 SurvivalRows collect_rows(const Column& time, const Column& event, const Column* group) {
-  if (!time.is_numeric()) throw std::invalid_argument("the time column is not numeric");
-  if (!event.is_numeric()) throw std::invalid_argument("the event column is not numeric or boolean");
+  if (!time.is_numeric()) throw Refusal("the times are not numbers.");
+  if (!event.is_numeric())
+    throw Refusal("the event column holds neither numbers nor true/false values; choose the value that marks an "
+                  "event.");
   // The group column's position of each time row, where it holds a present value.
   std::vector<std::optional<size_t>> group_cell(time.size());
   if (group)
@@ -77,10 +87,20 @@ SurvivalRows collect_rows(const Column& time, const Column& event, const Column*
   for (const auto& [i, e] : align_by_label(time, event))
     if (!time.is_missing(i) && !event.is_missing(e) && (!group || group_cell[i]))
       kept.push_back({time.number(i), i, e});
-  if (kept.empty()) throw std::invalid_argument("no row has a time, an event and a group");
+  if (kept.empty()) throw Refusal(group ? "no row has a time, an event and a group." : "no row has both a time and an event.");
   std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.time < b.time; });
+  // A survival time runs from a start to an event or to the end of follow-up: a negative one
+  // is a data error (most often an end date before its start date), not a time to estimate.
+  if (kept.front().time < 0) {
+    const auto negative = std::count_if(kept.begin(), kept.end(), [](const Kept& k) { return k.time < 0; });
+    throw Refusal(fmt::format("{} {} a negative time (the smallest is {}). A survival time runs from the start to the "
+                              "event or the end of follow-up and cannot be negative; a time computed from dates is "
+                              "negative where the event or end date lies before the start date.",
+                              negative, negative == 1 ? "row has" : "rows have", f2(kept.front().time)));
+  }
 
   SurvivalRows rows;
+  rows.left_out = time.size() - kept.size();
   GroupNumbering numbering;
   for (const Kept& k : kept) {
     rows.times.push_back(k.time);
@@ -197,11 +217,18 @@ std::string quartile_phrase(const std::string& share, const std::string& what, c
   return q.time ? share + what + " by " + f2(*q.time) : "fewer than " + share + what + " by the end of follow-up";
 }
 
-std::string overall_sentences(const SurvivalFigures& f) {
+// "3 rows with a missing time, event or group were left out.", or nothing when none was.
+std::string left_out_text(const SurvivalRows& rows, bool grouped) {
+  if (rows.left_out == 0) return {};
+  return fmt::format("{} {} with a missing {} {} left out.", rows.left_out, rows.left_out == 1 ? "row" : "rows",
+                     grouped ? "time, event or group" : "time or event", rows.left_out == 1 ? "was" : "were");
+}
+
+std::string overall_sentences(const SurvivalFigures& f, const std::string& left_out) {
   return fmt::format(
-      "Overall, there were {} observations and {} events. The restricted mean survival time (up to {}) was {}, and the "
+      "Overall, there were {} observations and {} events.{}{} The restricted mean survival time (up to {}) was {}, and the "
       "median survival time was {}; {}, and {}. The survival probability at the restricted mean time was {}.",
-      f.n, f.events, f2(f.mean.tau), mean_text(f), median_text(f),
+      f.n, f.events, left_out.empty() ? "" : " ", left_out, f2(f.mean.tau), mean_text(f), median_text(f),
       quartile_phrase("25%", " of the subjects had the event", f.first_quartile),
       quartile_phrase("75%", "", f.third_quartile), survival_text(f.s_mean, f.lower_mean, f.upper_mean));
 }
@@ -269,6 +296,27 @@ std::string no_information(size_t count) {
                     : "no information (none of their cases was still under observation at the time of any event)";
 }
 
+// Why a group that expects events still adds nothing a log-rank test can weigh.
+std::string no_variance(size_t count) {
+  return count == 1 ? "has nothing to compare (at every event time where its cases were under observation, either "
+                      "they were the only ones under observation or every case under observation had the event)"
+                    : "have nothing to compare (at every event time where their cases were under observation, "
+                      "either they were the only ones under observation or every case under observation had the "
+                      "event)";
+}
+
+// "group B carries no information (...)" or "group B has nothing to compare: ...", for a test
+// without degrees of freedom; `name_of` maps the test's group indices to the rows' groups.
+template <class NameOf>
+std::string why_no_test(const SurvivalRows& rows, const LogRank& test, NameOf name_of) {
+  const bool variance = !test.no_variance_groups.empty();
+  std::vector<size_t> named;
+  for (size_t g : variance ? test.no_variance_groups : test.uninformative_groups) named.push_back(name_of(g));
+  const std::string who = groups_named(rows, named);
+  if (variance) return who + " " + no_variance(named.size());
+  return who + (named.size() == 1 ? " carries " : " carry ") + no_information(named.size());
+}
+
 GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   const std::vector<GroupRows> groups = split_groups(rows);
   GroupSection section;
@@ -290,11 +338,8 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
       const std::string g1 = to_text(rows.labels[a]), g2 = to_text(rows.labels[b]);
       const LogRank test = log_rank_of(rows, {a, b});
       if (test.df < 1) {
-        std::vector<size_t> empty;
-        for (size_t u : test.uninformative_groups) empty.push_back(u == 0 ? a : b);
         section.lines.push_back("Log-rank " + g1 + " vs " + g2 + ": cannot be computed, as " +
-                                groups_named(rows, empty) + (empty.size() == 1 ? " carries " : " carry ") +
-                                no_information(empty.size()) + ".");
+                                why_no_test(rows, test, [&](size_t u) { return u == 0 ? a : b; }) + ".");
         continue;
       }
       section.lines.push_back("Log-rank " + g1 + " vs " + g2 + " p=" + f5(test.p_value));
@@ -307,7 +352,9 @@ GroupSection group_section(const SurvivalRows& rows, FittedCurves& curves) {
   for (size_t g = 0; g < all.size(); ++g) all[g] = g;
   const LogRank global = log_rank_of(rows, all);
   if (global.df < 1) {
-    section.no_test_reason = "only one group has cases under observation at the time of an event";
+    section.no_test_reason = global.no_variance_groups.empty()
+                                 ? "only one group has cases under observation at the time of an event"
+                                 : why_no_test(rows, global, [](size_t g) { return g; });
     section.lines.insert(section.lines.end(), {"Log-rank test p-value: -",
                                                "The log-rank test cannot be computed: " + section.no_test_reason + ".",
                                                std::string(7, '-')});
@@ -339,6 +386,8 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
     return failure<SurvivalResult>("Kaplan-Meier analysis failed: no events were observed, every time is censored.");
   FittedCurves curves;
   std::vector<std::string> lines{"Kaplan-Meier Survival Analysis:", std::string(31, '-')};
+  const std::string left_out = left_out_text(rows, group != nullptr);
+  if (!left_out.empty()) lines.push_back(left_out);
   std::optional<GroupSection> section;
   if (group) {
     section = group_section(rows, curves);
@@ -358,7 +407,7 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
         "indicating {} significant difference between the survival distributions.{} {}{}",
         section->group_count, f5(section->global->p_value), section->global->p_value < 0.05 ? "a" : "no",
         section->left_out,
-        overall_sentences(overall), power_sentence(section->global_power));
+        overall_sentences(overall, left_out), power_sentence(section->global_power));
     result.decide(section->global->p_value);
     result.numbers.set_statistic("chi2", section->global->chi_squared, {section->global->df});
     result.numbers.n = static_cast<long long>(rows.times.size());
@@ -366,11 +415,11 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
     result.report_text = fmt::format(
         "Kaplan-Meier survival analysis was conducted with {} groups. The log-rank test could not be computed, as {}. "
         "{}",
-        section->group_count, section->no_test_reason, overall_sentences(overall));
+        section->group_count, section->no_test_reason, overall_sentences(overall, left_out));
     result.significant = false;
   } else {
     result.report_text = "Kaplan-Meier survival analysis was conducted with a single group. " +
-                         overall_sentences(overall) +
+                         overall_sentences(overall, left_out) +
                          " Power calculations for the log-rank test are not applicable because only one group was "
                          "analyzed.";
     result.significant = false;
@@ -382,6 +431,8 @@ SurvivalResult analyse(const Column& time, const Column& event, const Column* gr
 SurvivalResult guarded(const Column& time, const Column& event, const Column* group) {
   try {
     return analyse(time, event, group);
+  } catch (const Refusal& e) {
+    return failure<SurvivalResult>(std::string("Kaplan-Meier analysis failed: ") + e.what());
   } catch (const std::exception& e) {
     log::error("kaplan_meier_analysis", e.what());
     return failure<SurvivalResult>("An unexpected error occurred.");

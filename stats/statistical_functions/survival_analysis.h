@@ -25,13 +25,15 @@ struct SurvivalResult : TestResult {
   std::optional<FittedCurves> fitted_curves;
 };
 
-// The rows where time, event and (when given) group are all present, paired by row label. An
-// event is a true or non-zero value, a censored time a false or 0. With more than one group
-// the global log-rank test decides the significance; otherwise nothing is tested and the
-// result is not significant. Rows without a single event fail with a line saying so; a group
-// without events gets a line saying why it has no figures. Any other failure (a non-numeric
-// or negative time, a non-numeric event, no rows, a log-rank test that cannot be computed)
-// is logged and returns "An unexpected error occurred.".
+// The rows where time, event and (when given) group are all present, paired by row label; the
+// texts say how many time rows were left out, when any was. An event is a true or non-zero
+// value, a censored time a false or 0. With more than one group the global log-rank test
+// decides the significance; otherwise nothing is tested and the result is not significant. A
+// log-rank test without information (a group with no one at risk at an event time, or groups
+// whose cases at risk all fail together) is named with its reason instead of a p-value. Rows
+// without a single event, a negative time, a non-numeric time or event, or no complete row
+// fail with a line saying why. Anything else is logged and returns "An unexpected error
+// occurred.".
 SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event);
 SurvivalResult kaplan_meier_analysis(const Column& time, const Column& event, const Column& group);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
@@ -225,4 +226,69 @@ TEST(CliRun, NumberFieldsAgreeWithR) {
   EXPECT_EQ(multiple["effect_size_name"], "R-squared");
   near(multiple["effect_size"], ref["multiple"]["r_squared"]);
   EXPECT_EQ(multiple["n"], ref["multiple"]["n"]);
+}
+
+TEST(CliRun, KaplanMeierLeavesOutRowsWithAMissingStatusAsSurvfitDoes) {
+  // survival::lung with six statuses, a time and a sex missing: R's survfit and survdiff use
+  // the complete rows, so a missing status must not count as a censored time.
+  const std::string dir = std::string(MORVANE_FIXTURES) + "/statanalysis/";
+  std::ifstream in(dir + "survival_missing_reference.json");
+  const auto ref = nlohmann::json::parse(in);
+  const auto out = run_cli("--test 'Kaplan-Meier Analysis' --item time --item status --event 2 --item sex", false,
+                           dir + "survival_missing.csv");
+  ASSERT_EQ(out.status, 0);
+  const auto& a = out.json["analysis"];
+  ASSERT_TRUE(a["success"].get<bool>()) << a;
+  const std::string text = a["result_text"], report = a["report_text"];
+  const auto f2 = [](const nlohmann::json& x) {
+    return x.is_null() ? std::string("not reached") : fmt::format("{:.2f}", x.get<double>());
+  };
+
+  const std::string left_out = fmt::format("{} rows with a missing time, event or group were left out.",
+                                           ref["left_out"].get<int>());
+  EXPECT_TRUE(text.starts_with("Kaplan-Meier Survival Analysis:\n" + std::string(31, '-') + "\n" + left_out + "\n"))
+      << text;
+  size_t from = 0;
+  for (const auto& c : ref["curves"]) {
+    const std::string label = c["label"];
+    const std::string head = label == "KM_estimate" ? " " : "Group: " + label + " - ";
+    const std::vector<std::string> lines{
+        (label == "KM_estimate" ? "Overall: " : head) + fmt::format("Observations: {}", c["n"].get<int>()),
+        head + fmt::format("Events: {}", c["events"].get<int>()),
+        head + "Restricted Mean Survival Time (up to " + f2(c["tau"]) + "): " + f2(c["rmean"]) +
+            " (SE: " + f2(c["rmean_se"]) + ")",
+        head + "Median Survival Time: " + f2(c["median"]) + " (95% CI: " + f2(c["median_lower"]) + "-" +
+            f2(c["median_upper"]) + ")",
+        head + "Quartiles of Survival Time: " + f2(c["q25"]) + " (25% had the event), " + f2(c["q75"]) +
+            " (75% had the event)",
+        head + "Survival at Restricted Mean Time: " + f2(c["s_rmean"]) + " (95% CI: " + f2(c["lower_rmean"]) + "-" +
+            f2(c["upper_rmean"]) + ")"};
+    for (const auto& line : lines) {
+      const size_t at = text.find(line + "\n", from);
+      ASSERT_NE(at, std::string::npos) << line << "\nin\n" << text;
+      from = at + line.size();
+    }
+  }
+  const double p = ref["logrank"]["p"];
+  EXPECT_NE(text.find(fmt::format("Log-rank test p-value: {:.5f}\n", p)), std::string::npos) << text;
+  EXPECT_NE(report.find(fmt::format("Overall, there were {} observations and {} events. {} The restricted",
+                                    ref["curves"][2]["n"].get<int>(), ref["curves"][2]["events"].get<int>(), left_out)),
+            std::string::npos)
+      << report;
+}
+
+TEST(CliRun, KaplanMeierRefusesAnEndDateBeforeItsStartSayingWhy) {
+  // The second row's last visit lies two days before its start: a time of -2 days.
+  const std::string table = "start,died_on,last_seen\n2024-01-10,2024-02-01,\n2024-01-10,,2024-01-08\n"
+                            "2024-01-05,,2024-03-01\n";
+  const std::string path = ::testing::TempDir() + "/end_before_start.csv";
+  std::ofstream(path) << table;
+  const auto out = run_cli("--test 'Kaplan-Meier Analysis' --dates start,died_on,last_seen", false, path);
+  ASSERT_EQ(out.status, 0);
+  const auto& a = out.json["analysis"];
+  EXPECT_FALSE(a["success"].get<bool>());
+  EXPECT_EQ(a["result_text"],
+            "Kaplan-Meier analysis failed: 1 row has a negative time (the smallest is -2.00). A survival time runs "
+            "from the start to the event or the end of follow-up and cannot be negative; a time computed from dates "
+            "is negative where the event or end date lies before the start date.");
 }

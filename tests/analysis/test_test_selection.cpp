@@ -37,6 +37,16 @@ std::vector<bool> flags(const Statvar& v) {
   return out;
 }
 
+// "1" for an event, "0" for a censored row, "-" for a missing one.
+std::string marks(const Statvar& v) {
+  std::string out;
+  for (size_t i = 0; i < v.data.size(); ++i) {
+    if (v.data.is_missing(i)) out += '-';
+    else out += v.data.number(i) != 0 ? '1' : '0';
+  }
+  return out;
+}
+
 }  // namespace
 
 TEST(OfferedTests, FollowTheRulesInButtonOrder) {
@@ -96,11 +106,14 @@ TEST(EventValue, MatchesTheValueAsTextOrAsANumber) {
   auto status = std::make_shared<Statvar>(std::string("status"), Column::from_ints({1, 2, 2, 1, 0}, {0, 0, 0, 0, 1}));
   const auto dead = event_value_variable(*status, "2");
   EXPECT_EQ(dead->name, "status=2");
-  EXPECT_EQ(flags(*dead), (std::vector<bool>{false, true, true, false, false}));  // missing never matches
+  // An unknown status stays unknown, so that the analysis leaves the row out rather than
+  // counting it as censored.
+  EXPECT_EQ(marks(*dead), "0110-");
+  EXPECT_EQ(dead->data.label(4), 4);
 
   auto floats = std::make_shared<Statvar>(std::string("event"), Column::from_doubles({1.0, 0.0, NAN, 1.0}));
-  EXPECT_EQ(flags(*event_value_variable(*floats, "1")), (std::vector<bool>{true, false, false, true}));
-  EXPECT_EQ(flags(*event_value_variable(*floats, "1.0")), (std::vector<bool>{true, false, false, true}));
+  EXPECT_EQ(marks(*event_value_variable(*floats, "1")), "10-1");
+  EXPECT_EQ(marks(*event_value_variable(*floats, "1.0")), "10-1");
 
   auto texts = std::make_shared<Statvar>(std::string("outcome"), Column::from_texts({"died", "alive", "1"}));
   EXPECT_EQ(flags(*event_value_variable(*texts, "died")), (std::vector<bool>{true, false, false}));

@@ -316,9 +316,11 @@ TEST(PrepareStatistics, KaplanMeierEventValuesAndDates) {
   ASSERT_EQ(h.lists.size(), 2u);
   const auto event = std::get<StatvarPtr>(h.lists[1].at(0));
   EXPECT_EQ(event->name, "status=2");
-  std::vector<bool> dead;
-  for (const auto& v : event->data.values()) dead.push_back(std::get<bool>(v));
-  EXPECT_EQ(dead, (std::vector<bool>{false, true, true, false, false, true}));
+  // The missing status stays missing, for the analysis to leave that row out.
+  std::string dead;
+  for (size_t i = 0; i < event->data.size(); ++i)
+    dead += event->data.is_missing(i) ? '-' : std::get<bool>(event->data.at(i)) ? '1' : '0';
+  EXPECT_EQ(dead, "0110-1");
 
   // Three dates: the date line with its unit chooser; months between calendar months.
   auto date = [](std::initializer_list<std::optional<Date>> days) {

@@ -60,6 +60,18 @@ const std::map<std::string, SurvivalSet>& sets() {
   return all;
 }
 
+// The line on the rows without a time, an event or a group, which the analysis leaves out as
+// survfit does; empty when every row is complete.
+std::string left_out_line(const SurvivalSet& s) {
+  size_t n = 0;
+  const bool grouped = s.group_kind != "none";
+  for (size_t i = 0; i < s.time.size(); ++i)
+    n += s.time.is_missing(i) || s.event.is_missing(i) || (grouped && s.group.is_missing(i));
+  if (n == 0) return "";
+  return fmt::format("{} {} with a missing {} {} left out.", n, n == 1 ? "row" : "rows",
+                     grouped ? "time, event or group" : "time or event", n == 1 ? "was" : "were");
+}
+
 SurvivalResult run(const SurvivalSet& s) {
   return s.group_kind == "none" ? kaplan_meier_analysis(s.time, s.event)
                                 : kaplan_meier_analysis(s.time, s.event, s.group);
@@ -114,11 +126,11 @@ std::vector<std::string> overall_lines(const Record& summary) {
   return lines;
 }
 
-std::string overall_sentences(const Record& summary) {
+std::string overall_sentences(const Record& summary, const std::string& left_out) {
   const SummaryTexts t = summary_texts(summary);
   const bool first = t.first_quartile != "not reached", third = t.third_quartile != "not reached";
-  return "Overall, there were " + t.n + " observations and " + t.events +
-         " events. The restricted mean survival time (up to " + t.tau + ") was " + t.mean +
+  return "Overall, there were " + t.n + " observations and " + t.events + " events." +
+         (left_out.empty() ? "" : " " + left_out) + " The restricted mean survival time (up to " + t.tau + ") was " + t.mean +
          ", and the median survival time was " + t.median + "; " +
          (first ? "25% of the subjects had the event by " + t.first_quartile
                 : "fewer than 25% of the subjects had the event by the end of follow-up") +
@@ -138,6 +150,7 @@ std::string log_rank_advice(double p, double power, double required, double addi
 
 std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
   std::vector<std::string> lines{"Kaplan-Meier Survival Analysis:", std::string(31, '-')};
+  if (const std::string left_out = left_out_line(s); !left_out.empty()) lines.push_back(left_out);
   if (s.group_kind != "none") {
     lines.insert(lines.end(), {"Group Analysis:", std::string(31, '-')});
     for (const Record& summary : s.summaries)
@@ -174,7 +187,7 @@ std::vector<std::string> expected_result_lines(const SurvivalSet& s) {
 }
 
 std::string expected_report(const SurvivalSet& s) {
-  const std::string overall = overall_sentences(s.summaries.back());
+  const std::string overall = overall_sentences(s.summaries.back(), left_out_line(s));
   if (!s.global)
     return "Kaplan-Meier survival analysis was conducted with a single group. " + overall +
            " Power calculations for the log-rank test are not applicable because only one group was analyzed.";
@@ -266,7 +279,7 @@ TEST(KaplanMeierAnalysis, PublishedSurvivalDataAgreeWithSurvfit) {
     EXPECT_NE(result.report_text.find(fmt::format("p-value of {:.5f}, indicating {} significant difference", p,
                                                   p < 0.05 ? "a" : "no")),
               std::string::npos);
-    EXPECT_NE(result.report_text.find(overall_sentences(s.summaries.back())), std::string::npos);
+    EXPECT_NE(result.report_text.find(overall_sentences(s.summaries.back(), left_out_line(s))), std::string::npos);
   }
 }
 
@@ -371,15 +384,27 @@ TEST(KaplanMeier, BandWhereSurvivalIsOneOrZero) {
   EXPECT_EQ(c.nearest_point(99), 3u);
 }
 
-TEST(KaplanMeierAnalysis, BadInputFailsWithTheGuardText) {
+TEST(KaplanMeierAnalysis, InputItCannotTakeFailsWithThePlainReason) {
   const Column events = Column::from_doubles({1, 0, 1});
   const auto failed = [](const SurvivalResult& r) {
-    return !r.success && r.result_text == "An unexpected error occurred." && !r.fitted_curves && !r.significant;
+    return !r.success && !r.fitted_curves && !r.significant ? r.result_text : "succeeded: " + r.result_text;
   };
-  EXPECT_TRUE(failed(kaplan_meier_analysis(Column::from_doubles({1, -2, 3}), events)));
-  EXPECT_TRUE(failed(kaplan_meier_analysis(Column::from_texts({"a", "b", "c"}), events)));
-  EXPECT_TRUE(failed(kaplan_meier_analysis(Column::from_doubles({NAN, NAN, NAN}), events)));
-  EXPECT_TRUE(failed(kaplan_meier_analysis(Column::from_doubles({1, 2, 3}), Column::from_texts({"y", "n", "y"}))));
+  // survfit would take a negative time as an ordinary number; it is a data error here (an end
+  // date before its start, most often), and the text says so rather than estimating from it.
+  EXPECT_EQ(failed(kaplan_meier_analysis(Column::from_doubles({1, -2, -0.5}), events)),
+            "Kaplan-Meier analysis failed: 2 rows have a negative time (the smallest is -2.00). A survival time runs "
+            "from the start to the event or the end of follow-up and cannot be negative; a time computed from dates "
+            "is negative where the event or end date lies before the start date.");
+  EXPECT_EQ(failed(kaplan_meier_analysis(Column::from_texts({"a", "b", "c"}), events)),
+            "Kaplan-Meier analysis failed: the times are not numbers.");
+  EXPECT_EQ(failed(kaplan_meier_analysis(Column::from_doubles({NAN, NAN, NAN}), events)),
+            "Kaplan-Meier analysis failed: no row has both a time and an event.");
+  EXPECT_EQ(failed(kaplan_meier_analysis(Column::from_doubles({1, 2, 3}), events,
+                                             Column::from_values({Missing{}, Missing{}, Missing{}}, ValueKind::Text))),
+            "Kaplan-Meier analysis failed: no row has a time, an event and a group.");
+  EXPECT_EQ(failed(kaplan_meier_analysis(Column::from_doubles({1, 2, 3}), Column::from_texts({"y", "n", "y"}))),
+            "Kaplan-Meier analysis failed: the event column holds neither numbers nor true/false values; choose the "
+            "value that marks an event.");
 }
 
 TEST(KaplanMeierAnalysis, CurvesWithoutEventsSayWhyInsteadOfNumbers) {
