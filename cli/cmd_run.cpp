@@ -222,9 +222,9 @@ class RefusalReason {
 std::string run_details() {
   std::string text = R"(Kaplan-Meier Analysis (items: time, event, optionally group):
   --event VALUE          the value of the event column that counts as an event (compared as
-                         text, or as a number: "1" matches 1 and 1.0); other values and
-                         missing cells are censored. Without it every present non-zero,
-                         non-false value is an event.
+                         text, or as a number: "1" matches 1 and 1.0); other values are
+                         censored, and a row with a missing event is left out. Without it
+                         every present non-zero, non-false value is an event.
   --dates START,EVENT,END
                          time and event from three date columns in place of the first two
                          items: the event happened where EVENT is present; the time runs from
