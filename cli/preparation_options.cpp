@@ -34,7 +34,7 @@ const std::vector<OptionSpec>& preparation_options() {
                            "several must all be met", true},
       {"--compute", "NAME=EXPR", "adds a variable computed from others, e.g. 'bmi=weight / (height / 100) ^ 2'", true},
       {"--missing", "NAME=CODES", "values and LOW..HIGH ranges of NAME that mean missing, e.g. 'income=-99,990..999'; "
-                                  "they replace the codes an SPSS file declares, and 'NAME=' takes those back", true},
+                                  "LO..-90 and 90..HI leave an end open; they replace the codes an SPSS file declares, and 'NAME=' takes those back", true},
       {"--recode", "NAME=RULES", "recodes NAME in place, e.g. 'precip=T=0' or 'age=0..17=minor; 18..120=adult'", true},
       {"--order", "NAME=CATEGORIES", "the order of NAME's categories in figures and tables, e.g. 'size=small,medium,large'",
        true},
