@@ -92,6 +92,24 @@ PreparedVariables prepared_variables(const std::string& file, const Args& args, 
   }
 }
 
+PreparedVariables prepared_variables(const std::string& file, const Args& args, UsedPreparation* used) {
+  if (!used || option(args, "--project").empty()) return prepared_variables(file, args, used ? &used->steps : nullptr);
+  Table table = load_table(file, load_options(args));
+  used->steps = preparation_for(table, args);
+  DescribedVariables loaded = variables_of(std::move(table));
+  PreparedVariables out;
+  try {
+    out = prepare_variables(loaded.variables, used->steps);
+  } catch (const prep::PrepError& e) {
+    throw CliError("Data Preparation", e.what());
+  }
+  out.described.problems = std::move(loaded.problems);
+  // Without a step the prepared variables are the loaded ones, and a project keeps no second
+  // table.
+  if (out.described.variables != loaded.variables) used->unprepared = std::move(loaded.variables);
+  return out;
+}
+
 }  // namespace morvane::cli
 
 namespace morvane::cli {

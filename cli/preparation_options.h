@@ -25,6 +25,18 @@ prep::Preparation preparation_for(const Table& table, const Args& args);
 // "Data Preparation" naming its place. `used`, when given, receives the steps.
 PreparedVariables prepared_variables(const std::string& file, const Args& args, prep::Preparation* used = nullptr);
 
+// The steps a command applied and, when it saves a project (--project), the variables as
+// loaded that they were applied to, which the project keeps as the desktop program's do: with
+// them its steps can be changed after opening it.
+struct UsedPreparation {
+  prep::Preparation steps;
+  std::vector<StatvarPtr> unprepared;  // empty without --project or without a step
+};
+
+// The same, filling `used`. With --project the loaded variables are kept whole beside the
+// prepared ones, which the steps then make from copies of their columns.
+PreparedVariables prepared_variables(const std::string& file, const Args& args, UsedPreparation* used);
+
 // "preparation": the filter and weight lines, and "suggestion": the offer to weight by a
 // count column; each only when there is one.
 void add_preparation_json(nlohmann::ordered_json& out, const PreparedVariables& prepared);
