@@ -3,6 +3,7 @@
 // --missing, --recode and --weight, declared here once.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ struct UsedPreparation {
 // The same, filling `used`. With --project the loaded variables are kept whole beside the
 // prepared ones, which the steps then make from copies of their columns.
 PreparedVariables prepared_variables(const std::string& file, const Args& args, UsedPreparation* used);
+
+// "Missing-value codes: Day = 1..5; income = LO..-90", the codes the steps applied by
+// variable, for documents that state their preparation; nothing without codes.
+std::optional<std::string> missing_codes_line(const prep::Preparation& steps);
 
 // "preparation": the filter and weight lines, and "suggestion": the offer to weight by a
 // count column; each only when there is one.
