@@ -100,7 +100,7 @@ int run_quick(const Args& args) {
   const auto page = option(args, "--report");
   if (!page.empty()) results_page_is_pdf(page);
   const PageSetup page_setup = report_page_setup(args);
-  prep::Preparation steps;
+  UsedPreparation steps;
   auto prepared = prepared_variables(files[0], args, &steps);
   const auto variables = describe_with_progress(std::move(prepared.described), window_figure_height(args));
   const QuickPairs pairs = chosen_pairs(variables.variables, pair_choice);

@@ -34,7 +34,7 @@ const std::vector<OptionSpec>& preparation_options() {
                            "several must all be met", true},
       {"--compute", "NAME=EXPR", "adds a variable computed from others, e.g. 'bmi=weight / (height / 100) ^ 2'", true},
       {"--missing", "NAME=CODES", "values and LOW..HIGH ranges of NAME that mean missing, e.g. 'income=-99,990..999'; "
-                                  "they replace the codes an SPSS file declares, and 'NAME=' takes those back", true},
+                                  "LO..-90 and 90..HI leave an end open; they replace the codes an SPSS file declares, and 'NAME=' takes those back", true},
       {"--recode", "NAME=RULES", "recodes NAME in place, e.g. 'precip=T=0' or 'age=0..17=minor; 18..120=adult'", true},
       {"--order", "NAME=CATEGORIES", "the order of NAME's categories in figures and tables, e.g. 'size=small,medium,large'",
        true},
@@ -92,9 +92,35 @@ PreparedVariables prepared_variables(const std::string& file, const Args& args, 
   }
 }
 
+PreparedVariables prepared_variables(const std::string& file, const Args& args, UsedPreparation* used) {
+  if (!used || option(args, "--project").empty()) return prepared_variables(file, args, used ? &used->steps : nullptr);
+  Table table = load_table(file, load_options(args));
+  used->steps = preparation_for(table, args);
+  DescribedVariables loaded = variables_of(std::move(table));
+  PreparedVariables out;
+  try {
+    out = prepare_variables(loaded.variables, used->steps);
+  } catch (const prep::PrepError& e) {
+    throw CliError("Data Preparation", e.what());
+  }
+  out.described.problems = std::move(loaded.problems);
+  // Without a step the prepared variables are the loaded ones, and a project keeps no second
+  // table.
+  if (out.described.variables != loaded.variables) used->unprepared = std::move(loaded.variables);
+  return out;
+}
+
 }  // namespace morvane::cli
 
 namespace morvane::cli {
+
+std::optional<std::string> missing_codes_line(const prep::Preparation& steps) {
+  std::string codes;
+  for (const auto& [name, c] : steps.missing_codes)
+    if (!c.empty()) codes += (codes.empty() ? "" : "; ") + name + " = " + prep::missing_codes_text(c);
+  if (codes.empty()) return std::nullopt;
+  return "Missing-value codes: " + codes;
+}
 
 void add_preparation_json(nlohmann::ordered_json& out, const PreparedVariables& prepared) {
   if (!prepared.lines.empty()) out["preparation"] = prepared.lines;

@@ -10,10 +10,11 @@ namespace morvane::cli {
 // The project the desktop program saves after generating the descriptives and the quick
 // statistics, built by the same session.
 void save_quick_project(const std::string& path, const DescribedVariables& described, const QuickResults& quick,
-                        const std::vector<std::string>& lines, const prep::Preparation& preparation) {
+                        const std::vector<std::string>& lines, const UsedPreparation& preparation) {
   ProjectState state;  // a freshly read table, with the steps that prepared it
   state.variables = described.variables;
-  state.preparation = preparation;
+  state.preparation = preparation.steps;
+  state.unprepared = preparation.unprepared;
   state.random_seed = global_settings::get_random_seed();
   Session session;
   session.restore(std::move(state), {});

@@ -364,8 +364,8 @@ int on_metadata(readstat_metadata_t* metadata, void* ctx) {
 }
 
 // SPSS's declared missing values: discrete values come as ranges of one value; LO and HI
-// ends (infinite in some writers) become the largest finite numbers so the codes read back
-// from their text. Stata's and SAS's extended missing values come as tagged missing cells.
+// ends (infinite as the library reads them) become the largest finite numbers, which the
+// codes' text shows as LO and HI and reads back as those. Stata's and SAS's extended missing values come as tagged missing cells.
 void declared_codes(readstat_variable_t* variable, RawVariable& v) {
   const int count = readstat_variable_get_missing_ranges_count(variable);
   const auto finite = [](double x) {

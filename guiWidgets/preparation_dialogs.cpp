@@ -286,7 +286,7 @@ QString RecodeDialog::step_name() const {
 MissingCodesDialog::MissingCodesDialog(QWidget* parent, const PreparedTable& table)
     : StepDialog(parent, table, QStringLiteral("Missing-Value Codes")),
       variable_(variable_box(QStringLiteral("Variable"), true)),
-      codes_(line_edit(this, QStringLiteral("Codes"), QStringLiteral("-99, 990..999"))),
+      codes_(line_edit(this, QStringLiteral("Codes"), QStringLiteral("-99, 990..999, LO..-90"))),
       labels_note_(new QLabel(this)) {
   labels_note_->setWordWrap(true);
   labels_note_->setAccessibleName(QStringLiteral("Labels of the codes"));

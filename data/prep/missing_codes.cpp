@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -18,6 +20,28 @@ namespace {
 
 std::string number_text(double x) { return fmt::format("{}", x); }
 
+// The open ends of SPSS's LO THRU x and x THRU HI. Ranges keep them as the largest finite
+// numbers, which every cell lies within and which older projects stored written out.
+constexpr double kLowest = std::numeric_limits<double>::lowest();
+constexpr double kHighest = std::numeric_limits<double>::max();
+
+bool is_word(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+// One end of a range: a number, or the open end SPSS spells LO (LOWEST) or HI (HIGHEST).
+std::optional<double> range_end(std::string_view text, bool low) {
+  text = trimmed(text);
+  if (low ? is_word(text, "LO") || is_word(text, "LOWEST") : is_word(text, "HI") || is_word(text, "HIGHEST"))
+    return low ? kLowest : kHighest;
+  return number_of_text(text);
+}
+
+std::string low_text(double x) { return x <= kLowest ? "LO" : number_text(x); }
+std::string high_text(double x) { return x >= kHighest ? "HI" : number_text(x); }
+
 }  // namespace
 
 MissingCodes parse_missing_codes(std::string_view text) {
@@ -28,10 +52,11 @@ MissingCodes parse_missing_codes(std::string_view text) {
     const std::string part(trimmed(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
     if (part.empty()) throw PrepError(fmt::format("\"{}\" holds an empty missing-value code.", text));
     if (const size_t dots = part.find(".."); dots != std::string::npos) {
-      const auto low = number_of_text(part.substr(0, dots));
-      const auto high = number_of_text(part.substr(dots + 2));
+      const auto low = range_end(std::string_view(part).substr(0, dots), true);
+      const auto high = range_end(std::string_view(part).substr(dots + 2), false);
       if (!low || !high || *low > *high)
-        throw PrepError(fmt::format("The range \"{}\" needs two numbers, the lower first, like 990..999.", part));
+        throw PrepError(fmt::format("The range \"{}\" needs two numbers, the lower first, like 990..999; "
+                                    "LO..-90 and 90..HI leave one end open.", part));
       codes.ranges.emplace_back(*low, *high);
     } else {
       codes.values.push_back(part);
@@ -45,7 +70,7 @@ MissingCodes parse_missing_codes(std::string_view text) {
 std::string missing_codes_text(const MissingCodes& codes) {
   std::string out;
   for (const auto& v : codes.values) out += (out.empty() ? "" : ",") + v;
-  for (const auto& [low, high] : codes.ranges) out += (out.empty() ? "" : ",") + number_text(low) + ".." + number_text(high);
+  for (const auto& [low, high] : codes.ranges) out += (out.empty() ? "" : ",") + low_text(low) + ".." + high_text(high);
   return out;
 }
 

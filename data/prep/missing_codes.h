@@ -15,7 +15,8 @@ namespace morvane::prep {
 
 struct MissingCodes {
   std::vector<std::string> values;                 // compared as numbers in numeric columns
-  std::vector<std::pair<double, double>> ranges;   // both ends included
+  // Both ends included; an open end is the lowest or the highest finite number.
+  std::vector<std::pair<double, double>> ranges;
   // The value labels of a column that shows labels in place of its numbers (a labelled
   // variable of a statistics package file), as (value as text, label). With them a text cell
   // reads as the values whose label it shows, or else as the number it shows, and the codes
@@ -25,10 +26,12 @@ struct MissingCodes {
   bool empty() const { return values.empty() && ranges.empty(); }
 };
 
-// "-99,990..999,n/a": values and LOW..HIGH ranges separated by commas. Throws PrepError for
-// an empty code or a range whose ends are not numbers in order.
+// "-99,990..999,n/a": values and LOW..HIGH ranges separated by commas. A range may leave an
+// end open as SPSS's LO THRU -90 and 90 THRU HI do: "LO..-90", "90..HI" (LOWEST and HIGHEST,
+// in any case, too). Throws PrepError for an empty code or a range whose ends are not numbers
+// in order.
 MissingCodes parse_missing_codes(std::string_view text);
-// The codes written back in that form.
+// The codes written back in that form, open ends as LO and HI.
 std::string missing_codes_text(const MissingCodes& codes);
 
 // The column with every coded cell missing, labels kept. Throws PrepError, naming the

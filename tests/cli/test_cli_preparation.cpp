@@ -60,6 +60,36 @@ TEST(CliPreparation, DescribeAndRunTakeFiltersComputedVariablesAndCodes) {
       << text;
 }
 
+// describe names the codes it applied as load does: the file's own, open ends as LO and HI,
+// unless --missing replaces them or takes them back.
+TEST(CliPreparation, DescribeNamesTheMissingValueCodesItApplied) {
+  const std::string file = std::string(MORVANE_FIXTURES) + "/statfiles/open_ranges.sav";
+  const auto codes_of = [](const Outcome& run) {
+    std::map<std::string, nlohmann::json> out;
+    const auto json = nlohmann::json::parse(run.out);
+    for (const auto& v : json["variables"])
+      out[v["name"]] = v.contains("missing_codes") ? v["missing_codes"] : nlohmann::json();
+    return out;
+  };
+  const auto loaded = run_cli("load " + file);
+  ASSERT_EQ(loaded.status, 0) << loaded.err;
+  const auto described = run_cli("describe " + file);
+  ASSERT_EQ(described.status, 0) << described.err;
+  auto codes = codes_of(described);
+  EXPECT_EQ(codes["income"], "LO..-90");
+  EXPECT_EQ(codes["age"], "900..HI");
+  EXPECT_TRUE(codes["id"].is_null());
+  const auto columns = nlohmann::json::parse(loaded.out)["columns"];
+  for (const auto& column : columns) EXPECT_EQ(column.value("missing_codes", nlohmann::json()), codes[column["name"]]);
+
+  const auto given = run_cli("describe " + file + " --missing income= --missing 'age=lo..30, 61' --missing id=1..2");
+  ASSERT_EQ(given.status, 0) << given.err;
+  codes = codes_of(given);
+  EXPECT_TRUE(codes["income"].is_null());
+  EXPECT_EQ(codes["age"], "61,LO..30");
+  EXPECT_EQ(codes["id"], "1..2");
+}
+
 TEST(CliPreparation, AnOrderOfCategoriesOrdersTheSummaryOfTheVariable) {
   const auto described = run_cli("describe " + kDir + "titanic.csv --order 'Class=Crew,1st'");
   ASSERT_EQ(described.status, 0) << described.err;

@@ -100,3 +100,13 @@ TEST(DeclaredMissing, StringCodesLabelledRangesAndLabelsThatCannotTellCodesApart
   EXPECT_EQ(coded.at("rating")->data.missing_count(), r["rating_coded"]["missing"].get<size_t>());
   EXPECT_EQ(counts(*prepared("codes.sav", {{"opinion", {}}}).at("opinion")), r["opinion_values"]);
 }
+
+TEST(DeclaredMissing, OpenEndedRangesReadAsLoAndHiAndMeetTheirCells) {
+  const auto codes = prep::declared_missing_codes(FileLoader().load(kFixtures + "open_ranges.sav"));
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(prep::missing_codes_text(codes.at("income")), "LO..-90");
+  EXPECT_EQ(prep::missing_codes_text(codes.at("age")), "900..HI");
+  auto coded = prepared("open_ranges.sav");
+  EXPECT_EQ(coded.at("income")->data.missing_count(), 2u);  // -99 and -98
+  EXPECT_EQ(coded.at("age")->data.missing_count(), 2u);     // 999 and 998
+}

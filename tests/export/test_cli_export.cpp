@@ -98,6 +98,19 @@ TEST_F(CliExport, DescribeDocumentStatesTheFilter) {
   EXPECT_NE(lines[0].get<std::string>().find("10 of 30 rows"), std::string::npos) << lines[0];
 }
 
+// The codes the descriptives counted as missing stand under the filter's line.
+TEST_F(CliExport, DescribeDocumentStatesTheMissingValueCodes) {
+  const fs::path path = dir_ / "coded.docx";
+  const CliRun run = run_cli("describe " + data_.string() + " --filter 'group == \"a\"' --missing score=40..45,60..HI"
+                             " --missing smoker=no --export " + path.string());
+  ASSERT_EQ(run.status, 0) << run.out;
+  const testing::DocxPackage package(path.string());
+  const pugi::xml_node title = package.document().select_node("//w:p[w:r/w:t='Descriptives']").node();
+  const pugi::xml_node filter = title.next_sibling("w:p");
+  EXPECT_NE(testing::text_of(filter).find("10 of 30 rows"), std::string::npos);
+  EXPECT_EQ(testing::text_of(filter.next_sibling("w:p")), "Missing-value codes: score = 40..45,60..HI; smoker = no");
+}
+
 // --paper chooses the reports' paper over the locale's; another name is refused before any work.
 TEST_F(CliExport, PaperIsChosenOrRefused) {
   for (const auto& [paper, width] : {std::pair{"Letter", 12240}, std::pair{"a4", 11906}}) {

@@ -75,18 +75,45 @@ TEST(Filters, AFilterThatKeepsNoRowOrIsFaultyNamesItself) {
 }
 
 TEST(MissingCodes, ValuesAndRangesBecomeMissing) {
-  EXPECT_EQ(missing_codes_text(parse_missing_codes(" -99, 990..999 ,n/a")), "-99,n/a,990..999");
   EXPECT_EQ(texts(apply_missing_codes(Column::from_ints({1, 9, -99, 995, 5}), parse_missing_codes("9,-99,990..999"), "x")),
             (std::vector<std::string>{"1", "-", "-", "-", "5"}));
   EXPECT_EQ(texts(apply_missing_codes(Column::from_texts({"yes", "n/a", "no"}), parse_missing_codes("n/a"), "x")),
             (std::vector<std::string>{"yes", "-", "no"}));
   EXPECT_EQ(texts(apply_missing_codes(Column::from_doubles({1.5, 9.0}), parse_missing_codes("9"), "x")),
             (std::vector<std::string>{"1.5", "-"}));
-  EXPECT_THROW(parse_missing_codes("1,,2"), PrepError);
-  EXPECT_THROW(parse_missing_codes("9..1"), PrepError);
   EXPECT_EQ(message_of([] { apply_missing_codes(Column::from_ints({1}), parse_missing_codes("none"), "score"); }),
             "score holds numbers; the missing-value code \"none\" is not a number.");
   EXPECT_THROW(apply_missing_codes(Column::from_texts({"a"}), parse_missing_codes("1..2"), "x"), PrepError);
+}
+
+// How codes are typed and how the window, `load` and projects write them back. SPSS's
+// LO THRU x and x THRU HI arrive as the largest finite numbers, which older projects stored
+// written out: those read as the open ends.
+TEST(MissingCodes, TextsReadAndWriteBackWithOpenEnds) {
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {" -99, 990..999 ,n/a", "-99,n/a,990..999"},
+      {"lo..-90, 90..hi", "LO..-90,90..HI"},
+      {"LOWEST .. 0,1..Highest", "LO..0,1..HI"},
+      {"LO..HI", "LO..HI"},
+      {"-1.7976931348623157e+308..-90,90..1.7976931348623157e+308", "LO..-90,90..HI"},
+      {"LO", "LO"},  // a code of its own, not an end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string written = missing_codes_text(parse_missing_codes(c.typed));
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(missing_codes_text(parse_missing_codes(written)), written);
+  }
+  for (const char* refused : {"HI..5", "5..LO", "..5", "5..", "1,,2", "9..1", "LO..x", "1..2..3"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(parse_missing_codes(refused), PrepError);
+  }
+  const Column extremes = Column::from_doubles({-1e300, -90, -89.5, 89.5, 90, 1e300});
+  EXPECT_EQ(texts(apply_missing_codes(extremes, parse_missing_codes("LO..-90,90..HI"), "x")),
+            (std::vector<std::string>{"-", "-", "-89.5", "89.5", "-", "-"}));
 }
 
 TEST(Recodes, MapRangesReverseAndMerge) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "../cli/cli_outcome.h"
 #include "../project/same_content.h"
 #include "data/prep/prep_error.h"
 #include "project/project_file.h"
@@ -149,6 +150,41 @@ TEST(ReopenedPreparation, EveryStepCanBeChangedRemovedAndUndoneAsAfterLoading) {
   change(again.session, again.table, "No weight", steps);
   EXPECT_EQ(again.table.prepared().lines, std::vector<std::string>{"Analysis of 4 of 12 rows: age >= 40"});
   EXPECT_EQ(names(again.session.variables()), (std::vector<std::string>{"age", "score", "sex", "freq", "score2", "age_group"}));
+}
+
+// A project the command line saved keeps the table as loaded too, so the desktop can change
+// its steps.
+TEST(ReopenedPreparation, AProjectOfTheCommandLineHasStepsThatCanBeChanged) {
+  core_app();
+  const fs::path path = fs::temp_directory_path() / ("morvane_cli_steps_" + std::to_string(::getpid()) + ".tavrel");
+  const auto quick = run_morvane_cli("quick " + std::string(MORVANE_FIXTURES) + "/prep/airquality.csv --filter 'Month == 5'"
+                                     " --compute 'hot=Temp > 80' --missing Day=1..5 --variables Temp,hot --project " +
+                                     path.string());
+  ASSERT_EQ(quick.status, 0) << quick.err;
+  Reopened r;
+  reopen(r, load_project_file(path));
+  fs::remove(path);
+
+  ASSERT_TRUE(r.table.can_change()) << r.table.fixed_reason();
+  EXPECT_EQ(names(r.table.source()), (std::vector<std::string>{"Ozone", "Solar_R", "Wind", "Temp", "Month", "Day"}));
+  EXPECT_EQ(r.table.source()[0]->data.size(), 153u);
+  EXPECT_EQ(r.table.prepared().lines, std::vector<std::string>{"Analysis of 31 of 153 rows: Month == 5"});
+  EXPECT_TRUE(r.session.gen_desc());
+  EXPECT_TRUE(r.session.gen_qstat());
+
+  // June instead of May: the codes and the computed variable follow onto the new rows.
+  prep::Preparation steps = r.table.preparation();
+  steps.filter.filters[0].expression = "Month == 6";
+  change(r.session, r.table, "Filter", steps);
+  EXPECT_EQ(r.table.prepared().lines, std::vector<std::string>{"Analysis of 30 of 153 rows: Month == 6"});
+  const auto& vars = r.session.variables();
+  ASSERT_EQ(names(vars), (std::vector<std::string>{"Ozone", "Solar_R", "Wind", "Temp", "Month", "Day", "hot"}));
+  EXPECT_EQ(vars[4]->data.size(), 30u);
+  EXPECT_EQ(vars[4]->data.number(0), 6);
+  EXPECT_EQ(vars[5]->data.missing_count(), 5u);  // June 1 to 5
+  for (size_t i = 0; i < vars[3]->data.size(); ++i)
+    EXPECT_EQ(vars[6]->data.number(i), vars[3]->data.number(i) > 80 ? 1 : 0) << "row " << i;
+  EXPECT_FALSE(r.session.gen_desc());
 }
 
 TEST(ReopenedPreparation, WithoutAUsableTableAsLoadedTheStepsAreReadOnlyAndSayWhy) {
