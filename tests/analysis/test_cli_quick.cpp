@@ -12,18 +12,17 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "../process_output.h"
+
 namespace {
 
 const std::string kSample = std::string(MORVANE_FIXTURES) + "/../../examples/sample.csv";
 
 nlohmann::json run_cli(const std::string& args) {
   const std::string command = std::string(MORVANE_CLI) + " " + args;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 65536> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  return nlohmann::json::parse(out);
+  const auto run = morvane::testing::process_output(command);
+  EXPECT_EQ(run.status, 0) << command;
+  return nlohmann::json::parse(run.out);
 }
 
 }  // namespace

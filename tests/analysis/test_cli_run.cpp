@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "../process_output.h"
+
 namespace {
 
 const std::string kTable = std::string(MORVANE_FIXTURES) + "/statanalysis/chosen_tests.csv";
@@ -25,14 +27,9 @@ struct Output {
 // Runs morvane-cli run on the fixture table; standard error is read in place of standard
 // output when `errors` is set.
 Output run_cli(const std::string& args, bool errors = false, const std::string& table = kTable) {
-  const std::string command =
-      std::string(MORVANE_CLI) + " run " + table + " " + args + (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 65536> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), nlohmann::json::parse(out)};
+  const auto run = morvane::testing::process_output(std::string(MORVANE_CLI) + " run " + table + " " + args +
+                                                    (errors ? " 2>&1 >/dev/null" : " 2>/dev/null"));
+  return {run.status, nlohmann::json::parse(run.out)};
 }
 
 std::string survival_text(const std::string& args) {

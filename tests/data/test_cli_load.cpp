@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "../process_output.h"
 #include "temp_file.h"
 
 using morvane::testing::TempFile;
@@ -18,13 +19,8 @@ struct Run {
 
 // Runs morvane-cli with standard error folded into the output.
 Run run_cli(const std::string& args) {
-  const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), out};
+  const auto run = morvane::testing::process_output(std::string(MORVANE_CLI) + " " + args + " 2>&1");
+  return {run.status, run.out};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../process_output.h"
 #include "temp_file.h"
 
 using morvane::testing::TempFile;
@@ -26,13 +27,8 @@ struct CliRun {
 
 // Runs morvane-cli; its answer, or the error it writes to standard error, is one JSON object.
 CliRun run_cli(const std::string& args) {
-  const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), nlohmann::json::parse(out, nullptr, false)};
+  const auto run = morvane::testing::process_output(std::string(MORVANE_CLI) + " " + args + " 2>&1");
+  return {run.status, nlohmann::json::parse(run.out, nullptr, false)};
 }
 
 std::vector<std::string> variable_names(const nlohmann::json& described) {
