@@ -6,9 +6,7 @@
 #include <cmath>
 
 #include "data/prep/prep_error.h"
-#include "session/preparation_command.h"
-#include "session_data.h"
-#include "stats/statistical_functions/correlations.h"
+#include "prepared_work.h"
 
 namespace morvane::testing {
 namespace {
@@ -31,33 +29,9 @@ std::vector<StatvarPtr> visits() {
   return vars;
 }
 
-struct Fixture {
-  Session session;
-  PreparedTable table;
-
-  Fixture() {
-    core_app();
-    auto vars = visits();
-    session.load_variables(vars, "/data/visits.csv");
-    session.set_desc_vars(vars, true);
-    table.load(session.variables());
-  }
-  StatvarPtr get(const std::string& name) const {
-    for (const auto& v : session.variables())
-      if (v->name == name) return v;
-    return nullptr;
-  }
-  // As the Data view applies a step: the preview first, then the command with its result.
-  void apply(const std::string& name, const prep::Preparation& steps) {
-    session.undo_stack().push(new TablePreparationCommand(session, table, name, steps, table.preview(steps), {}));
-  }
+struct Fixture : PreparedWork {
+  Fixture() : PreparedWork(visits(), "/data/visits.csv") {}
 };
-
-double pearson_r(const Statvar& a, const Statvar& b) {
-  const TestResult result = pearson_correlation(a.data, a.name, b.data, b.name);
-  EXPECT_TRUE(result.success) << result.result_text;
-  return result.numbers.statistic.value_or(NAN);
-}
 
 TEST(AlignedRows, DescribingAndRemovingOutliersMarkCellsMissingInTheirRows) {
   Fixture f;

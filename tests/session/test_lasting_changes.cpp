@@ -9,9 +9,7 @@
 #include <filesystem>
 
 #include "project/project_file.h"
-#include "session/preparation_command.h"
-#include "session_data.h"
-#include "stats/statistical_functions/correlations.h"
+#include "prepared_work.h"
 
 namespace morvane::testing {
 namespace {
@@ -26,27 +24,13 @@ std::vector<StatvarPtr> measured() {
   return vars;
 }
 
-struct Work {
-  Session session;
-  PreparedTable table;
+struct Work : PreparedWork {
   prep::Preparation steps;  // as the dialogs build them: from the table's steps
 
-  Work() {
-    core_app();
-    auto vars = measured();
-    session.load_variables(vars, "/data/measured.csv");
-    session.set_desc_vars(vars, true);
-    table.load(session.variables());
-  }
-  StatvarPtr get(const std::string& name) const {
-    for (const auto& v : session.variables())
-      if (v->name == name) return v;
-    return nullptr;
-  }
-  // As the Data view applies a step: the preview first, then the command with its result; the
-  // window then describes the new table.
-  void apply(const std::string& name, prep::Preparation next) {
-    session.undo_stack().push(new TablePreparationCommand(session, table, name, next, table.preview(next), {}));
+  Work() : PreparedWork(measured(), "/data/measured.csv") {}
+  // The window describes the new table after each step.
+  void apply(const std::string& name, const prep::Preparation& next) {
+    PreparedWork::apply(name, next);
     describe_each(session.variables(), 300, {});
   }
   void filter(const std::string& expression) {
@@ -71,12 +55,6 @@ struct Work {
     for (int i = 0; i < n; ++i) session.undo_stack().redo();
   }
 };
-
-double pearson_r(const Statvar& a, const Statvar& b) {
-  const TestResult result = pearson_correlation(a.data, a.name, b.data, b.name);
-  EXPECT_TRUE(result.success) << result.result_text;
-  return result.numbers.statistic.value_or(NAN);
-}
 
 TEST(LastingChanges, ATypeChangeHoldsThroughLaterStepsAndTheirUndo) {
   Work w;
