@@ -115,11 +115,7 @@ PreparedVariables prepared_variables(const std::string& file, const Args& args, 
 namespace morvane::cli {
 
 std::optional<std::string> missing_codes_line(const prep::Preparation& steps) {
-  std::string codes;
-  for (const auto& [name, c] : steps.missing_codes)
-    if (!c.empty()) codes += (codes.empty() ? "" : "; ") + name + " = " + prep::missing_codes_text(c);
-  if (codes.empty()) return std::nullopt;
-  return "Missing-value codes: " + codes;
+  return prep::missing_codes_line(steps.missing_codes);
 }
 
 void add_preparation_json(nlohmann::ordered_json& out, const PreparedVariables& prepared) {

@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "app/log.h"
+#include "data/prep/missing_codes.h"
 #include "desktop/style.h"
 #include "data/loader_error.h"
 #include "export/descriptive_entry.h"
@@ -453,6 +454,15 @@ QString DescriptiveContentFrameWidget::ask_docx_path(QWidget* parent) {
   return dialog.selectedFiles().first();
 }
 
+// The document's header states the missing-value codes beside the cards' lines: its
+// descriptives count the coded cells missing.
+std::vector<std::string> DescriptiveContentFrameWidget::document_lines() const {
+  std::vector<std::string> lines = preparation_lines_;
+  if (session_)
+    if (const auto codes = prep::missing_codes_line(session_->state().preparation.missing_codes)) lines.push_back(*codes);
+  return lines;
+}
+
 void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
   if (export_) return;  // one export at a time; its buttons are disabled meanwhile
   try {
@@ -481,7 +491,7 @@ void DescriptiveContentFrameWidget::export_descriptives(bool displayed) {
     export_displayed_->setEnabled(false);
     export_ = std::make_unique<ExportJob>(
         this,
-        [vars = std::move(vars), file = path.toStdString(), lines = preparation_lines_](const WorkerControl& control) {
+        [vars = std::move(vars), file = path.toStdString(), lines = document_lines()](const WorkerControl& control) {
           return export_descriptives_worker(FileExporter("docx"), descriptive_entries(vars), file, control, lines);
         },
         "Error Saving file: ", [this](long tokens) { show_export_progress(tokens); },

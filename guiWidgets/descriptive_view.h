@@ -66,6 +66,8 @@ class DescriptiveContentFrameWidget : public QWidget {
   // card shows; set before the variables they belong to.
   void set_preparation_lines(std::vector<std::string> lines) { preparation_lines_ = std::move(lines); }
   const std::vector<std::string>& preparation_lines() const { return preparation_lines_; }
+  // Those lines and, for the exported document's header, the missing-value codes applied.
+  std::vector<std::string> document_lines() const;
   bool wheel_bound() const { return wheel_binding_->bound(); }
   // True while the cards wait for their 50 ms drawing.
   bool draw_pending() const;

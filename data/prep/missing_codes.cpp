@@ -219,4 +219,12 @@ std::map<std::string, MissingCodes> with_declared_codes(std::map<std::string, Mi
   return declared;
 }
 
+std::optional<std::string> missing_codes_line(const std::map<std::string, MissingCodes>& codes) {
+  std::string text;
+  for (const auto& [name, c] : codes)
+    if (!c.empty()) text += (text.empty() ? "" : "; ") + name + " = " + missing_codes_text(c);
+  if (text.empty()) return std::nullopt;
+  return "Missing-value codes: " + text;
+}
+
 }  // namespace morvane::prep

@@ -3,6 +3,7 @@
 // and ranges (990..999) that stand for "no answer" and count as missing everywhere.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,10 @@ struct MissingCodes {
 MissingCodes parse_missing_codes(std::string_view text);
 // The codes written back in that form, open ends as LO and HI.
 std::string missing_codes_text(const MissingCodes& codes);
+
+// "Missing-value codes: Day = 1..5; income = LO..-90", the codes by variable, for documents
+// that state how their table was prepared; nothing without codes.
+std::optional<std::string> missing_codes_line(const std::map<std::string, MissingCodes>& codes);
 
 // The column with every coded cell missing, labels kept. Throws PrepError, naming the
 // variable, for a code that cannot occur in the column (a text code or a range in a column of

@@ -23,7 +23,9 @@
 #include "analysis/workers.h"
 #include "app/global_settings.h"
 #include "data/fileloader.h"
+#include "data/prep/missing_codes.h"
 #include "guiWidgets/custom_error_window.h"
+#include "data/prep/missing_codes.h"
 #include "guiWidgets/descriptive_view.h"
 #include "guiWidgets/figure_view.h"
 #include "guiWidgets/plot_editor.h"
@@ -309,6 +311,23 @@ TEST(DescriptiveView, CardsShowTheActiveFilterAndWeight) {
   h.view->update_vars(sample_vars());
   h.settle();
   EXPECT_EQ(h.view->card(0)->preparation_text(), "");
+}
+
+// The exported document's header also states the missing-value codes (its counts leave the
+// coded cells out); the cards keep to the filter and weight lines.
+TEST(DescriptiveView, TheDocumentStatesTheMissingValueCodesTheCardsDoNot) {
+  morvane::testing::qt_app();
+  auto vars = sample_vars();
+  Harness h(vars);
+  const std::vector<std::string> lines{"Analysis of 152 of 344 rows: species == \"Adelie\""};
+  h.view->set_preparation_lines(lines);
+  EXPECT_EQ(h.view->document_lines(), lines);  // no codes yet
+  ProjectState state = h.session.state();
+  state.preparation.missing_codes["age"] = prep::parse_missing_codes("-99, 990..999");
+  h.session.restore(state, {});
+  EXPECT_EQ(h.view->document_lines(),
+            (std::vector<std::string>{lines[0], "Missing-value codes: age = -99,990..999"}));
+  EXPECT_EQ(h.view->preparation_lines(), lines);
 }
 
 TEST(DescriptiveView, CardsShowTitleLabelTableAndButtonsByType) {
