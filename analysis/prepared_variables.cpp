@@ -16,8 +16,8 @@ std::optional<std::string> weight_suggestion(const std::vector<StatvarPtr>& vari
   return prep::weight_suggestion_text(*weight);
 }
 
-// A prepared column as a variable: an existing one keeps its name, label and type of
-// column, a new one is typed like a loaded column. Retyping builds a new column, which then
+// A prepared column as a variable: an existing one keeps its name, label, declared measure
+// and type of column, a new one is typed like a loaded column. Retyping builds a new column, which then
 // takes the chosen order of categories over.
 StatvarPtr variable_of(const std::string& name, Column column, const std::map<std::string, StatvarPtr>& before) {
   auto order = column.category_order();
@@ -32,6 +32,7 @@ StatvarPtr variable_of(const std::string& name, Column column, const std::map<st
     v = std::make_shared<Statvar>();
     v->name = it->second->name;
     v->label = it->second->label;
+    v->measure = it->second->measure;  // the file's declared measure still decides its type
     v->data = convert_series_dtype(column);
   }
   v->data.set_category_order(std::move(order));

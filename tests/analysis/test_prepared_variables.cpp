@@ -144,3 +144,27 @@ TEST(PreparedVariables, AFaultyStepLeavesTheVariablesAsTheyWere) {
     for (const auto& v : variables) EXPECT_EQ(v->data.size(), 32u);
   }
 }
+
+// A statistics package file's declared measure decides a numeric variable's type; the
+// variables a step makes anew keep it (a nominal code became continuous after any filter).
+TEST(PreparedVariables, AStepKeepsTheMeasureAFileDeclares) {
+  std::vector<double> region, x;
+  for (int i = 0; i < 60; ++i) {
+    region.push_back(10 + (i * 7) % 23);
+    x.push_back(i * 0.5);
+  }
+  auto coded = std::make_shared<Statvar>(Value("region"), Column::from_doubles(region));
+  coded->name = "region";
+  coded->measure = DeclaredMeasure::Nominal;
+  auto plain = std::make_shared<Statvar>(Value("region_plain"), Column::from_doubles(region));
+  plain->name = "region_plain";
+  auto measured = std::make_shared<Statvar>(Value("x"), Column::from_doubles(x));
+  measured->name = "x";
+  for (const auto& v : {coded, plain, measured}) v->generate_descriptives();
+  ASSERT_EQ(coded->type, kCategorical);
+  ASSERT_NE(plain->type, kCategorical) << "the values alone would not make it categorical";
+
+  const auto after = prepare_variables({coded, plain, measured}, filtered("x > 3")).described.variables;
+  EXPECT_EQ(named(after, "region")->type, kCategorical);
+  EXPECT_EQ(named(after, "region_plain")->type, plain->type);
+}
