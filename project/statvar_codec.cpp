@@ -43,6 +43,22 @@ void require_object(const StoredJson& value, const Statvar& variable, const char
     throw std::invalid_argument("the " + std::string(what) + " of variable " + variable.name + " is not an object");
 }
 
+const char* measure_name(DeclaredMeasure measure) {
+  switch (measure) {
+    case DeclaredMeasure::Nominal: return "nominal";
+    case DeclaredMeasure::Ordinal: return "ordinal";
+    case DeclaredMeasure::Scale: return "scale";
+    case DeclaredMeasure::None: break;
+  }
+  return "none";
+}
+
+DeclaredMeasure measure_of(const StoredNode& node) {
+  for (const auto m : {DeclaredMeasure::Nominal, DeclaredMeasure::Ordinal, DeclaredMeasure::Scale})
+    if (node.text() == measure_name(m)) return m;
+  node.fail("a declared measure (nominal, ordinal or scale)");
+}
+
 }  // namespace
 
 StoredJson encode_statvar(const Statvar& v) {
@@ -56,6 +72,9 @@ StoredJson encode_statvar(const Statvar& v) {
   out["descriptives"] = v.descriptives;
   out["has_outliers"] = v.has_outliers;
   if (!v.label.empty()) out["label"] = v.label;
+  // The measure a statistics package file declared decides the type of the variable a later
+  // preparation step makes anew from it.
+  if (v.measure != DeclaredMeasure::None) out["measure"] = measure_name(v.measure);
   write_optional(out, "figure", v.figure);
   write_optional(out, "fig_type", v.fig_type);
   write_optional(out, "fig_height", v.fig_height);
@@ -74,6 +93,7 @@ Statvar decode_statvar(const StoredNode& node) {
   v.descriptives = node.at("descriptives").take_object();
   v.has_outliers = node.at("has_outliers").boolean();
   v.label = read_optional(node, "label", stored_text).value_or("");
+  if (const auto measure = node.find("measure")) v.measure = measure_of(*measure);
   v.figure = read_optional(node, "figure", stored_object);
   v.fig_type = read_optional(node, "fig_type", stored_text);
   v.fig_height = read_optional(node, "fig_height", stored_number);

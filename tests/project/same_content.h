@@ -46,6 +46,7 @@ inline void expect_same_variable(const Statvar& a, const Statvar& b) {
   SCOPED_TRACE("variable " + a.name);
   EXPECT_EQ(a.name, b.name);
   EXPECT_EQ(a.label, b.label);
+  EXPECT_EQ(a.measure, b.measure);
   EXPECT_EQ(a.type, b.type);
   expect_same_column(a.data, b.data);
   EXPECT_EQ(a.descriptives, b.descriptives);

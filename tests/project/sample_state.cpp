@@ -88,6 +88,7 @@ SampleState sample_state() {
   drawn.fig_type = "Histogram";
   drawn.has_outliers = true;
   drawn.label = "Visits in the last year (née \"count\")";
+  drawn.measure = DeclaredMeasure::Ordinal;  // as a statistics package file declares it
   drawn.fig_height = 338.5;
   drawn.fig_aspect_ratio = 0.75;
   drawn.setting = FontTable{{"title_font", {"DejaVu Sans Mono", 16, {"bold", "underline"}}},
