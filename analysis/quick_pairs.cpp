@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
 namespace morvane {
 
-bool quick_usable(const Statvar& v) { return v.type != kLabel && v.type != kDatetime; }
+namespace {
+
+bool has_two_values(const Column& c) {
+  std::optional<Value> first;
+  for (size_t i = 0; i < c.size(); ++i) {
+    if (c.is_missing(i)) continue;
+    Value value = c.at(i);
+    if (!first) first = std::move(value);
+    else if (value != *first) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool quick_usable(const Statvar& v) {
+  return v.type != kLabel && v.type != kDatetime && has_two_values(v.data);
+}
 
 QuickPairs::QuickPairs(const std::vector<StatvarPtr>& variables, const std::vector<uint32_t>& chosen,
                        uint64_t max_pairs) {

@@ -14,7 +14,9 @@
 
 namespace morvane {
 
-// True for a variable the quick statistics pair with others.
+// True for a variable the quick statistics pair with others: neither a label nor a date, and
+// with two values or more to compare (one left constant, as a filter on sex leaves sex,
+// gives no test, only a failure).
 bool quick_usable(const Statvar& v);
 
 // The number of pairs of n variables: n (n - 1) / 2.

@@ -5,12 +5,11 @@
 #include "analysis/failure_log.h"
 #include "analysis/false_discovery.h"
 #include "analysis/ordered_steps.h"
+#include "analysis/quick_pairs.h"
 #include "app/gui_settings.h"
 
 namespace morvane {
 namespace {
-
-bool usable(const Statvar& v) { return v.type != kLabel && v.type != kDatetime; }
 
 // Describes one variable; false when it has no descriptives or its figure failed.
 bool describe_one(Statvar& v, double figure_height) {
@@ -126,7 +125,7 @@ AnalysisRun quick_statistics(const std::vector<StatvarPtr>& variables, double wi
   std::vector<std::vector<AnalysisItem>> pairs;
   for (size_t i = 0; i + 1 < variables.size(); ++i)
     for (size_t j = i + 1; j < variables.size(); ++j)
-      if (usable(*variables[i]) && usable(*variables[j])) pairs.push_back({variables[i], variables[j]});
+      if (quick_usable(*variables[i]) && quick_usable(*variables[j])) pairs.push_back({variables[i], variables[j]});
   AnalysisRun run = run_analyses(pairs, control, deliver, [&](StatAnalysis& a) {
     const bool ok = a.compile(width, 0.6);
     control.post();

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "analysis/quick_pairs.h"
+
 namespace morvane {
 
 std::vector<DetachedPair> detach_pairs(const std::vector<QuickPair>& pairs) {
@@ -17,17 +19,13 @@ std::vector<DetachedPair> detach_pairs(const std::vector<QuickPair>& pairs) {
   return out;
 }
 
-namespace {
-bool usable(const Statvar& v) { return v.type != kLabel && v.type != kDatetime; }
-}  // namespace
-
 std::vector<RecomputedPair> recompute_quick_pairs(const std::vector<DetachedPair>& pairs, double width,
                                                   const WorkerControl& control) {
   std::vector<RecomputedPair> out;
   for (const auto& p : pairs) {
     if (control.stop_requested()) break;
     RecomputedPair result{p.pair, nullptr};
-    if (usable(*p.first) && usable(*p.second)) {
+    if (quick_usable(*p.first) && quick_usable(*p.second)) {
       auto analysis = std::make_shared<StatAnalysis>(std::vector<AnalysisItem>{p.first, p.second});
       if (analysis->compile(width, 0.6)) result.analysis = std::move(analysis);
     }

@@ -20,7 +20,8 @@ struct DetachedPair {
 std::vector<DetachedPair> detach_pairs(const std::vector<QuickPair>& pairs);
 
 // One token per pair; stops between pairs when asked, returning what it finished. A pair
-// with a label or datetime variable, or whose test cannot be run, gives no analysis.
+// with a label or datetime variable or one of a single value, or whose test cannot be run, gives
+// no analysis.
 std::vector<RecomputedPair> recompute_quick_pairs(const std::vector<DetachedPair>& pairs, double width,
                                                   const WorkerControl& control = {});
 

@@ -213,6 +213,27 @@ TEST(QuickResults, EachStoredResultTakesAFewBytesAndTheBatteryKeepsOnlyACacheWho
   EXPECT_LE(three_times, cached_only + 2 * QuickResults::kCached * 2 * sizeof(QuickResult) + 64 * 1024);
 }
 
+// A variable left with one value (a filter on sex keeps one sex) has nothing to compare: the
+// battery leaves it out instead of listing a failed test for each of its pairs.
+TEST(QuickPairs, AVariableOfASingleValueIsNotPaired) {
+  auto variables = sample_variables();
+  std::vector<StatvarPtr> with_constant = variables;
+  auto constant = std::make_shared<Statvar>(Value("only_female"),
+                                            Column::from_texts(std::vector<std::string>(120, "female")));
+  constant->generate_descriptives();
+  auto one_number = std::make_shared<Statvar>(Value("dose_all_5"), Column::from_doubles(std::vector<double>(120, 5.0)));
+  one_number->generate_descriptives();
+  with_constant.push_back(constant);
+  with_constant.push_back(one_number);
+  EXPECT_FALSE(quick_usable(*constant));
+  EXPECT_FALSE(quick_usable(*one_number));
+  const QuickRun run = quick_battery(with_constant, QuickPairs(with_constant), 800, WorkerControl{nullptr, nullptr, 2});
+  const QuickRun plain = quick_battery(variables, QuickPairs(variables), 800, WorkerControl{nullptr, nullptr, 2});
+  EXPECT_EQ(run.results.size(), plain.results.size());
+  EXPECT_EQ(run.failed, plain.failed);
+  EXPECT_EQ(quick_statistics(with_constant, 800).failed, plain.failed);
+}
+
 TEST(QuickPairs, PairsAreFoundByTheirPlaceAmongTheChosenUsableVariables) {
   std::vector<StatvarPtr> variables;
   for (const std::string& type : {kContinuous, kLabel, kBinary, kCategorical, kDatetime, kContinuous, kBinary}) {
