@@ -42,6 +42,8 @@ std::vector<uint32_t> filter_results(const QuickResults& results, const Filters&
     else
       to_read.push_back(k);
   }
+  // One progress token per result looked at: those decided without their text at once.
+  control.post(static_cast<int>(results.size() - from - to_read.size()));
   if (to_read.empty()) return kept;
   std::vector<char> matches(to_read.size(), 0);
   run_ordered_steps(
@@ -49,6 +51,7 @@ std::vector<uint32_t> filter_results(const QuickResults& results, const Filters&
       [&](size_t i) {
         const auto a = results.analysis_without_figure(to_read[i]);
         matches[i] = contains(texts_with_verdict(*a).result_text, pattern);
+        control.post();
       },
       [](size_t) {});
   for (size_t i = 0; i < to_read.size(); ++i)

@@ -51,8 +51,8 @@ struct Filters {
 // order. Type, test and significance read the kept numbers; the search reads the variable
 // names and, where they do not match, the result text as shown, built again where the store
 // does not hold it whole. That is long for a large store: the texts are read on the
-// control's pool of threads, and a stop request ends the filter early (what it returns is
-// then incomplete).
+// control's pool of threads, one progress token per result looked at, and a stop request
+// ends the filter early (what it returns is then incomplete).
 std::vector<uint32_t> filter_results(const QuickResults& results, const Filters& filters,
                                      const WorkerControl& control = {}, size_t from = 0);
 

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -273,6 +274,40 @@ void QstatsContentFrameWidget::stop_search() {
   JobRunner* jobs = session_ ? &session_->jobs() : own_jobs_.get();
   if (search_job_ && jobs) jobs->stop(search_job_);
   search_job_ = 0;
+  show_search_progress(false);
+}
+
+// A search through millions of texts takes about as long as the battery that made them: the
+// progress bar shows how far it is, unless a battery or an export has it.
+void QstatsContentFrameWidget::show_search_progress(bool on) {
+  if (!on) {
+    if (search_poll_) search_poll_->stop();
+    if (showing_search_ && progressbar_) {
+      progressbar_->hide();
+      KelvorStyle::set_progress_text({});
+    }
+    showing_search_ = false;
+    return;
+  }
+  if (!progressbar_ || progressbar_->isVisible()) return;
+  search_value_ = 0;
+  progressbar_->setRange(0, static_cast<int>(std::max<size_t>(1, results_->size())));
+  progressbar_->setValue(0);
+  KelvorStyle::set_progress_text(QStringLiteral("Searching Statistics"));
+  progressbar_->show();
+  showing_search_ = true;
+  if (!search_poll_) {
+    search_poll_ = new QTimer(this);
+    search_poll_->setInterval(100);
+    connect(search_poll_, &QTimer::timeout, this, [this] {
+      const JobRunner* jobs = session_ ? &session_->jobs() : own_jobs_.get();
+      ProgressQueue* queue = jobs && search_job_ ? jobs->progress(search_job_) : nullptr;
+      if (!queue || !progressbar_ || !showing_search_) return;
+      search_value_ += queue->take();
+      progressbar_->setValue(static_cast<int>(std::min<long>(search_value_, progressbar_->maximum())));
+    });
+  }
+  search_poll_->start();
 }
 
 // The texts of many results are built again to be searched: on a worker, over a copy of the
@@ -295,6 +330,7 @@ void QstatsContentFrameWidget::filter_on_worker(bool reload) {
   };
   job.done = [this, found, reload] {
     search_job_ = 0;
+    show_search_progress(false);
     std::vector<uint32_t> places;
     places.reserve(found->size());
     for (const uint64_t pair : *found)
@@ -303,6 +339,7 @@ void QstatsContentFrameWidget::filter_on_worker(bool reload) {
     if (reload) draw_content();
   };
   search_job_ = jobs->start(std::move(job));
+  show_search_progress(true);
   nav_label_->setText(QStringLiteral("Searching %1 results…").arg(results_->size()));
   nav_label_->setAccessibleName(nav_label_->text());
 }

@@ -33,6 +33,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 namespace morvane {
 
@@ -130,6 +131,7 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   void apply_filtered(std::vector<uint32_t> places, bool reload);
   void filter_on_worker(bool reload);
   void stop_search();
+  void show_search_progress(bool on);
   void start_export(std::vector<uint32_t> places);
   void show_export_progress(long tokens);
   void finish_export(const QString& status);
@@ -141,6 +143,9 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   std::vector<uint32_t> display_;
   size_t filtered_upto_ = 0;  // the results the displayed list has been filtered from
   JobRunner::Id search_job_ = 0;
+  QTimer* search_poll_ = nullptr;  // owned as a child
+  long search_value_ = 0;
+  bool showing_search_ = false;
   std::unique_ptr<JobRunner> own_jobs_;  // for a view without a session (tests)
   qstats::Position show_index_;
   QString search_pattern_;

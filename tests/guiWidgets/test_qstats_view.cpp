@@ -452,7 +452,9 @@ TEST(QstatsView, AnExportOfMoreThanTenThousandResultsAsksFirst) {
   // worker.
   QTest::keyClicks(h.view->search_field(), "no such thing");
   EXPECT_TRUE(h.view->searching());
+  EXPECT_TRUE(h.bar->isVisible());  // how far the search is
   ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->searching(); }, 30000));
+  EXPECT_FALSE(h.bar->isVisible());
   EXPECT_TRUE(h.view->display_places().empty());
   QTest::mouseClick(h.view->export_displayed_button(), Qt::LeftButton);
   EXPECT_EQ(asked_for_folder, 2);
