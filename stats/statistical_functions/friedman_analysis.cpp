@@ -67,8 +67,8 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
     rows.push_back(condition_row(subjects.conditions[j], subjects.values[j]));
 
   const std::string statistic = text::fixed(test.statistic, 2);
-  const double w = kendalls_w(test.statistic, static_cast<double>(subjects.values.front().size()),
-                              static_cast<double>(subjects.conditions.size()));
+  const double n = static_cast<double>(subjects.subject_count()), k = static_cast<double>(subjects.conditions.size());
+  const double w = kendalls_w(test.statistic, n, k);
   const std::string agreement = text::effect_size(w) + " (" + correlation_size_word(w) + ")";
   std::vector<std::string> lines{
       "Friedman Test Results:",
@@ -97,10 +97,8 @@ KGroupResult analyse(const SubjectsByCondition& subjects, const std::string& con
   result.report_text = text::join_lines(report);
   result.group_statistics = std::move(rows);
   result.decide(test.p_value);
-  // Kendall's W = chi2 / (n (k - 1)): how far the subjects agree in ranking the conditions.
-  const double n = static_cast<double>(subjects.subject_count()), k = static_cast<double>(subjects.conditions.size());
   result.numbers.set_statistic("chi2", test.statistic, {k - 1});
-  result.numbers.set_effect("Kendall's W", test.statistic / (n * (k - 1)));
+  result.numbers.set_effect("Kendall's W", w);
   result.numbers.n = static_cast<long long>(n);
   if (significant) {
     result.pairwise_table = wilcoxon_pairs(subjects);
