@@ -82,7 +82,8 @@ TestResult partial_correlation(const Column& first, const std::string& first_nam
     design.col(static_cast<Eigen::Index>(j - 1)) = Eigen::Map<const Eigen::VectorXd>(data[j].data(), static_cast<Eigen::Index>(n));
   Correlation c = pearson(residuals(data[0], design), residuals(data[1], design));
   // Each covariate spends one more degree of freedom than a plain correlation's n - 2.
-  c.p = correlation_p_value(c.r, static_cast<double>(n - 2 - covariates.size()));
+  const auto df = static_cast<double>(n - 2 - covariates.size());
+  c.p = correlation_p_value(c.r, df);
   if (std::isnan(c.p)) throw NoPValue{};
 
   const PowerAnalysis power = correlation_power(std::abs(c.r), static_cast<double>(n), is_significant(c.p));
@@ -105,9 +106,8 @@ TestResult partial_correlation(const Column& first, const std::string& first_nam
                        text::significance_phrase(c.p) + ". The power was " + text::fixed(power.power, 2) +
                        ", indicating " + power.class_name() + " power.";
   result.decide(c.p);
-  // A partial correlation spends a degree of freedom on every covariate.
   const std::string symbol = wording.method == "Pearson" ? "partial r" : "partial rho";
-  result.numbers.set_statistic(symbol, c.r, {static_cast<double>(n - 2 - covariate_names.size())});
+  result.numbers.set_statistic(symbol, c.r, {df});
   result.numbers.set_effect(symbol, c.r);
   result.numbers.n = static_cast<long long>(n);
   return result;
