@@ -25,8 +25,9 @@ GroupStatistics2 cell_statistics(const FactorData& data) {
   for (size_t r = 0; r < data.outcome.size(); ++r)
     cells[a.codes[r] * b.levels.size() + b.codes[r]].push_back(data.outcome[r]);
   GroupStatistics2 out;
+  const std::vector<size_t> b_order = b.ordered_levels();
   for (size_t i : a.ordered_levels())
-    for (size_t j : b.ordered_levels()) {
+    for (size_t j : b_order) {
       const auto& cell = cells[i * b.levels.size() + j];
       if (!cell.empty()) out.push_back(row_of(a.levels[i], b.levels[j], cell));
     }
