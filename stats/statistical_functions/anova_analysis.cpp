@@ -1,6 +1,5 @@
 #include "stats/statistical_functions/anova_analysis.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

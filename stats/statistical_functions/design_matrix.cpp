@@ -1,7 +1,6 @@
 #include "stats/statistical_functions/design_matrix.h"
 
 #include <algorithm>
-#include <numeric>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>

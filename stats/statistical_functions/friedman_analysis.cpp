@@ -1,8 +1,6 @@
 #include "stats/statistical_functions/friedman_analysis.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 #include <vector>
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-
 namespace morvane {
 
 PowerAnalysis regression_power(double r_squared, double df_num, double df_denom, double n, bool significant) {

@@ -1,8 +1,6 @@
 #include "stats/statistical_functions/repeated_measures.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <stdexcept>
