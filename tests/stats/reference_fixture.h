@@ -40,6 +40,13 @@ inline Column number_column(const nlohmann::json& cells) {
   return c;
 }
 
+// A column of integers from JSON numbers holding whole values (R's 0/1 codes).
+inline Column integer_column(const nlohmann::json& cells) {
+  Column c(ValueKind::Integer);
+  for (const auto& cell : cells) c.append_int(static_cast<int64_t>(cell.get<double>()));
+  return c;
+}
+
 // A column of texts or integers (by the first present cell), null cells missing.
 inline Column label_column(const nlohmann::json& cells) {
   bool texts = false;

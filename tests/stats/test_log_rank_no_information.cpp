@@ -16,9 +16,8 @@ namespace {
 const std::string kOneCase = "no information (none of its cases was still under observation at the time of any event)";
 
 SurvivalResult analysed(const nlohmann::json& e) {
-  Column event(ValueKind::Integer);
-  for (const auto& v : e["event"]) event.append_int(static_cast<int64_t>(v.get<double>()));
-  return kaplan_meier_analysis(reference::number_column(e["time"]), event, reference::label_column(e["group"]));
+  return kaplan_meier_analysis(reference::number_column(e["time"]), reference::integer_column(e["event"]),
+                               reference::label_column(e["group"]));
 }
 
 // Every pair's line: survdiff's p, or why there is none.

@@ -14,6 +14,7 @@
 namespace morvane {
 namespace {
 
+using reference::integer_column;
 using reference::label_column;
 using reference::number_column;
 
@@ -49,9 +50,8 @@ TEST(SeparationWarning, SeparatedClassesWarnInBothTexts) {
   expect_runaway_slopes(multinomial, multi);
   const auto& binary = ref["binary"];
   ASSERT_EQ(binary["glm_warnings"].size(), 2u);  // R's glm did not converge either
-  Column y(ValueKind::Integer);
-  for (const auto& v : binary["y"]) y.append_int(static_cast<int64_t>(v.get<double>()));
-  const auto logistic = multiple_logistic_regression(y, "y", {number_column(binary["x"])}, {"x"});
+  const auto logistic =
+      multiple_logistic_regression(integer_column(binary["y"]), "y", {number_column(binary["x"])}, {"x"});
   ASSERT_TRUE(logistic.success);
   EXPECT_NE(logistic.result_text.find(kWarningLine + "\nCoefficients"), std::string::npos) << logistic.result_text;
   EXPECT_NE(logistic.report_text.find(kReportSentence), std::string::npos) << logistic.report_text;

@@ -16,9 +16,8 @@ namespace morvane {
 namespace {
 
 SurvivalResult analysed(const nlohmann::json& e) {
-  Column event(ValueKind::Integer);
-  for (const auto& v : e["event"]) event.append_int(static_cast<int64_t>(v.get<double>()));
-  return kaplan_meier_analysis(reference::number_column(e["time"]), event, reference::label_column(e["group"]));
+  return kaplan_meier_analysis(reference::number_column(e["time"]), reference::integer_column(e["event"]),
+                               reference::label_column(e["group"]));
 }
 
 // Why groups that expect events give no test: each of their cases still at risk at an event
