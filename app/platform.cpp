@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -18,6 +17,13 @@ std::string environment(const char* name) {
   return v ? v : "";
 }
 
+// $VARIABLE/morvane when it names an absolute folder, else ~/FALLBACK/morvane.
+std::string xdg_folder(const char* variable, const fs::path& fallback) {
+  const std::string xdg = environment(variable);
+  if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "morvane").string();
+  return (fs::path(environment("HOME")) / fallback / "morvane").string();
+}
+
 }  // namespace
 
 std::string get_user_data_dir() {
@@ -27,9 +33,7 @@ std::string get_user_data_dir() {
 #elif defined(__APPLE__)
   return (fs::path(environment("HOME")) / "Library" / "Application Support" / "Morvane").string();
 #else
-  const std::string xdg = environment("XDG_DATA_HOME");
-  if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "morvane").string();
-  return (fs::path(environment("HOME")) / ".local" / "share" / "morvane").string();
+  return xdg_folder("XDG_DATA_HOME", fs::path(".local") / "share");
 #endif
 }
 
@@ -40,20 +44,9 @@ std::string get_user_cache_dir() {
 #elif defined(__APPLE__)
   return (fs::path(environment("HOME")) / "Library" / "Caches" / "Morvane").string();
 #else
-  const std::string xdg = environment("XDG_CACHE_HOME");
-  if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "morvane").string();
-  return (fs::path(environment("HOME")) / ".cache" / "morvane").string();
+  return xdg_folder("XDG_CACHE_HOME", ".cache");
 #endif
 }
-
-namespace {
-// $VARIABLE/morvane when it names an absolute folder, else ~/FALLBACK/morvane.
-std::string xdg_folder(const char* variable, const fs::path& fallback) {
-  const std::string xdg = environment(variable);
-  if (!xdg.empty() && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "morvane").string();
-  return (fs::path(environment("HOME")) / fallback / "morvane").string();
-}
-}  // namespace
 
 std::string get_user_state_dir() {
 #if defined(_WIN32) || defined(__APPLE__)

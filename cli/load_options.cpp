@@ -1,18 +1,11 @@
 #include "cli/load_options.h"
 
 #include <map>
-#include <optional>
 
 #include "data/fileloader.h"
 
 namespace morvane::cli {
 namespace {
-
-std::optional<std::string> given(const Args& args, const std::string& name) {
-  for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == name) return args[i + 1];
-  return std::nullopt;
-}
 
 [[noreturn]] void refuse(const std::string& name, const std::string& takes, const std::string& value) {
   throw UsageError("Load Options", name + " takes " + takes + ", not \"" + value + "\".");
@@ -47,23 +40,24 @@ const std::vector<OptionSpec>& load_option_specs() {
 
 LoadOptions load_options(const Args& args) {
   LoadOptions options;
-  if (const auto v = given(args, "--delimiter")) options.delimiter = delimiter_of(*v);
-  if (const auto v = given(args, "--decimal")) options.decimal = decimal_of(*v);
-  if (const auto v = given(args, "--encoding")) {
-    options.encoding = encoding_from_name(*v);
-    if (!options.encoding) refuse("--encoding", "utf-8, utf-16le, utf-16be or windows-1252", *v);
+  // The command line gives every option a value that is not empty: empty means not given.
+  if (const auto v = option(args, "--delimiter"); !v.empty()) options.delimiter = delimiter_of(v);
+  if (const auto v = option(args, "--decimal"); !v.empty()) options.decimal = decimal_of(v);
+  if (const auto v = option(args, "--encoding"); !v.empty()) {
+    options.encoding = encoding_from_name(v);
+    if (!options.encoding) refuse("--encoding", "utf-8, utf-16le, utf-16be or windows-1252", v);
   }
-  if (const auto v = given(args, "--date-order")) {
-    const auto order = date_order_from_name(*v);
-    if (!order) refuse("--date-order", "dmy, mdy or ymd", *v);
+  if (const auto v = option(args, "--date-order"); !v.empty()) {
+    const auto order = date_order_from_name(v);
+    if (!order) refuse("--date-order", "dmy, mdy or ymd", v);
     options.date_order = *order;
   }
-  if (const auto v = given(args, "--skip-lines")) {
-    if (v->empty() || v->size() > 6 || v->find_first_not_of("0123456789") != std::string::npos)
-      refuse("--skip-lines", "a count of lines", *v);
-    options.skip_lines = std::stoul(*v);
+  if (const auto v = option(args, "--skip-lines"); !v.empty()) {
+    if (v.size() > 6 || v.find_first_not_of("0123456789") != std::string::npos)
+      refuse("--skip-lines", "a count of lines", v);
+    options.skip_lines = std::stoul(v);
   }
-  if (const auto v = given(args, "--sheet")) options.sheet = *v;
+  if (const auto v = option(args, "--sheet"); !v.empty()) options.sheet = v;
   return options;
 }
 

@@ -364,6 +364,12 @@ Globals workbook_globals(std::string_view bytes, std::string& stream) {
   return read_globals(stream);
 }
 
+std::vector<std::string> sheet_names(const Globals& globals) {
+  std::vector<std::string> names;
+  for (const auto& entry : globals.sheets) names.push_back(entry.first);
+  return names;
+}
+
 std::string workbook_bytes(const std::string& path) {
   std::string bytes = read_file(path, kMaxFileBytes + 1);
   if (bytes.size() > kMaxFileBytes)
@@ -376,9 +382,7 @@ std::string workbook_bytes(const std::string& path) {
 Table read_xls_bytes(std::string_view bytes, const std::optional<std::string>& sheet) {
   std::string stream;
   const Globals globals = workbook_globals(bytes, stream);
-  std::vector<std::string> names;
-  for (const auto& entry : globals.sheets) names.push_back(entry.first);
-  return SheetReader(globals).read(stream, globals.sheets[choose_sheet(names, sheet)].second);
+  return SheetReader(globals).read(stream, globals.sheets[choose_sheet(sheet_names(globals), sheet)].second);
 }
 
 Table read_xls(const std::string& path, const std::optional<std::string>& sheet) {
@@ -387,10 +391,7 @@ Table read_xls(const std::string& path, const std::optional<std::string>& sheet)
 
 std::vector<std::string> xls_sheet_names(const std::string& path) {
   std::string stream;
-  const Globals globals = workbook_globals(workbook_bytes(path), stream);
-  std::vector<std::string> names;
-  for (const auto& entry : globals.sheets) names.push_back(entry.first);
-  return names;
+  return sheet_names(workbook_globals(workbook_bytes(path), stream));
 }
 
 }  // namespace morvane

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,15 +10,9 @@ using morvane::testing::TempFile;
 
 namespace {
 
-struct Run {
-  int status;
-  std::string out;
-};
-
 // Runs morvane-cli with standard error folded into the output.
-Run run_cli(const std::string& args) {
-  const auto run = morvane::testing::process_output(std::string(MORVANE_CLI) + " " + args + " 2>&1");
-  return {run.status, run.out};
+morvane::testing::ProcessOutput run_cli(const std::string& args) {
+  return morvane::testing::process_output(std::string(MORVANE_CLI) + " " + args + " 2>&1");
 }
 
 }  // namespace
