@@ -652,49 +652,23 @@ void VarnelGUI::set_generation_buttons(bool enabled, bool navigation) {
       if (b) b->setEnabled(enabled);
 }
 
-namespace {
-void select_views(NavOption selected, const std::initializer_list<std::pair<NavOption, QPushButton*>>& buttons) {
-  for (const auto& [option, button] : buttons)
-    if (button)
+// The selected view's button looks selected, the other views hide.
+void VarnelGUI::switch_to(NavOption selected) {
+  navbar_ = selected;
+  constexpr NavOption kOptions[] = {NavOption::desc, NavOption::qstat, NavOption::cstat, NavOption::data};
+  for (const NavOption option : kOptions)
+    if (QPushButton* button = nav_button(option))
       KelvorStyle::set_style(button, option == selected ? QStringLiteral("nav_selected.TButton")
                                                         : QStringLiteral("nav_not_selected.TButton"));
-}
-}  // namespace
-
-void VarnelGUI::switch_to_descriptives() {
-  navbar_ = NavOption::desc;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  if (qstat_view_.widget) qstat_view_.widget->hide();
-  if (cstat_view_.widget) cstat_view_.widget->hide();
-  if (data_view_) data_view_->hide();
+  for (const NavOption option : kOptions)
+    if (QWidget* other = view(option); other && option != selected) other->hide();
   update_content_frame();
 }
 
-void VarnelGUI::switch_to_qstats() {
-  navbar_ = NavOption::qstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  if (desc_view_.widget) desc_view_.widget->hide();
-  if (cstat_view_.widget) cstat_view_.widget->hide();
-  if (data_view_) data_view_->hide();
-  update_content_frame();
-}
-
-void VarnelGUI::switch_to_cstats() {
-  navbar_ = NavOption::cstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  if (desc_view_.widget) desc_view_.widget->hide();
-  if (qstat_view_.widget) qstat_view_.widget->hide();
-  if (data_view_) data_view_->hide();
-  update_content_frame();
-}
-
-void VarnelGUI::switch_to_data() {
-  navbar_ = NavOption::data;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  for (QWidget* other : {desc_view_.widget, qstat_view_.widget, cstat_view_.widget})
-    if (other) other->hide();
-  update_content_frame();
-}
+void VarnelGUI::switch_to_descriptives() { switch_to(NavOption::desc); }
+void VarnelGUI::switch_to_qstats() { switch_to(NavOption::qstat); }
+void VarnelGUI::switch_to_cstats() { switch_to(NavOption::cstat); }
+void VarnelGUI::switch_to_data() { switch_to(NavOption::data); }
 
 void VarnelGUI::update_content_frame() {
   try {

@@ -183,6 +183,7 @@ class VarnelGUI : public QMainWindow {
   void show_bars();
   void enable_navigation();
   void set_generation_buttons(bool enabled, bool navigation);
+  void switch_to(NavOption selected);
   void start_descriptives();
   void start_qstats();
   // The variables quick statistics pair: all of them, unless the battery would be so large
