@@ -307,12 +307,9 @@ void VarnelGUI::recompute_stale_pairs() {
   recompute_job_ = session_.jobs().start(std::move(job));
 }
 
+// Saves to the project's own file, or asks for one where the work has none.
 bool VarnelGUI::save_for_prompt() {
-  if (!session_.project_path().empty()) {
-    save_project(session_.project_path());
-    return !session_.modified();
-  }
-  save_project();
+  save_project(session_.project_path());
   return !session_.modified();
 }
 
