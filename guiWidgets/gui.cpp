@@ -857,10 +857,10 @@ void VarnelGUI::start_descriptives() {
 
 std::optional<std::vector<StatvarPtr>> VarnelGUI::variables_to_pair() {
   const auto& variables = session_.variables();
-  if (QuickPairs(variables).size() <= kAskAbovePairs) return variables;
+  const QuickPairs pairs(variables);
+  if (pairs.size() <= kAskAbovePairs) return variables;
   const double width = this->width() * 5.0 / 9.0 - 30;
-  QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, QuickPairs(variables), width),
-                         worker_threads());
+  QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, pairs, width), worker_threads());
   if (ask.exec() != QDialog::Accepted) return std::nullopt;
   return ask.chosen();
 }
