@@ -293,7 +293,7 @@ void VarnelGUI::recompute_stale_pairs() {
   }
   auto pairs = std::make_shared<std::vector<DetachedPair>>(detach_pairs(session_.stale_quick_pairs()));
   auto results = std::make_shared<std::vector<RecomputedPair>>();
-  const double width = this->width() * 5.0 / 9.0 - 30;
+  const double width = quick_figure_width();
   Job job;
   job.work = [pairs, results, width](const WorkerControl& control) {
     *results = recompute_quick_pairs(*pairs, width, control);
@@ -812,6 +812,9 @@ void VarnelGUI::preparation_changed() {
 
 // --- workers -------------------------------------------------------------------------------
 
+// The width the quick analyses' figures are laid out at: their share of the card.
+double VarnelGUI::quick_figure_width() const { return width() * 5.0 / 9.0 - 30; }
+
 namespace {
 // Leaves a core to the user-interface thread where there are several.
 unsigned worker_threads() {
@@ -859,7 +862,7 @@ std::optional<std::vector<StatvarPtr>> VarnelGUI::variables_to_pair() {
   const auto& variables = session_.variables();
   const QuickPairs pairs(variables);
   if (pairs.size() <= kAskAbovePairs) return variables;
-  const double width = this->width() * 5.0 / 9.0 - 30;
+  const double width = quick_figure_width();
   QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, pairs, width), worker_threads());
   if (ask.exec() != QDialog::Accepted) return std::nullopt;
   return ask.chosen();
@@ -870,7 +873,7 @@ void VarnelGUI::start_qstats() {
   const auto chosen = variables_to_pair();
   if (!chosen) return;
   loading_ = NavOption::qstat;
-  const double width = this->width() * 5.0 / 9.0 - 30;
+  const double width = quick_figure_width();
   auto store = std::make_shared<QuickResults>(*chosen, width);
   store->set_lines(prepared_table_.prepared().lines);
   session_.set_quick(std::move(store), false);

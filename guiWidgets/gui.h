@@ -189,6 +189,7 @@ class VarnelGUI : public QMainWindow {
   // The variables quick statistics pair: all of them, unless the battery would be so large
   // that the user is asked first (and may choose some or stop); nothing when stopped.
   std::optional<std::vector<StatvarPtr>> variables_to_pair();
+  double quick_figure_width() const;
   void finish_load();
   void finish_generation();
   void stop_generation();
