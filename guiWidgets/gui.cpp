@@ -293,7 +293,7 @@ void VarnelGUI::recompute_stale_pairs() {
   }
   auto pairs = std::make_shared<std::vector<DetachedPair>>(detach_pairs(session_.stale_quick_pairs()));
   auto results = std::make_shared<std::vector<RecomputedPair>>();
-  const double width = this->width() * 5.0 / 9.0 - 30;
+  const double width = quick_figure_width();
   Job job;
   job.work = [pairs, results, width](const WorkerControl& control) {
     *results = recompute_quick_pairs(*pairs, width, control);
@@ -307,12 +307,9 @@ void VarnelGUI::recompute_stale_pairs() {
   recompute_job_ = session_.jobs().start(std::move(job));
 }
 
+// Saves to the project's own file, or asks for one where the work has none.
 bool VarnelGUI::save_for_prompt() {
-  if (!session_.project_path().empty()) {
-    save_project(session_.project_path());
-    return !session_.modified();
-  }
-  save_project();
+  save_project(session_.project_path());
   return !session_.modified();
 }
 
@@ -652,49 +649,23 @@ void VarnelGUI::set_generation_buttons(bool enabled, bool navigation) {
       if (b) b->setEnabled(enabled);
 }
 
-namespace {
-void select_views(NavOption selected, const std::initializer_list<std::pair<NavOption, QPushButton*>>& buttons) {
-  for (const auto& [option, button] : buttons)
-    if (button)
+// The selected view's button looks selected, the other views hide.
+void VarnelGUI::switch_to(NavOption selected) {
+  navbar_ = selected;
+  constexpr NavOption kOptions[] = {NavOption::desc, NavOption::qstat, NavOption::cstat, NavOption::data};
+  for (const NavOption option : kOptions)
+    if (QPushButton* button = nav_button(option))
       KelvorStyle::set_style(button, option == selected ? QStringLiteral("nav_selected.TButton")
                                                         : QStringLiteral("nav_not_selected.TButton"));
-}
-}  // namespace
-
-void VarnelGUI::switch_to_descriptives() {
-  navbar_ = NavOption::desc;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  if (qstat_view_.widget) qstat_view_.widget->hide();
-  if (cstat_view_.widget) cstat_view_.widget->hide();
-  if (data_view_) data_view_->hide();
+  for (const NavOption option : kOptions)
+    if (QWidget* other = view(option); other && option != selected) other->hide();
   update_content_frame();
 }
 
-void VarnelGUI::switch_to_qstats() {
-  navbar_ = NavOption::qstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  if (desc_view_.widget) desc_view_.widget->hide();
-  if (cstat_view_.widget) cstat_view_.widget->hide();
-  if (data_view_) data_view_->hide();
-  update_content_frame();
-}
-
-void VarnelGUI::switch_to_cstats() {
-  navbar_ = NavOption::cstat;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  if (desc_view_.widget) desc_view_.widget->hide();
-  if (qstat_view_.widget) qstat_view_.widget->hide();
-  if (data_view_) data_view_->hide();
-  update_content_frame();
-}
-
-void VarnelGUI::switch_to_data() {
-  navbar_ = NavOption::data;
-  select_views(navbar_, {{NavOption::desc, nav_desc_}, {NavOption::qstat, nav_qstat_}, {NavOption::cstat, nav_cstat_}, {NavOption::data, nav_data_}});
-  for (QWidget* other : {desc_view_.widget, qstat_view_.widget, cstat_view_.widget})
-    if (other) other->hide();
-  update_content_frame();
-}
+void VarnelGUI::switch_to_descriptives() { switch_to(NavOption::desc); }
+void VarnelGUI::switch_to_qstats() { switch_to(NavOption::qstat); }
+void VarnelGUI::switch_to_cstats() { switch_to(NavOption::cstat); }
+void VarnelGUI::switch_to_data() { switch_to(NavOption::data); }
 
 void VarnelGUI::update_content_frame() {
   try {
@@ -841,6 +812,9 @@ void VarnelGUI::preparation_changed() {
 
 // --- workers -------------------------------------------------------------------------------
 
+// The width the quick analyses' figures are laid out at: their share of the card.
+double VarnelGUI::quick_figure_width() const { return width() * 5.0 / 9.0 - 30; }
+
 namespace {
 // Leaves a core to the user-interface thread where there are several.
 unsigned worker_threads() {
@@ -886,10 +860,10 @@ void VarnelGUI::start_descriptives() {
 
 std::optional<std::vector<StatvarPtr>> VarnelGUI::variables_to_pair() {
   const auto& variables = session_.variables();
-  if (QuickPairs(variables).size() <= kAskAbovePairs) return variables;
-  const double width = this->width() * 5.0 / 9.0 - 30;
-  QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, QuickPairs(variables), width),
-                         worker_threads());
+  const QuickPairs pairs(variables);
+  if (pairs.size() <= kAskAbovePairs) return variables;
+  const double width = quick_figure_width();
+  QuickBatteryDialog ask(this, variables, measure_seconds_per_pair(variables, pairs, width), worker_threads());
   if (ask.exec() != QDialog::Accepted) return std::nullopt;
   return ask.chosen();
 }
@@ -899,7 +873,7 @@ void VarnelGUI::start_qstats() {
   const auto chosen = variables_to_pair();
   if (!chosen) return;
   loading_ = NavOption::qstat;
-  const double width = this->width() * 5.0 / 9.0 - 30;
+  const double width = quick_figure_width();
   auto store = std::make_shared<QuickResults>(*chosen, width);
   store->set_lines(prepared_table_.prepared().lines);
   session_.set_quick(std::move(store), false);

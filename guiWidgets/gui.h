@@ -183,11 +183,13 @@ class VarnelGUI : public QMainWindow {
   void show_bars();
   void enable_navigation();
   void set_generation_buttons(bool enabled, bool navigation);
+  void switch_to(NavOption selected);
   void start_descriptives();
   void start_qstats();
   // The variables quick statistics pair: all of them, unless the battery would be so large
   // that the user is asked first (and may choose some or stop); nothing when stopped.
   std::optional<std::vector<StatvarPtr>> variables_to_pair();
+  double quick_figure_width() const;
   void finish_load();
   void finish_generation();
   void stop_generation();

@@ -265,13 +265,15 @@ void QstatsContentFrameWidget::apply_filtered(std::vector<uint32_t> places, bool
   update_nav_label();
 }
 
+JobRunner* QstatsContentFrameWidget::search_jobs() const { return session_ ? &session_->jobs() : own_jobs_.get(); }
+
 bool QstatsContentFrameWidget::searching() const {
-  const JobRunner* jobs = session_ ? &session_->jobs() : own_jobs_.get();
+  const JobRunner* jobs = search_jobs();
   return search_job_ && jobs && jobs->running(search_job_);
 }
 
 void QstatsContentFrameWidget::stop_search() {
-  JobRunner* jobs = session_ ? &session_->jobs() : own_jobs_.get();
+  JobRunner* jobs = search_jobs();
   if (search_job_ && jobs) jobs->stop(search_job_);
   search_job_ = 0;
   show_search_progress(false);
@@ -300,7 +302,7 @@ void QstatsContentFrameWidget::show_search_progress(bool on) {
     search_poll_ = new QTimer(this);
     search_poll_->setInterval(100);
     connect(search_poll_, &QTimer::timeout, this, [this] {
-      const JobRunner* jobs = session_ ? &session_->jobs() : own_jobs_.get();
+      const JobRunner* jobs = search_jobs();
       ProgressQueue* queue = jobs && search_job_ ? jobs->progress(search_job_) : nullptr;
       if (!queue || !progressbar_ || !showing_search_) return;
       search_value_ += queue->take();
@@ -314,11 +316,8 @@ void QstatsContentFrameWidget::show_search_progress(bool on) {
 // results' numbers, while the variables are held unchanged. What it finds is found again by
 // pair, as the user may remove results meanwhile.
 void QstatsContentFrameWidget::filter_on_worker(bool reload) {
-  JobRunner* jobs = session_ ? &session_->jobs() : nullptr;
-  if (!jobs) {
-    if (!own_jobs_) own_jobs_ = std::make_unique<JobRunner>();
-    jobs = own_jobs_.get();
-  }
+  if (!session_ && !own_jobs_) own_jobs_ = std::make_unique<JobRunner>();
+  JobRunner* jobs = search_jobs();
   // The numbers alone: the analyses the store holds whole are the interface thread's (their
   // q-values change under it), so the worker builds its own.
   auto copy = std::make_shared<const QuickResults>(results_->copy_on(results_->variables()));

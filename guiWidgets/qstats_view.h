@@ -130,6 +130,9 @@ class QstatsContentFrameWidget : public QWidget, public StatisticResultsOwner {
   qstats::Filters current_filters() const;
   void apply_filtered(std::vector<uint32_t> places, bool reload);
   void filter_on_worker(bool reload);
+  // The session's jobs run the search; a view without a session runs its own (none until it
+  // first searches on a worker).
+  JobRunner* search_jobs() const;
   void stop_search();
   void show_search_progress(bool on);
   void start_export(std::vector<uint32_t> places);
