@@ -174,7 +174,7 @@ void Session::add_recomputed_qstats(std::vector<RecomputedPair> results) {
     if (!analysis || !store) continue;  // the pair gives no analysis now
     const auto copies = analysis_variables(*analysis);
     const auto first = store->place_of(*pair.first), second = store->place_of(*pair.second);
-    if (copies.size() < 2 || !first || !second || store->find((uint64_t{*first} << 32) | *second)) continue;
+    if (copies.size() < 2 || !first || !second || store->find(QuickResult::pair_of(*first, *second))) continue;
     rebind_variables(*analysis, {{copies[0].get(), pair.first}, {copies[1].get(), pair.second}});
     fresh.results.push_back(QuickResults::result_of(*first, *second, *analysis));
     wholes.emplace_back(fresh.results.back().pair(), std::move(analysis));
