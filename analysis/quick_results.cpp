@@ -53,7 +53,7 @@ std::optional<size_t> QuickResults::find(const StatAnalysis& analysis) const {
   if (!analysis.v1 || !second || !*second) return std::nullopt;
   const auto a = place_of(*analysis.v1), b = place_of(**second);
   if (!a || !b) return std::nullopt;
-  return find((uint64_t{*a} << 32) | *b);
+  return find(QuickResult::pair_of(*a, *b));
 }
 
 QuickResult QuickResults::result_of(uint32_t first, uint32_t second, const StatAnalysis& analysis) {
@@ -75,7 +75,7 @@ void QuickResults::add(uint32_t first, uint32_t second, const StatAnalysis& anal
   if (analysis.q_value) q_tests_ = std::max(q_tests_, analysis.q_tests.value_or(0));
   results_.push_back(r);
   ++revision_;
-  if (whole && cache_->recent.size() < kCached) cache_->put(pair_key(r), std::move(whole));
+  if (whole && cache_->recent.size() < kCached) cache_->put(r.pair(), std::move(whole));
 }
 
 void QuickResults::merge(const TakenQuickResults& taken, const std::vector<std::pair<uint64_t, StatAnalysisPtr>>& cached) {
@@ -118,22 +118,22 @@ TakenQuickResults QuickResults::take_involving(uint32_t place) {
 void QuickResults::add(const QuickResult& result, StatAnalysisPtr whole) {
   results_.push_back(result);
   ++revision_;
-  if (whole) cache_->put(pair_key(result), std::move(whole));
+  if (whole) cache_->put(result.pair(), std::move(whole));
 }
 
 StatAnalysisPtr QuickResults::keep(size_t k) {
   auto whole = analysis(k);
-  kept_[pair_key(results_.at(k))] = whole;
+  kept_[results_.at(k).pair()] = whole;
   return whole;
 }
 
-void QuickResults::keep(size_t k, StatAnalysisPtr whole) { kept_[pair_key(results_.at(k))] = std::move(whole); }
+void QuickResults::keep(size_t k, StatAnalysisPtr whole) { kept_[results_.at(k).pair()] = std::move(whole); }
 
 std::vector<std::pair<size_t, StatAnalysisPtr>> QuickResults::kept() const {
   std::vector<std::pair<size_t, StatAnalysisPtr>> out;
   if (kept_.empty()) return out;
   for (size_t k = 0; k < results_.size(); ++k)
-    if (const auto it = kept_.find(pair_key(results_[k])); it != kept_.end()) out.emplace_back(k, it->second);
+    if (const auto it = kept_.find(results_[k].pair()); it != kept_.end()) out.emplace_back(k, it->second);
   return out;
 }
 
@@ -147,17 +147,17 @@ StatAnalysisPtr QuickResults::build(const QuickResult& r, StatAnalysis::Drawing 
 
 StatAnalysisPtr QuickResults::analysis(size_t k) const {
   const QuickResult& r = results_.at(k);
-  if (const auto it = kept_.find(pair_key(r)); it != kept_.end()) return it->second;
-  if (auto whole = cache_->find(pair_key(r))) return whole;
+  if (const auto it = kept_.find(r.pair()); it != kept_.end()) return it->second;
+  if (auto whole = cache_->find(r.pair())) return whole;
   auto whole = build(r, StatAnalysis::Drawing::figure);
-  cache_->put(pair_key(r), whole);
+  cache_->put(r.pair(), whole);
   return whole;
 }
 
 StatAnalysisPtr QuickResults::analysis_without_figure(size_t k) const {
   const QuickResult& r = results_.at(k);
-  if (const auto it = kept_.find(pair_key(r)); it != kept_.end()) return it->second;
-  if (auto whole = cache_->find(pair_key(r))) return whole;
+  if (const auto it = kept_.find(r.pair()); it != kept_.end()) return it->second;
+  if (auto whole = cache_->find(r.pair())) return whole;
   return build(r, StatAnalysis::Drawing::numbers_only);
 }
 
@@ -252,8 +252,8 @@ QuickResults QuickResults::copy_on(std::vector<StatvarPtr> variables) const {
 }
 
 void QuickResults::erase(size_t k) {
-  cache_->drop(pair_key(results_.at(k)));
-  kept_.erase(pair_key(results_[k]));
+  cache_->drop(results_.at(k).pair());
+  kept_.erase(results_[k].pair());
   results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(k));
   ++revision_;
 }
@@ -266,7 +266,7 @@ QuickResults QuickResults::subset(const std::vector<uint32_t>& places) const {
   for (const uint32_t k : places) {
     const QuickResult& r = results_.at(k);
     out.results_.push_back(r);
-    const uint64_t pair = pair_key(r);
+    const uint64_t pair = r.pair();
     if (const auto it = kept_.find(pair); it != kept_.end()) out.kept_.emplace(pair, it->second);
   }
   std::scoped_lock lock(cache_->mutex);

@@ -45,7 +45,9 @@ struct QuickResult {
   double p_value = std::numeric_limits<double>::quiet_NaN();  // NaN: the test gave none
   double q_value = std::numeric_limits<double>::quiet_NaN();  // NaN: not adjusted
 
-  uint64_t pair() const { return (uint64_t{first} << 32) | second; }
+  uint64_t pair() const { return pair_of(first, second); }
+  // The key of the pair of places `first`, `second`: pair order is the order of these keys.
+  static constexpr uint64_t pair_of(uint32_t first, uint32_t second) { return (uint64_t{first} << 32) | second; }
 };
 
 // Results taken out of a store (those of a variable whose data changed), with the analyses
@@ -112,7 +114,7 @@ class QuickResults {
   // or as `whole` (read back from a project).
   StatAnalysisPtr keep(size_t k);
   void keep(size_t k, StatAnalysisPtr whole);
-  bool is_kept(size_t k) const { return kept_.count(pair_key(results_.at(k))) > 0; }
+  bool is_kept(size_t k) const { return kept_.count(results_.at(k).pair()) > 0; }
   // The places and analyses of the results kept whole for good, in store order.
   std::vector<std::pair<size_t, StatAnalysisPtr>> kept() const;
 
@@ -165,7 +167,6 @@ class QuickResults {
     void drop(uint64_t pair);
   };
 
-  static uint64_t pair_key(const QuickResult& r) { return r.pair(); }
   void refresh_cached_q_values();
   StatAnalysisPtr build(const QuickResult& r, StatAnalysis::Drawing drawing) const;
 

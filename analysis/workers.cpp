@@ -122,10 +122,13 @@ DescribedVariables describe_variables(const Table& table, double figure_height, 
 
 AnalysisRun quick_statistics(const std::vector<StatvarPtr>& variables, double width, const WorkerControl& control,
                              const AnalysisDelivery& deliver) {
+  const QuickPairs usable(variables);
   std::vector<std::vector<AnalysisItem>> pairs;
-  for (size_t i = 0; i + 1 < variables.size(); ++i)
-    for (size_t j = i + 1; j < variables.size(); ++j)
-      if (quick_usable(*variables[i]) && quick_usable(*variables[j])) pairs.push_back({variables[i], variables[j]});
+  pairs.reserve(usable.size());
+  for (uint64_t k = 0; k < usable.size(); ++k) {
+    const auto [a, b] = usable.at(k);
+    pairs.push_back({variables[a], variables[b]});
+  }
   AnalysisRun run = run_analyses(pairs, control, deliver, [&](StatAnalysis& a) {
     const bool ok = a.compile(width, 0.6);
     control.post();

@@ -158,23 +158,17 @@ void Session::add_recomputed_qstats(std::vector<RecomputedPair> results) {
   auto current = [this](const QuickPair& p) {
     return version(*p.first) == p.first_version && version(*p.second) == p.second_version;
   };
-  auto waiting = [this](const QuickPair& p) {
-    return std::find_if(stale_pairs_.begin(), stale_pairs_.end(), [&](const QuickPair& w) {
-      return w.first == p.first && w.second == p.second && w.first_version == p.first_version &&
-             w.second_version == p.second_version;
-    });
-  };
   QuickResults* store = state_.quick.get();
   TakenQuickResults fresh;
   std::vector<std::pair<uint64_t, StatAnalysisPtr>> wholes;
   for (auto& [pair, analysis] : results) {
-    const auto it = waiting(pair);
+    const auto it = std::find(stale_pairs_.begin(), stale_pairs_.end(), pair);
     if (!current(pair) || it == stale_pairs_.end()) continue;  // undone or changed again meanwhile
     stale_pairs_.erase(it);
     if (!analysis || !store) continue;  // the pair gives no analysis now
     const auto copies = analysis_variables(*analysis);
     const auto first = store->place_of(*pair.first), second = store->place_of(*pair.second);
-    if (copies.size() < 2 || !first || !second || store->find((uint64_t{*first} << 32) | *second)) continue;
+    if (copies.size() < 2 || !first || !second || store->find(QuickResult::pair_of(*first, *second))) continue;
     rebind_variables(*analysis, {{copies[0].get(), pair.first}, {copies[1].get(), pair.second}});
     fresh.results.push_back(QuickResults::result_of(*first, *second, *analysis));
     wholes.emplace_back(fresh.results.back().pair(), std::move(analysis));

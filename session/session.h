@@ -32,6 +32,7 @@ namespace morvane {
 struct QuickPair {
   StatvarPtr first, second;  // in variable-list order
   uint64_t first_version = 0, second_version = 0;
+  bool operator==(const QuickPair&) const = default;
 };
 
 // A pair computed again on copies of its variables; no analysis when the pair gives none.

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "../process_output.h"
@@ -162,12 +161,8 @@ namespace {
 
 // Exit status and standard error of a command whose standard output is thrown away.
 std::pair<int, std::string> run_failing(const std::string& args) {
-  const std::string command = std::string(MORVANE_CLI) + " " + args + " 2>&1 >/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string err;
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) err.append(buffer.data(), n);
-  return {WEXITSTATUS(pclose(pipe)), err};
+  const auto run = morvane::testing::process_output(std::string(MORVANE_CLI) + " " + args + " 2>&1 >/dev/null");
+  return {run.status, run.out};
 }
 
 std::vector<std::string> pair_names(const nlohmann::json& out) {
