@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <stdexcept>
 
 #include "analysis/false_discovery.h"
@@ -256,6 +257,12 @@ void QuickResults::erase(size_t k) {
   kept_.erase(results_[k].pair());
   results_.erase(results_.begin() + static_cast<std::ptrdiff_t>(k));
   ++revision_;
+}
+
+QuickResults QuickResults::copy() const {
+  std::vector<uint32_t> every(results_.size());
+  std::iota(every.begin(), every.end(), 0u);
+  return subset(every);
 }
 
 QuickResults QuickResults::subset(const std::vector<uint32_t>& places) const {

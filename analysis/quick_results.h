@@ -153,6 +153,8 @@ class QuickResults {
   // A store of the results at `places` (in that order), sharing the analyses this one holds
   // whole: for a worker that must not see this store change meanwhile.
   QuickResults subset(const std::vector<uint32_t>& places) const;
+  // The same of every result.
+  QuickResults copy() const;
 
 
  private:

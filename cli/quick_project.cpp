@@ -20,9 +20,7 @@ void save_quick_project(const std::string& path, const DescribedVariables& descr
   session.restore(std::move(state), {});
   // The descriptives worker lists every variable as done, also those it could not describe.
   session.set_desc_vars(described.variables, true);
-  std::vector<uint32_t> every(quick.size());
-  for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
-  auto results = std::make_shared<QuickResults>(quick.subset(every));
+  auto results = std::make_shared<QuickResults>(quick.copy());
   results->set_lines(lines);
   session.set_quick(std::move(results), true);
   try {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <numeric>
 
 #include "analysis/false_discovery.h"
 #include "analysis/quick_battery.h"
@@ -519,7 +520,7 @@ void QstatsContentFrameWidget::export_qstats(bool displayed) {
   std::vector<uint32_t> stats = display_;
   if (!displayed) {
     stats.resize(results_->size());
-    for (uint32_t k = 0; k < stats.size(); ++k) stats[k] = k;
+    std::iota(stats.begin(), stats.end(), 0u);
   }
   if (stats.size() <= ASK_ABOVE_EXPORT) {
     start_export(std::move(stats));

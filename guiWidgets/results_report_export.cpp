@@ -39,9 +39,7 @@ struct ReportResults {
 
   explicit ReportResults(const Session& session) : custom(session.cstats()) {
     if (!session.quick()) return;
-    std::vector<uint32_t> every(session.quick_count());
-    for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
-    quick = std::make_shared<const QuickResults>(session.quick()->subset(every));
+    quick = std::make_shared<const QuickResults>(session.quick()->copy());
   }
   size_t quick_count() const { return quick ? quick->size() : 0; }
   size_t count() const { return quick_count() + custom.size(); }

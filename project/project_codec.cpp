@@ -75,7 +75,7 @@ StoredJson encode_project(const ProjectState& state) {
   FirstUse<Statvar> variables;
   FirstUse<StatAnalysis> analyses;
   // The loaded variables matter only to the steps: without any they are `variables` anyway.
-  const bool prepared = !state.preparation.empty() || !state.preparation.filter.filters.empty();
+  const bool prepared = state.preparation.defines_steps();
   const std::vector<StatvarPtr> none;
   const auto& unprepared = prepared ? state.unprepared : none;
   for (const auto* list : {&state.variables, &state.desc_vars, &unprepared})

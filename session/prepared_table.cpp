@@ -11,8 +11,6 @@ constexpr const char* kHowToChange =
     " To change them, open the data file again and define the steps anew; a project saved after that keeps "
     "what changing them needs.";
 
-bool has_steps(const prep::Preparation& steps) { return !steps.empty() || !steps.filter.filters.empty(); }
-
 // The steps line up the loaded variables row by row; variables of unequal length (a damaged
 // file) cannot be prepared.
 bool of_one_length(const std::vector<StatvarPtr>& variables) {
@@ -33,7 +31,7 @@ void PreparedTable::restore(std::vector<StatvarPtr> variables, prep::Preparation
                             std::vector<StatvarPtr> unprepared) {
   steps_ = std::move(steps);
   fixed_reason_.clear();
-  if (!has_steps(steps_)) {
+  if (!steps_.defines_steps()) {
     // The variables are the table as loaded; inactive filters stay for switching on.
     source_ = std::move(variables);
     prepared_ = prepare_variables(source_, steps_);

@@ -47,6 +47,9 @@ struct Preparation {
   // No step: the variables are the table as loaded. The user's changes are not steps; with no
   // step they are made on the loaded variables themselves.
   bool empty() const;
+  // Some step is defined, switched on or not (a filter kept by name but off is one): what a
+  // project keeps the table as loaded for.
+  bool defines_steps() const { return !empty() || !filter.filters.empty(); }
   bool has_variable_changes() const { return !types.empty() || !removed.empty(); }
 };
 

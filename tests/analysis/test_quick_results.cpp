@@ -127,9 +127,7 @@ TEST(QuickResults, TakenResultsMergeBackInPairOrderWithTheirAnalysesAndQValues) 
   const auto& variables = sample_variables();
   QuickRun run = quick_battery(variables, QuickPairs(variables), 800, WorkerControl{nullptr, nullptr, 2});
   const QuickResults& all = run.results;
-  std::vector<uint32_t> every(all.size());
-  for (uint32_t k = 0; k < every.size(); ++k) every[k] = k;
-  QuickResults store = all.subset(every);
+  QuickResults store = all.copy();
   const auto before = [&] {
     std::vector<std::pair<uint64_t, StatAnalysisPtr>> out;
     for (size_t k = 0; k < store.size(); ++k) out.emplace_back(store[k].pair(), store.analysis(k));

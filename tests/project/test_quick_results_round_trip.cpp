@@ -24,9 +24,7 @@ Saved quick_state() {
   Saved saved;
   saved.state.variables = describe_variables(FileLoader().load(kSample), 300).variables;
   saved.run = quick_battery(saved.state.variables, QuickPairs(saved.state.variables), 800);
-  std::vector<uint32_t> all(saved.run.results.size());
-  for (uint32_t k = 0; k < all.size(); ++k) all[k] = k;
-  saved.state.quick = std::make_shared<QuickResults>(saved.run.results.subset(all));
+  saved.state.quick = std::make_shared<QuickResults>(saved.run.results.copy());
   // The plot editor changed this one's figure: it is stored whole.
   auto edited = saved.state.quick->keep(2);
   (*edited->figure)["layout"]["title"]["text"] = "Edited";
