@@ -322,19 +322,11 @@ void Statvar::delete_outliers() {
   // The outliers become missing cells in their rows rather than leaving the column: every
   // variable keeps one cell per row of the table, which the preparation steps and the Data
   // view pair by position.
-  std::vector<Value> values = data.values();
-  size_t removed = 0;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (data.is_missing(i) || (data.number(i) >= lo && data.number(i) <= hi)) continue;
-    values[i] = Missing{};
-    ++removed;
-  }
-  if (removed > 0) {
-    Column marked = Column::from_values(values, data.kind());
-    marked.adopt_labels(data);
-    marked.set_category_order(data.category_order());
-    data = std::move(marked);
-  }
+  std::vector<size_t> outliers;
+  for (size_t i = 0; i < data.size(); ++i)
+    if (!data.is_missing(i) && (data.number(i) < lo || data.number(i) > hi)) outliers.push_back(i);
+  const size_t removed = outliers.size();
+  if (removed > 0) data = data.with_missing(outliers);
   // Outliers removed before (by an earlier removal, whose fences were wider) stay counted as
   // removed; the missing entries are the cells missing apart from them.
   const int64_t removed_before = descriptives.contains("removed") && descriptives["removed"].is_number_integer()

@@ -212,6 +212,15 @@ Column Column::take(std::span<const size_t> positions) const {
   return c;
 }
 
+Column Column::with_missing(std::span<const size_t> positions) const {
+  std::vector<Value> cells = values();
+  for (const size_t i : positions) cells.at(i) = Missing{};
+  Column marked = from_values(cells, kind_);
+  marked.labels_ = labels_;
+  marked.category_order_ = category_order_;
+  return marked;
+}
+
 void Column::adopt_labels(const Column& other) {
   if (other.size() != size()) throw std::invalid_argument("label source differs in length");
   labels_ = other.labels_;

@@ -64,11 +64,14 @@ class Column {
   // Every cell as a Value.
   std::vector<Value> values() const;
 
-  // A new column of the rows at `positions`, with their labels.
   // Marks every infinite floating-point cell missing; how many there were.
   size_t infinities_to_missing();
 
+  // A new column of the rows at `positions`, with their labels.
   Column take(std::span<const size_t> positions) const;
+  // The same rows with the cells at `positions` missing, their labels and chosen order kept:
+  // cells taken out of a variable stay as rows, which the other variables pair by position.
+  Column with_missing(std::span<const size_t> positions) const;
   Column drop_missing() const;
   // This column's rows get the labels of `other`, a column of the same length.
   void adopt_labels(const Column& other);

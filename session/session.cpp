@@ -239,13 +239,10 @@ StatvarPtr loaded_original(const ProjectState& state, const StatvarPtr& variable
 
 void mark_missing(Statvar& variable, const std::vector<int64_t>& rows) {
   const Column& c = variable.data;
-  std::vector<Value> values = c.values();
+  std::vector<size_t> cells;
   for (const int64_t row : rows)
-    if (const auto at = c.find_label(row)) values[*at] = Missing{};
-  Column marked = Column::from_values(values, c.kind());
-  marked.adopt_labels(c);
-  marked.set_category_order(c.category_order());
-  variable.data = std::move(marked);
+    if (const auto at = c.find_label(row)) cells.push_back(*at);
+  variable.data = c.with_missing(cells);
   variable.generate_descriptives();
 }
 

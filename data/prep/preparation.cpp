@@ -134,15 +134,10 @@ class Preparer {
     const auto it = std::find(t_.names.begin(), t_.names.end(), cells.variable);
     if (it == t_.names.end() || cells.variable == weight) return;
     Column& c = t_.columns[static_cast<size_t>(it - t_.names.begin())];
-    std::vector<Value> values = c.values();
-    bool any = false;
+    std::vector<size_t> present;
     for (const int64_t row : cells.rows)
-      if (const auto at = c.find_label(row); at && !c.is_missing(*at)) values[*at] = Missing{}, any = true;
-    if (!any) return;
-    Column marked = Column::from_values(values, c.kind());
-    marked.adopt_labels(c);
-    marked.set_category_order(c.category_order());
-    c = std::move(marked);
+      if (const auto at = c.find_label(row); at && !c.is_missing(*at)) present.push_back(*at);
+    if (!present.empty()) c = c.with_missing(present);
   }
 
   void filter(const FilterSet& filters) {
